@@ -1,0 +1,74 @@
+#include "net/cp1252.h"
+#include "net/protocol.h"
+
+#include <QTest>
+
+class Cp1252Test : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyByteRoundTrips()
+    {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(char(b));
+        const QString text = Cp1252::decode(all);
+        QCOMPARE(text.size(), 256);
+        QCOMPARE(Cp1252::encode(text), all);
+    }
+
+    void decodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
+        QTest::newRow("euro") << QByteArray("\x80") << QStringLiteral("€");
+        QTest::newRow("undefined 81 keeps its value") << QByteArray("\x81") << QString(QChar(0x81));
+        QTest::newRow("undefined 9D keeps its value") << QByteArray("\x9D") << QString(QChar(0x9D));
+        QTest::newRow("S caron") << QByteArray("\x8A") << QStringLiteral("Š");
+        QTest::newRow("Y diaeresis") << QByteArray("\x9F") << QStringLiteral("Ÿ");
+        QTest::newRow("pilcrow") << QByteArray("\xB6") << QStringLiteral("¶");
+        QTest::newRow("a umlaut") << QByteArray("\xE4") << QStringLiteral("ä");
+    }
+    void decodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Cp1252::decode(bytes), text);
+    }
+
+    void wireTagsAreTheirBytes()
+    {
+        QCOMPARE(Cp1252::encode(Wire::StatTag), QByteArray("\xB6Stat\xB6"));
+        QCOMPARE(Cp1252::encode(Wire::WakeUp), QByteArray("\xE4\xE4WAK3\xE4\xE4"));
+        QCOMPARE(Cp1252::encode(Wire::FileSendRequest), QByteArray("\xA5""FileSendReq\xA5"));
+        QCOMPARE(Cp1252::encode(Discovery::Probe), QByteArray("\xB6\xA3"));
+        QCOMPARE(Cp1252::encode(Discovery::ReplyMarker), QByteArray("\xAEServer\xAE|"));
+    }
+
+    void missingCharactersBecomeQuestionMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cyrillic") << QStringLiteral("aЖb") << QByteArray("a?b");
+        QTest::newRow("one emoji is one character") << QStringLiteral("a😀b") << QByteArray("a?b");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("?");
+    }
+    void missingCharactersBecomeQuestionMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Cp1252::encode(text), bytes);
+    }
+
+    void caseInsensitiveCompareKnowsCodePageLetters()
+    {
+        const QString upper = Cp1252::decode("\xC4\x8A"); // ÄŠ
+        const QString lower = Cp1252::decode("\xE4\x9A"); // äš
+        QCOMPARE(upper.compare(lower, Qt::CaseInsensitive), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(Cp1252Test)
+#include "tst_cp1252.moc"
