@@ -1,0 +1,159 @@
+#pragma once
+
+#include "receiveroptions.h"
+#include "transfertiming.h"
+
+#include "core/bgr.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class PaneSink;
+class QSaveFile;
+class QTcpServer;
+class QTcpSocket;
+
+// The receiving side of one file transfer: connects the control channel to
+// the sender, listens for the data channel, learns size, nickname and name,
+// has the offer decided (by the options or by the window's user) and stores
+// the file in the save folder.
+//
+// The file is written under a temporary name in the save folder and takes its
+// final name only once every announced byte has arrived and the sender has
+// closed the data channel, so a transfer that ends early leaves nothing under
+// the final name, and an existing file is replaced only by a complete one.
+//
+// The window shows caption(), statusText(), percentText() and the progress
+// values, answers acceptQuestion() with answerAccept() and existsQuestion()
+// with answerExistingFile(), calls cancel() for its button and closeme() when
+// it is closed, and closes itself on closed(). Answers that arrive after the
+// window closed, or that nobody asked for, are dropped. closed() is emitted
+// once, never from inside start().
+class FileReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        NotStarted,
+        ConnectingControl,
+        Announcing,           // size, nickname and name arriving
+        AwaitingAcceptAnswer, // the user decides whether to take the file
+        AwaitingNameAnswer,   // the user renames or overwrites an existing file
+        AwaitingData,         // accepted; waiting for the data connection
+        Receiving,
+        Closed,
+    };
+    Q_ENUM(State)
+
+    FileReceiver(const QString &hostIP, quint16 hostPort, const ReceiverOptions &options, PaneSink *pane,
+                 Bgr statusColour, const TransferTiming &timing = {}, QObject *parent = nullptr);
+    ~FileReceiver() override;
+
+    // Connects the control channel and listens on the data port. When the
+    // data port cannot be taken, a pane line says so and the window closes
+    // (on the next turn of the event loop).
+    void start();
+    // The Cancel button, also used on a refusal or failure: tells a
+    // connected sender, then closes.
+    void cancel();
+    // Closes without telling the sender, who sees the channels drop.
+    void closeme();
+
+    // The user's answer to acceptQuestion().
+    void answerAccept(bool accept);
+    // The user's answer to existsQuestion(): the name to save under; the
+    // offered name itself means overwrite.
+    void answerExistingFile(const QString &name);
+
+    State state() const { return m_state; }
+    bool isClosed() const { return m_state == State::Closed; }
+    QString caption() const { return m_caption; }
+    QString statusText() const { return m_statusText; }   // compLabel
+    QString percentText() const { return m_percentText; } // pctlabel
+    qint64 progressValue() const { return m_sizeOfFileSent; }
+    qint64 progressMaximum() const { return m_sizeOfFile; }
+
+    qint64 sizeOfFile() const { return m_sizeOfFile; }
+    qint64 sizeOfFileSent() const { return m_sizeOfFileSent; }
+    QString nameOfFile() const { return m_nameOfFile; }
+    QString userName() const { return m_userName; }
+    QString hostIP() const { return m_hostIP; }
+    QString savePath() const { return m_savePath; }
+    quint16 controlPort() const { return m_controlPort; }
+    quint16 dataPort() const { return Transfer::dataPortFor(m_controlPort); }
+
+Q_SIGNALS:
+    void stateChanged(FileReceiver::State state);
+    void captionChanged(const QString &caption);
+    void statusTextChanged(const QString &text);
+    void percentTextChanged(const QString &text);
+    void progressChanged(qint64 value);
+    void progressMaximumChanged(qint64 maximum);
+    // "Do You Want To Receive This File?" for this name.
+    void acceptQuestion(const QString &nameOfFile);
+    // "The File Being Received Already Exists!" for this name.
+    void existsQuestion(const QString &nameOfFile);
+    void closed();
+
+private:
+    void setState(State state);
+    void setCaption(const QString &caption);
+    void setStatusText(const QString &text);
+    void showProgress();
+    void paneLine(const QString &text);
+
+    void onListenFailed();
+    void onControlConnected();
+    void onControlError();
+    void onControlData();
+    void sendControl(const QString &message);
+    void takeFileSize(const QString &value);
+    void takeUserName(const QString &value);
+    void takeFileName(const QString &value);
+
+    void AcceptIfReady();
+    void onAccepted();
+    void openSaveFileAndAccept();
+
+    void onDataConnectionRequest();
+    void onDataArrival();
+    void onDataClosed();
+
+    void armWatchdog(int limitMs, const QString &reason);
+    void onWatchdog();
+    void closingSteps();
+    void closeSocket(QTcpSocket *socket);
+
+    QString m_hostIP;
+    quint16 m_controlPort;
+    ReceiverOptions m_options;
+    PaneSink *m_pane;
+    Bgr m_statusColour;
+    TransferTiming m_timing;
+
+    State m_state = State::NotStarted;
+    bool m_listenFailed = false;
+    bool m_sizeAnnounced = false;
+    bool m_userAnnounced = false;
+    bool m_nameAnnounced = false;
+    bool m_completed = false;
+    qint64 m_sizeOfFile = 0;
+    qint64 m_sizeOfFileSent = 0;
+    QString m_nameOfFile;
+    QString m_userName;
+    QString m_savePath;
+    QString m_caption;
+    QString m_statusText;
+    QString m_percentText;
+
+    QTcpSocket *m_control = nullptr;
+    QTcpServer *m_listener = nullptr;
+    QTcpSocket *m_data = nullptr;
+    std::unique_ptr<QSaveFile> m_saveFile;
+    QTimer m_watchdog; // the limit of the current wait on the sender
+    QString m_watchdogReason;
+};

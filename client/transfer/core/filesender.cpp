@@ -1,0 +1,386 @@
+#include "filesender.h"
+
+#include "statusline.h"
+#include "transferprogress.h"
+#include "transfertexts.h"
+
+#include "net/cp1252.h"
+#include "net/socketstate.h"
+
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+// Control messages are a few dozen bytes; anything beyond this waits in the
+// kernel until the previous read has been handled.
+constexpr qint64 kControlReadBuffer = 64 * 1024;
+
+// The most file data allowed to wait in the data socket's own buffer before
+// the next block is read: the send loop holds a block or two, never the file.
+constexpr qint64 kMaxUnsentBytes = 2 * Transfer::LargeBlock;
+
+bool isFrom(const QHostAddress &peer, const QString &hostIP)
+{
+    const QHostAddress expected(hostIP);
+    return !expected.isNull() && SocketState::dottedAddress(peer) == SocketState::dottedAddress(expected);
+}
+
+} // namespace
+
+FileSender::FileSender(const SendRequest &request, ControlAdmission admission, PaneSink *pane, Bgr statusColour,
+                       const TransferTiming &timing, QObject *parent)
+    : QObject(parent)
+    , m_request(request)
+    , m_admission(admission)
+    , m_pane(pane)
+    , m_statusColour(statusColour)
+    , m_timing(timing)
+    , m_controlPort(request.hostPort == 0 ? Transfer::FallbackControlPort : request.hostPort)
+    , m_statusText(TransferText::WaitingForAccept)
+    , m_percentText(TransferProgress::NoProgress)
+{
+    m_sizeOfFile = QFileInfo(m_request.pathToFile).size();
+
+    m_announceTimer.setSingleShot(true);
+    connect(&m_announceTimer, &QTimer::timeout, this, &FileSender::onAnnouncementDue);
+    m_stepTimer.setSingleShot(true);
+    m_stepTimer.setInterval(0);
+    connect(&m_stepTimer, &QTimer::timeout, this, &FileSender::sendNextBlock);
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &FileSender::onWatchdog);
+}
+
+FileSender::~FileSender() = default;
+
+QString FileSender::caption() const
+{
+    return QStringLiteral("Sending ") + m_request.nameOfFile;
+}
+
+void FileSender::start()
+{
+    if (m_state != State::NotStarted)
+        return;
+    m_listener = new QTcpServer(this);
+    connect(m_listener, &QTcpServer::newConnection, this, &FileSender::onControlConnectionRequest);
+    if (!m_listener->listen(QHostAddress::Any, m_controlPort)) {
+        QTimer::singleShot(0, this, &FileSender::onListenFailed);
+        return;
+    }
+    setState(State::Listening);
+    setStatusText(TransferText::WaitingOnReceiver);
+    armWatchdog(m_timing.receiverConnectLimitMs, TransferText::noReceiver(m_request.nameOfFile));
+}
+
+void FileSender::onListenFailed()
+{
+    if (m_state != State::NotStarted)
+        return;
+    paneLine(TransferText::cannotListen(m_controlPort));
+    closingSteps();
+}
+
+void FileSender::cancel()
+{
+    if (m_state == State::Closed)
+        return;
+    if (m_control && m_control->state() == QAbstractSocket::ConnectedState)
+        sendControl(Transfer::SenderCancel);
+    closingSteps();
+}
+
+void FileSender::closeme()
+{
+    closingSteps();
+}
+
+// ---- the control channel
+
+void FileSender::onControlConnectionRequest()
+{
+    while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
+        const bool wanted = m_state == State::Listening
+            && (m_admission == ControlAdmission::FirstComer || isFrom(socket->peerAddress(), m_request.hostIP));
+        if (!wanted) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // Only the first wanted request is taken: no one else can join.
+        m_listener->close();
+        socket->setParent(this);
+        m_control = socket;
+        if (m_admission == ControlAdmission::FirstComer)
+            m_request.hostIP = SocketState::dottedAddress(socket->peerAddress());
+        m_control->setReadBufferSize(kControlReadBuffer);
+        connect(m_control, &QTcpSocket::readyRead, this, &FileSender::onControlData);
+        connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
+        connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
+        m_watchdog.stop();
+        setState(State::WaitingToSendSize);
+        m_announceTimer.start(m_timing.announcementDelayMs);
+    }
+}
+
+void FileSender::onAnnouncementDue()
+{
+    switch (m_state) {
+    case State::WaitingToSendSize:
+        sendControl(Transfer::FileSize + QString::number(m_sizeOfFile));
+        setState(State::AwaitingHelloSize);
+        armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+        break;
+    case State::WaitingToSendUser:
+        sendControl(Transfer::UserName + m_request.userName);
+        setState(State::AwaitingHelloUser);
+        armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+        break;
+    case State::WaitingToSendName:
+        sendControl(Transfer::FileName + m_request.nameOfFile);
+        // From here the receiver's user decides, which takes as long as it takes.
+        m_watchdog.stop();
+        setState(State::AwaitingDecision);
+        break;
+    default:
+        break;
+    }
+}
+
+void FileSender::onControlData()
+{
+    if (m_state == State::Closed || !m_control)
+        return;
+    // One read is one message: the receiver writes each message alone.
+    const QString message = Cp1252::decode(m_control->readAll());
+
+    if (message.startsWith(QStringLiteral("Got"))) {
+        m_endresult = message;
+        if (m_state == State::AwaitingAck && m_endresult == Transfer::GotPrefix + QString::number(m_sizeOfFileSent)) {
+            setState(State::Sending);
+            armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+            m_stepTimer.start();
+        }
+        return;
+    }
+    if (message == Transfer::Cancel) {
+        m_sendCanceled = true;
+        paneLine(TransferText::ReceiverCanceled);
+        closingSteps();
+        return;
+    }
+    // The other answers count only at the step that asked for them.
+    if (message == Transfer::HelloSize && m_state == State::AwaitingHelloSize) {
+        m_watchdog.stop();
+        setState(State::WaitingToSendUser);
+        m_announceTimer.start(m_timing.announcementDelayMs);
+    } else if (message == Transfer::HelloUser && m_state == State::AwaitingHelloUser) {
+        m_watchdog.stop();
+        setState(State::WaitingToSendName);
+        m_announceTimer.start(m_timing.announcementDelayMs);
+    } else if (message == Transfer::Accept && m_state == State::AwaitingDecision) {
+        connectDataChannel();
+    }
+}
+
+void FileSender::onControlLost()
+{
+    if (!m_control || m_control->state() == QAbstractSocket::ConnectedState)
+        return; // an error that left the channel up (a failed write) ends it below anyway
+    closingSteps();
+}
+
+void FileSender::sendControl(const QString &message)
+{
+    if (m_control && m_control->state() == QAbstractSocket::ConnectedState)
+        m_control->write(Cp1252::encode(message));
+}
+
+// ---- the data channel and the send loop
+
+void FileSender::connectDataChannel()
+{
+    setState(State::ConnectingData);
+    armWatchdog(m_timing.dataConnectLimitMs, TransferText::noDataConnection(m_request.hostIP));
+    m_data = new QTcpSocket(this);
+    connect(m_data, &QTcpSocket::connected, this, &FileSender::onDataConnected);
+    connect(m_data, &QTcpSocket::bytesWritten, this, &FileSender::onDataBytesWritten);
+    connect(m_data, &QTcpSocket::disconnected, this, &FileSender::onDataFailed);
+    connect(m_data, &QTcpSocket::errorOccurred, this, &FileSender::onDataFailed);
+    m_data->connectToHost(m_request.hostIP, Transfer::dataPortFor(m_controlPort));
+}
+
+void FileSender::onDataConnected()
+{
+    if (m_state != State::ConnectingData)
+        return;
+    // SendFile: the file is read through a handle of its own.
+    m_file.setFileName(m_request.pathToFile);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        finishSendFile(false);
+        return;
+    }
+    m_blockSize = m_sizeOfFile <= Transfer::SmallFileLimit ? Transfer::SmallBlock : Transfer::LargeBlock;
+    setState(State::Sending);
+    armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+    m_stepTimer.start();
+}
+
+void FileSender::onDataBytesWritten()
+{
+    if (m_state == State::Sending) {
+        armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+        m_stepTimer.start();
+    } else if (m_state == State::Flushing && m_data->bytesToWrite() == 0) {
+        finishSendFile(true);
+    }
+}
+
+void FileSender::onDataFailed()
+{
+    switch (m_state) {
+    case State::ConnectingData:
+        paneLine(TransferText::noDataConnection(m_request.hostIP));
+        finishSendFile(false);
+        break;
+    case State::Sending:
+    case State::AwaitingAck:
+    case State::Flushing:
+        finishSendFile(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// One step of the send loop. Each step runs from the event loop, so a Cancel
+// or a "CANCEL_TRANSFER" that arrives between two blocks closes the window
+// before the next block is read.
+void FileSender::sendNextBlock()
+{
+    if (m_state != State::Sending || m_sendCanceled)
+        return;
+    if (m_sizeOfFileSent >= m_sizeOfFile) {
+        beginFlush();
+        return;
+    }
+    if (m_data->bytesToWrite() >= kMaxUnsentBytes)
+        return; // bytesWritten brings us back once the socket has room
+
+    const qint64 length = qMin(m_blockSize, m_sizeOfFile - m_sizeOfFileSent);
+    const QByteArray block = m_file.read(length);
+    if (block.size() != length || m_data->write(block) != length) {
+        finishSendFile(false);
+        return;
+    }
+    m_sizeOfFileSent += length;
+    showProgress();
+
+    if (m_sizeOfFile > Transfer::SmallFileLimit && m_sizeOfFileSent % Transfer::LargeBlock == 0) {
+        setState(State::AwaitingAck);
+        armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
+        return;
+    }
+    m_stepTimer.start();
+}
+
+// Every byte is written; the data channel closes once they have left.
+void FileSender::beginFlush()
+{
+    m_file.close();
+    setState(State::Flushing);
+    if (m_data->bytesToWrite() == 0)
+        finishSendFile(true);
+}
+
+void FileSender::finishSendFile(bool ok)
+{
+    m_file.close();
+    if (ok) {
+        // Close the data channel ourselves: the receiver takes its end as the
+        // end of the file.
+        m_data->disconnect(this);
+        m_data->disconnectFromHost();
+        m_completed = true;
+        paneLine(TransferText::TransferComplete);
+    }
+    closingSteps();
+}
+
+// ---- waits, closing and state
+
+void FileSender::armWatchdog(int limitMs, const QString &reason)
+{
+    m_watchdogReason = reason;
+    m_watchdog.start(limitMs);
+}
+
+void FileSender::onWatchdog()
+{
+    if (m_state == State::Closed)
+        return;
+    paneLine(m_watchdogReason);
+    cancel();
+}
+
+void FileSender::closingSteps()
+{
+    if (m_state == State::Closed)
+        return;
+    m_sendCanceled = true;
+    setState(State::Closed);
+    m_announceTimer.stop();
+    m_stepTimer.stop();
+    m_watchdog.stop();
+    m_file.close();
+    if (!m_completed)
+        paneLine(TransferText::incomplete(m_request.nameOfFile));
+    if (m_listener)
+        m_listener->close();
+    closeSocket(m_control);
+    closeSocket(m_data);
+    Q_EMIT closed();
+}
+
+void FileSender::closeSocket(QTcpSocket *socket)
+{
+    if (!socket)
+        return;
+    socket->disconnect(this);
+    // A last message (CANC_TRAN) leaves before the channel closes.
+    socket->flush();
+    socket->disconnectFromHost();
+}
+
+void FileSender::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+void FileSender::setStatusText(const QString &text)
+{
+    if (m_statusText == text)
+        return;
+    m_statusText = text;
+    Q_EMIT statusTextChanged(text);
+}
+
+void FileSender::showProgress()
+{
+    Q_EMIT progressChanged(m_sizeOfFileSent);
+    setStatusText(TransferProgress::statusText(m_sizeOfFileSent, m_sizeOfFile, TransferProgress::SentVerb));
+    const QString percent = TransferProgress::percentText(m_sizeOfFileSent, m_sizeOfFile);
+    if (percent != m_percentText) {
+        m_percentText = percent;
+        Q_EMIT percentTextChanged(percent);
+    }
+}
+
+void FileSender::paneLine(const QString &text)
+{
+    appendStatusLine(m_pane, m_statusColour, text);
+}
