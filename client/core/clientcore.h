@@ -1,0 +1,39 @@
+#pragma once
+
+#include "chatsession.h"
+#include "incomingdispatcher.h"
+#include "inputline.h"
+#include "outgoingcommands.h"
+
+#include <QObject>
+
+class WavePlayer;
+
+// The client's chat logic wired together: the session, the dispatcher that
+// reads its connection, the input line and the outgoing commands, all writing
+// to one pane. The window creates one and mirrors its state.
+class ClientCore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The settings, the pane and the player must outlive the core; the player
+    // may be null (no sound).
+    ClientCore(ClientSettings &settings, PaneSink &pane, WavePlayer *player, QObject *parent = nullptr);
+
+    ChatSession &session() { return m_session; }
+    IncomingDispatcher &dispatcher() { return m_dispatcher; }
+    OutgoingCommands &commands() { return m_commands; }
+    InputLine &inputLine() { return m_inputLine; }
+
+    // The core's exit steps, safe to run more than once (closing the window,
+    // "/quit", a termination signal): tcpClient closed, the player closed.
+    void runExitSteps();
+
+private:
+    ChatSession m_session;
+    IncomingDispatcher m_dispatcher;
+    OutgoingCommands m_commands;
+    InputLine m_inputLine;
+    WavePlayer *m_player;
+};

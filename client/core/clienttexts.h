@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+// The client's own lines in the chat pane and in its status line, defined once.
+namespace ClientText {
+
+// ---- status line (txtstatus)
+inline const QString StatusDisconnected = QStringLiteral("Disconnected.");
+inline const QString StatusAttemptingToConnect = QStringLiteral("Attempting to Connect.");
+inline const QString StatusWaiting = QStringLiteral("Waiting For Connect Attempt.");
+inline const QString StatusBeingAttempted = QStringLiteral("Connection Being Attempted.");
+inline const QString StatusConnectionClosed = QStringLiteral("*** Connection Closed.");
+inline const QString StatusResolvingHost = QStringLiteral("Resolving Host.");
+inline const QString StatusHostResolved = QStringLiteral("Host Resolved.");
+inline const QString StatusConnecting = QStringLiteral("Connecting...");
+inline const QString StatusConnected = QStringLiteral("Connected.");
+
+// ---- session lines
+inline const QString ConnectingTo = QStringLiteral("*** Connecting To ");
+inline const QString ConnectedToServer = QStringLiteral("*** Connected To Server.");
+inline const QString ListeningOnPort = QStringLiteral("*** Listening On Port ");
+inline const QString ConnectedToClient = QStringLiteral("*** Connected To Client.");
+inline const QString SessionStartedAt = QStringLiteral("*** Session Started At ");
+inline const QString Disconnected = QStringLiteral("*** Disconnected.");
+inline const QString SessionClosedAt = QStringLiteral("*** Session Closed At ");
+inline const QString Reconnecting = QStringLiteral("*** Reconnecting");
+inline const QString ConnectionLost = QStringLiteral("*** Connection Lost.");
+inline const QString NotConnectedFullStop = QStringLiteral("*** Not Connected.");
+inline const QString NotConnected = QStringLiteral("*** Not Connected");
+inline const QString ConnectedDisconnectFirst = QStringLiteral("*** You Are Connected, Disconnect First.");
+
+// A port number the connection cannot use. %1 is the setting as typed.
+inline const QString UnusablePort =
+    QStringLiteral("*** Port \"%1\" Is Not A Usable Port Number. Enter A Port From 1 To 65535 In Options.");
+// Listening failed for a reason other than a port in use. %1 port, %2 reason.
+inline const QString CannotListen = QStringLiteral("*** Cannot Listen On Port %1: %2");
+
+// ---- incoming
+inline const QString RemoteChangedNameTo = QStringLiteral("*** Remote Changed Name To ");
+inline const QString ReceivedWakeUpCall = QStringLiteral("*** Received Wake Up Call");
+inline const QString LostOperatorStatus = QStringLiteral("*** You Have Lost Operator Status");
+inline const QString YouAreBanned = QStringLiteral("*** You Are Banned.");
+inline const QString FileSendRequested = QStringLiteral("*** File Send Requested.");
+inline const QString KickBanned = QStringLiteral("*** You Have Been Kick/Banned.");
+inline const QString Kicked = QStringLiteral("*** You Have Been Kicked");
+inline const QString ServerIsFull = QStringLiteral("*** Server Is Full");
+inline const QString GivenOperatorStatus = QStringLiteral("*** You Have Been Given Operator Status");
+
+// ---- outgoing
+inline const QString NameServerNotAllowed = QStringLiteral("*** Name \"Server\" Is Not Allowed.");
+inline const QString ChangedNameTo = QStringLiteral("*** Changed Name To ");
+inline const QString MsgTo = QStringLiteral("Msg To ");
+inline const QString SubmittedOperatorPassword = QStringLiteral("*** Submitted Operator Password");
+inline const QString AttemptingToKick = QStringLiteral("*** Attempting To Kick ");
+inline const QString AttemptingToKickBan = QStringLiteral("*** Attempting To Kick/Ban ");
+inline const QString SentWakeUpCall = QStringLiteral("*** Sent Wake Up Call");
+
+// ---- input-line commands
+inline const QString GameCommand = QStringLiteral("/tttz0r");
+inline const QString QuitCommand = QStringLiteral("/quit");
+inline const QString ExitCommand = QStringLiteral("/exit");
+
+// The name nobody may take.
+inline const QString ReservedName = QStringLiteral("server");
+// What the other side is called before it names itself, and in a server session.
+inline const QString UnnamedRemote = QStringLiteral("Remote");
+inline const QString MultiRemote = QStringLiteral("Multi");
+
+} // namespace ClientText

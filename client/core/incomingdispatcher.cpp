@@ -1,0 +1,141 @@
+#include "incomingdispatcher.h"
+
+#include "chatsession.h"
+#include "clienttexts.h"
+#include "core/waveplayer.h"
+#include "net/protocol.h"
+
+namespace {
+
+using Colour = ClientSettings::Colour;
+
+// StartTicTacToe's role for the side that was invited.
+constexpr int kInvitedRole = 2;
+
+} // namespace
+
+IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSettings &settings, PaneSink &pane,
+                                       WavePlayer *player, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_settings(settings)
+    , m_pane(pane, settings)
+    , m_player(player)
+{
+}
+
+void IncomingDispatcher::dispatch(const QString &message)
+{
+    if (message == Peer::GameInvite) {
+        Q_EMIT startTicTacToeRequested(kInvitedRole);
+        return;
+    }
+    if (message == Wire::WakeUp) {
+        wakeUp();
+        return;
+    }
+    if (message == Wire::FileSendRequest) {
+        Q_EMIT startReceiveRequested(m_session.RemoteHostIP(), Transfer::ControlPort);
+        return;
+    }
+    if (message.isEmpty())
+        return;
+    if (message.front() == Wire::ServerMarker) {
+        using Picture = ChatSession::Picture;
+        if (!m_session.isShown(Picture::picop) && !m_session.isShown(Picture::pickick)) {
+            m_session.setShown(Picture::picop, true);
+            m_session.setShown(Picture::picmsg, true);
+        }
+        m_session.setMultiMode(true);
+        m_session.setRemoteName(ClientText::MultiRemote);
+        HandleServerMessage(message);
+        return;
+    }
+    if (message.front() == Wire::PeerMarker)
+        peerMessage(message);
+    // Anything else is no message of either protocol.
+}
+
+void IncomingDispatcher::peerMessage(const QString &message)
+{
+    // A name message has the prefix at its very start and nowhere else.
+    const bool isName = message.startsWith(Peer::NickPrefix, Qt::CaseInsensitive)
+        && message.indexOf(Peer::NickPrefix, 1, Qt::CaseInsensitive) < 0;
+    if (isName) {
+        const QString name = message.mid(Peer::NickPrefix.size());
+        m_session.setRemoteName(name);
+        m_pane.statusLine(ClientText::RemoteChangedNameTo + name);
+        return;
+    }
+    PaneSink &pane = m_pane.sink();
+    pane.setRunColour(m_pane.colour(Colour::RemoteName));
+    pane.setRunBold(true);
+    pane.append(u'<' + m_session.RemoteName() + QStringLiteral("> "));
+    pane.setRunBold(false);
+    pane.setRunColour(m_pane.colour(Colour::RemoteText));
+    pane.append(message.mid(1));
+    pane.append(Pane::LineEnd);
+}
+
+void IncomingDispatcher::wakeUp()
+{
+    // The line comes first, so it shows even when the sound cannot play.
+    m_pane.statusLine(ClientText::ReceivedWakeUpCall);
+    if (m_player && ClientSettings::isOn(m_settings.SoundOn))
+        m_player->playFile(m_settings.WakeUpSoundFile);
+}
+
+void IncomingDispatcher::endedByServer(const QString &reason)
+{
+    m_session.closeChatSocket();
+    m_session.EndSession();
+    m_pane.statusLine(reason);
+}
+
+void IncomingDispatcher::HandleServerMessage(const QString &message)
+{
+    using Picture = ChatSession::Picture;
+    const QString rest = message.mid(Wire::TagLength);
+    const auto is = [&message](const QString &tag) { return message.startsWith(tag); };
+
+    if (is(Wire::OpLostTag)) {
+        m_session.setShown(Picture::picop, true);
+        m_session.setShown(Picture::pickick, false);
+        m_pane.statusLine(ClientText::LostOperatorStatus);
+    } else if (is(Wire::AddressBannedTag)) {
+        endedByServer(ClientText::YouAreBanned);
+    } else if (is(Wire::NoSuchFileUserTag)) {
+        m_pane.statusLine(rest);
+    } else if (is(Wire::FileOfferTag)) {
+        Q_EMIT startReceiveRequested(rest, Transfer::ControlPort);
+        m_pane.statusLine(ClientText::FileSendRequested);
+    } else if (is(Wire::BannedTag)) {
+        endedByServer(ClientText::KickBanned);
+    } else if (is(Wire::KickTag)) {
+        endedByServer(ClientText::Kicked);
+    } else if (is(Wire::ServerFullTag)) {
+        // The reason takes the run style the session's end lines leave
+        // behind: the server colour, no longer bold.
+        m_session.closeChatSocket();
+        PaneSink &pane = m_pane.sink();
+        pane.setRunColour(m_pane.colour(Colour::ServerMessage));
+        pane.setRunBold(true);
+        m_session.EndSession();
+        pane.append(ClientText::ServerIsFull);
+        pane.setRunBold(false);
+        pane.append(Pane::LineEnd);
+    } else if (is(Wire::OpGrantedTag)) {
+        m_session.setShown(Picture::picop, false);
+        m_session.setShown(Picture::pickick, true);
+        m_pane.statusLine(ClientText::GivenOperatorStatus);
+    } else if (is(Wire::OwnTextTag)) {
+        m_pane.lineInColourOnly(Colour::NormalText, rest);
+    } else if (is(Wire::TextTag)) {
+        m_pane.lineInColourOnly(Colour::RemoteText, rest);
+    } else if (is(Wire::PrivateMsgTag) || is(Wire::ServerMsgTag)) {
+        m_pane.lineInColourOnly(Colour::Message, rest);
+    } else if (is(Wire::StatTag)) {
+        m_pane.statusLine(rest);
+    }
+    // Any other tag: nothing shown.
+}

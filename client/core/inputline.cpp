@@ -1,0 +1,65 @@
+#include "inputline.h"
+
+#include "chatsession.h"
+#include "clienttexts.h"
+#include "net/protocol.h"
+#include "outgoingcommands.h"
+
+namespace {
+
+using Colour = ClientSettings::Colour;
+
+// StartTicTacToe's role for the side that invites.
+constexpr int kInvitingRole = 1;
+
+} // namespace
+
+InputLine::InputLine(ChatSession &session, OutgoingCommands &commands, const ClientSettings &settings,
+                     PaneSink &pane, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_commands(commands)
+    , m_settings(settings)
+    , m_pane(pane, settings)
+{
+}
+
+InputLine::AfterEnter InputLine::enter(const QString &line)
+{
+    if (line.isEmpty())
+        return AfterEnter::KeepText;
+
+    if (line == ClientText::GameCommand) {
+        Q_EMIT startTicTacToeRequested(kInvitingRole);
+        return AfterEnter::KeepText;
+    }
+    const QString lower = line.toLower();
+    if (lower == ClientText::QuitCommand || lower == ClientText::ExitCommand) {
+        Q_EMIT quitRequested();
+        return AfterEnter::KeepText;
+    }
+    // Only the command as written in small letters; "/NICK x" is chat.
+    if (line.startsWith(Wire::NickPrefix)) {
+        m_commands.ChangeName(line);
+        return AfterEnter::ClearText;
+    }
+
+    if (!m_session.isConnected()) {
+        m_pane.statusLine(ClientText::NotConnectedFullStop);
+        return AfterEnter::KeepText;
+    }
+    QString message = line;
+    if (!m_session.MultiMode()) {
+        PaneSink &pane = m_pane.sink();
+        pane.setRunColour(m_pane.colour(Colour::LocalName));
+        pane.setRunBold(true);
+        pane.append(u'<' + m_settings.LocalName + QStringLiteral("> "));
+        pane.setRunBold(false);
+        pane.setRunColour(m_pane.colour(Colour::NormalText));
+        pane.append(line);
+        pane.append(Pane::LineEnd);
+        message.prepend(Wire::PeerMarker);
+    }
+    m_session.send(message);
+    return AfterEnter::ClearText;
+}

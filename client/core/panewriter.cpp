@@ -1,0 +1,25 @@
+#include "panewriter.h"
+
+PaneWriter::PaneWriter(PaneSink &pane, const ClientSettings &settings)
+    : m_pane(pane)
+    , m_settings(settings)
+{
+}
+
+void PaneWriter::statusLine(const QString &text)
+{
+    line(ClientSettings::Colour::ServerMessage, true, text);
+}
+
+void PaneWriter::line(ClientSettings::Colour colour, bool bold, const QString &text)
+{
+    Pane::appendLine(m_pane, m_settings.colour(colour), bold, text);
+}
+
+void PaneWriter::lineInColourOnly(ClientSettings::Colour colour, const QString &text)
+{
+    m_pane.setRunColour(m_settings.colour(colour));
+    m_pane.append(text);
+    m_pane.setRunBold(false);
+    m_pane.append(Pane::LineEnd);
+}

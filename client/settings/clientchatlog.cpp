@@ -1,0 +1,46 @@
+#include "clientchatlog.h"
+
+#include "io/chatlog.h"
+#include "io/paths.h"
+
+namespace {
+
+const QString kLogSuffix = QStringLiteral(".log");
+const QString kFallbackBaseName = QStringLiteral("Remote");
+
+// Most file systems here refuse a name longer than this many bytes. A peer
+// picks its own nickname with no length limit on receipt, and a log that
+// cannot be created would lose the chat.
+constexpr qsizetype kMaxFileNameBytes = 255;
+
+} // namespace
+
+namespace ClientChatLog {
+
+QString fileNameFor(const QString &remoteName)
+{
+    const QString base = Paths::plainFileName(remoteName);
+    const QString name = base + kLogSuffix;
+    if (!Paths::isUsableFileName(base) || name.toUtf8().size() > kMaxFileNameBytes)
+        return kFallbackBaseName + kLogSuffix;
+    return name;
+}
+
+Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText)
+{
+    if (!ClientSettings::isOn(settings.LogOn))
+        return {};
+
+    const ChatLog::Result written = ChatLog::append(settings.LogDirectory, fileNameFor(remoteName), paneText);
+    Result result;
+    result.path = written.path;
+    result.error = written.error;
+    switch (written.outcome) {
+    case ChatLog::Outcome::Written: result.outcome = Outcome::Written; break;
+    case ChatLog::Outcome::FolderMissing: result.outcome = Outcome::FolderMissing; break;
+    case ChatLog::Outcome::WriteFailed: result.outcome = Outcome::WriteFailed; break;
+    }
+    return result;
+}
+
+} // namespace ClientChatLog

@@ -1,0 +1,172 @@
+#include "clientsettings.h"
+
+#include "io/paths.h"
+
+#include <array>
+
+namespace {
+
+using Field = QString ClientSettings::*;
+
+// The file's lines, first to last.
+constexpr std::array<Field, ClientSettings::FieldCount> kFileOrder = {
+    &ClientSettings::SendDirectory,     &ClientSettings::AutoAccept,
+    &ClientSettings::AutoOverwrite,     &ClientSettings::AutoReconnect,
+    &ClientSettings::ConnectMode,       &ClientSettings::RemoteAddress,
+    &ClientSettings::LocalName,         &ClientSettings::LogOn,
+    &ClientSettings::LogDirectory,      &ClientSettings::AlwaysOnTop,
+    &ClientSettings::OperatorPassword,  &ClientSettings::PortNumber,
+    &ClientSettings::FileSaveDirectory, &ClientSettings::StartupPosition,
+    &ClientSettings::WakeUpSoundFile,   &ClientSettings::SoundOn,
+    &ClientSettings::ReservedText,      &ClientSettings::BackgroundColor,
+    &ClientSettings::LocalNameColor,    &ClientSettings::MessageColor,
+    &ClientSettings::RemoteNameColor,   &ClientSettings::RemoteTextColor,
+    &ClientSettings::ServerMessageColor, &ClientSettings::NormalTextColor,
+    &ClientSettings::SendForeColor,     &ClientSettings::SendBackColor,
+    &ClientSettings::SplashOn,          &ClientSettings::MinimizeToTray,
+    &ClientSettings::ReservedFlag,
+};
+
+// The lines the window applies to its controls at once; a file whose value
+// there is no colour counts as corrupt.
+constexpr std::array<Field, 3> kCheckedColours = {
+    &ClientSettings::BackgroundColor,
+    &ClientSettings::SendForeColor,
+    &ClientSettings::SendBackColor,
+};
+
+} // namespace
+
+ClientSettings::ClientSettings()
+{
+    resetToDefaults();
+}
+
+void ClientSettings::resetToDefaults()
+{
+    const QString programFolder = Paths::programFolder();
+    SendDirectory = programFolder;
+    AutoAccept = QStringLiteral("0");
+    AutoOverwrite = QStringLiteral("0");
+    AutoReconnect = QStringLiteral("0");
+    ConnectMode = ConnectModes::Client;
+    RemoteAddress = QStringLiteral("xxx.xxx.xxx.xxx");
+    LocalName = QStringLiteral("Local");
+    LogOn = QStringLiteral("0");
+    LogDirectory = programFolder;
+    AlwaysOnTop = QStringLiteral("0");
+    OperatorPassword = QStringLiteral("Rosewind");
+    PortNumber = QStringLiteral("1001");
+    FileSaveDirectory = programFolder;
+    StartupPosition = QStringLiteral("3");
+    WakeUpSoundFile = Paths::defaultWakeUpSound();
+    SoundOn = QStringLiteral("1");
+    ReservedText = QString();
+    for (Colour c : {Colour::Background, Colour::LocalName, Colour::Message, Colour::RemoteName, Colour::RemoteText,
+                     Colour::ServerMessage, Colour::NormalText, Colour::SendFore, Colour::SendBack})
+        setColour(c, defaultColour(c));
+    SplashOn = QStringLiteral("0");
+    MinimizeToTray = QStringLiteral("1");
+    ReservedFlag = QStringLiteral("1");
+}
+
+ClientSettings::LoadOutcome ClientSettings::load(const QString &path)
+{
+    if (!Paths::fileExists(path)) {
+        resetToDefaults();
+        return LoadOutcome::MissingUsedDefaults;
+    }
+    const std::optional<QStringList> lines = PositionalFile::read(path, FieldCount);
+    if (!lines) {
+        resetToDefaults();
+        return LoadOutcome::CorruptUsedDefaults;
+    }
+    ClientSettings read;
+    for (qsizetype i = 0; i < FieldCount; ++i)
+        read.*kFileOrder[size_t(i)] = lines->at(i);
+    for (Field colour : kCheckedColours) {
+        if (!BgrColour::parse(read.*colour)) {
+            resetToDefaults();
+            return LoadOutcome::CorruptUsedDefaults;
+        }
+    }
+    *this = read;
+    return LoadOutcome::Loaded;
+}
+
+PositionalFile::WriteResult ClientSettings::save(const QString &path) const
+{
+    return PositionalFile::write(path, fields());
+}
+
+QStringList ClientSettings::fields() const
+{
+    QStringList out;
+    out.reserve(FieldCount);
+    for (Field field : kFileOrder)
+        out.append(this->*field);
+    return out;
+}
+
+Bgr ClientSettings::colour(Colour which) const
+{
+    return BgrColour::parseOr(colourField(which), defaultColour(which));
+}
+
+void ClientSettings::setColour(Colour which, Bgr value)
+{
+    colourField(which) = BgrColour::toSetting(value);
+}
+
+Bgr ClientSettings::defaultColour(Colour which)
+{
+    switch (which) {
+    case Colour::Background: return BgrColour::White;
+    case Colour::LocalName: return BgrColour::Blue;
+    case Colour::Message: return BgrColour::Red;
+    case Colour::RemoteName: return BgrColour::Green;
+    case Colour::RemoteText: return BgrColour::Black;
+    case Colour::ServerMessage: return BgrColour::Grey;
+    case Colour::NormalText: return BgrColour::Black;
+    case Colour::SendFore: return BgrColour::Black;
+    case Colour::SendBack: return BgrColour::White;
+    }
+    return BgrColour::Black;
+}
+
+std::optional<quint16> ClientSettings::parsePort(const QString &text)
+{
+    constexpr uint kHighestPort = 65535;
+    if (text.isEmpty())
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const uint port = text.toUInt(&ok, 10);
+    if (!ok || port == 0 || port > kHighestPort)
+        return std::nullopt;
+    return quint16(port);
+}
+
+QString &ClientSettings::colourField(Colour which)
+{
+    return const_cast<QString &>(std::as_const(*this).colourField(which));
+}
+
+const QString &ClientSettings::colourField(Colour which) const
+{
+    switch (which) {
+    case Colour::Background: return BackgroundColor;
+    case Colour::LocalName: return LocalNameColor;
+    case Colour::Message: return MessageColor;
+    case Colour::RemoteName: return RemoteNameColor;
+    case Colour::RemoteText: return RemoteTextColor;
+    case Colour::ServerMessage: return ServerMessageColor;
+    case Colour::NormalText: return NormalTextColor;
+    case Colour::SendFore: return SendForeColor;
+    case Colour::SendBack: return SendBackColor;
+    }
+    return BackgroundColor;
+}

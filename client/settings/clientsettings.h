@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/bgr.h"
+#include "io/positionalfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every persistent setting of the client, held as text for the whole run.
+//
+// The record is read from "setup.cfg" once at start and written back once at
+// exit; dialogs change only the record. A line's meaning in the file is its
+// position, so the members below are declared in file order.
+class ClientSettings
+{
+public:
+    static constexpr qsizetype FieldCount = 29;
+    static inline const QString FileName = QStringLiteral("setup.cfg");
+
+    enum class LoadOutcome {
+        Loaded,
+        MissingUsedDefaults, // no file: defaults, no message
+        CorruptUsedDefaults, // the window shows " Setup File Corrupted!"
+    };
+
+    // The nine colours. The first six colour text by its role in the pane;
+    // the last three and Background colour whole controls.
+    enum class Colour {
+        Background,
+        LocalName,
+        Message,
+        RemoteName,
+        RemoteText,
+        ServerMessage,
+        NormalText,
+        SendFore,
+        SendBack,
+    };
+
+    ClientSettings(); // every field at its default
+
+    void resetToDefaults();
+
+    // Reads the first 29 lines of the file. A missing file gives the defaults
+    // silently; an unreadable or short file, or a line 18, 25 or 26 that is no
+    // colour, gives the defaults for every field, keeping nothing read.
+    LoadOutcome load(const QString &path = FileName);
+
+    // Writes the 29 fields, CR LF after each, owner-only, replacing the old
+    // file only once the new one is complete.
+    PositionalFile::WriteResult save(const QString &path = FileName) const;
+
+    QStringList fields() const;
+
+    // A colour setting as a number; a value that is no colour draws in the
+    // setting's default, so a hand-edited file never ends the program.
+    Bgr colour(Colour which) const;
+    void setColour(Colour which, Bgr value);
+    static Bgr defaultColour(Colour which);
+
+    // Flags are on exactly when they hold "1".
+    static bool isOn(const QString &flag) { return flag == QStringLiteral("1"); }
+
+    // PortNumber as a port the chat connection can use: 1 to 65535, decimal
+    // digits only. Nothing for an empty, non-numeric or out-of-range value.
+    static std::optional<quint16> parsePort(const QString &text);
+
+    QString SendDirectory;
+    QString AutoAccept;
+    QString AutoOverwrite;
+    QString AutoReconnect;
+    QString ConnectMode;
+    QString RemoteAddress;
+    QString LocalName;
+    QString LogOn;
+    QString LogDirectory;
+    QString AlwaysOnTop;
+    QString OperatorPassword;
+    QString PortNumber;
+    QString FileSaveDirectory;
+    QString StartupPosition;
+    QString WakeUpSoundFile;
+    QString SoundOn;
+    QString ReservedText;
+    QString BackgroundColor;
+    QString LocalNameColor;
+    QString MessageColor;
+    QString RemoteNameColor;
+    QString RemoteTextColor;
+    QString ServerMessageColor;
+    QString NormalTextColor;
+    QString SendForeColor;
+    QString SendBackColor;
+    QString SplashOn;
+    QString MinimizeToTray;
+    QString ReservedFlag;
+
+private:
+    QString &colourField(Colour which);
+    const QString &colourField(Colour which) const;
+};
+
+// The two values of ConnectMode.
+namespace ConnectModes {
+inline const QString Client = QStringLiteral("Client");
+inline const QString Server = QStringLiteral("Server");
+} // namespace ConnectModes
