@@ -1,0 +1,82 @@
+#include "aboutbox.h"
+
+#include "dialogstyle.h"
+#include "helpviewer.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The program's icon beside the name.
+constexpr int kIconSizePx = 48;
+// How much larger than the dialog's font the product name is drawn.
+constexpr qreal kProductNameScale = 1.9;
+
+const QString kDarkGreyStyle = QStringLiteral(
+    "AboutBox { background-color: #404040; }"
+    "AboutBox QLabel { color: #f2f2f2; }");
+
+} // namespace
+
+AboutBox::AboutBox(const Content &content, QWidget *owner)
+    : QDialog(owner)
+    , m_content(content)
+    , m_product(new QLabel(content.productName, this))
+    , m_introduction(new QPushButton(QStringLiteral("Introduction"), this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("dlgabout"));
+    setWindowTitle(QStringLiteral("About"));
+    if (owner)
+        setWindowIcon(owner->window()->windowIcon());
+    // Modal to its owner's windows only, so the help it opens can be read
+    // while it stays open.
+    setWindowModality(Qt::WindowModal);
+    if (content.darkGrey) {
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(kDarkGreyStyle);
+    }
+
+    QFont nameFont = m_product->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * kProductNameScale);
+    m_product->setFont(nameFont);
+    m_product->setTextFormat(Qt::PlainText);
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(windowIcon().pixmap(kIconSizePx, kIconSizePx));
+    icon->setFixedSize(kIconSizePx, kIconSizePx);
+    icon->setVisible(!windowIcon().isNull());
+    auto *versionLabel = new QLabel(QStringLiteral("Version : ") + version(), this);
+    versionLabel->setTextFormat(Qt::PlainText);
+
+    if (!content.introductionToolTip.isEmpty())
+        m_introduction->setToolTip(content.introductionToolTip);
+    m_ok->setDefault(true);
+    m_ok->setMinimumWidth(80);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_introduction);
+    buttons->addWidget(m_ok);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(20, 18, 20, 14);
+    layout->setHorizontalSpacing(16);
+    layout->setVerticalSpacing(6);
+    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(m_product, 0, 1);
+    layout->addWidget(versionLabel, 1, 1);
+    layout->setRowMinimumHeight(2, 14);
+    layout->addLayout(buttons, 3, 0, 1, 2);
+
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_introduction, &QPushButton::clicked, this, [this] {
+        HelpViewer::showHelp(m_content.helpFile, m_content.helpContext, parentWidget());
+    });
+
+    DialogStyle::makeFixed(*this);
+}

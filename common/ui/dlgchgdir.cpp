@@ -1,0 +1,61 @@
+#include "dlgchgdir.h"
+
+#include "dialogstyle.h"
+#include "folderbrowser.h"
+#include "io/paths.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Room for a dozen folders and a folder name of some length.
+constexpr int kFolderListWidthPx = 250;
+constexpr int kFolderListHeightPx = 200;
+
+} // namespace
+
+DlgChgDir::DlgChgDir(const QString &startFolder, ToolTips toolTips, QWidget *parent)
+    : QDialog(parent)
+    , m_browser(new FolderBrowser(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("DlgChgDir"));
+    setWindowTitle(QStringLiteral("Change Dir"));
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_ok->setDefault(true);
+    if (toolTips == ToolTips::On) {
+        m_ok->setToolTip(QStringLiteral("Change Directory"));
+        m_cancel->setToolTip(QStringLiteral("Cancel Changing Directory"));
+    }
+    m_browser->folderList()->setFixedSize(kFolderListWidthPx, kFolderListHeightPx);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addWidget(m_browser);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // A stored folder may have been removed since it was chosen; the
+    // chooser must open all the same.
+    if (!m_browser->openFolder(startFolder))
+        m_browser->openFolder(Paths::programFolder());
+
+    DialogStyle::makeFixed(*this);
+}
+
+QString DlgChgDir::folder() const
+{
+    return m_browser->folder();
+}

@@ -1,0 +1,123 @@
+#include "dlgwav.h"
+
+#include "core/waveplayer.h"
+#include "dialogstyle.h"
+#include "dlgnofile.h"
+#include "filelistview.h"
+#include "folderbrowser.h"
+#include "io/paths.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListWidthPx = 190;
+constexpr int kListHeightPx = 190;
+// The selected path wraps inside this width instead of widening the window.
+constexpr int kSelectedFileWidthPx = 2 * kListWidthPx;
+
+} // namespace
+
+dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
+    : QDialog(parent)
+    , m_player(player)
+    , m_settingFile(soundFile)
+    , m_browser(new FolderBrowser(this))
+    , m_files(new FileListView(this))
+    , m_selected(new QLabel(soundFile, this))
+    , m_play(new QPushButton(QStringLiteral("Play"), this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("dlgwav"));
+    setWindowTitle(QStringLiteral("Wake Up Sound Select"));
+    m_play->setObjectName(QStringLiteral("playbutton"));
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_selected->setObjectName(QStringLiteral("Label2"));
+    (defaultButton == DefaultButton::Play ? m_play : m_ok)->setDefault(true);
+
+    m_files->setNameFilters({QStringLiteral("*.wav")});
+    m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);
+    m_files->setFixedSize(kListWidthPx, kListHeightPx);
+
+    auto *caption = new QLabel(QStringLiteral("Selected File"), this);
+    DialogStyle::makeBold(*caption);
+    m_selected->setTextFormat(Qt::PlainText);
+    m_selected->setWordWrap(true);
+    m_selected->setFixedWidth(kSelectedFileWidthPx);
+    m_selected->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_play);
+    buttons->addSpacing(8);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    layout->addWidget(m_browser, 0, 0);
+    layout->addWidget(m_files, 0, 1, Qt::AlignBottom);
+    layout->addLayout(buttons, 0, 2);
+    auto *selectedRow = new QHBoxLayout;
+    selectedRow->setSpacing(8);
+    selectedRow->addWidget(caption, 0, Qt::AlignTop);
+    selectedRow->addWidget(m_selected, 1, Qt::AlignTop);
+    layout->addLayout(selectedRow, 1, 0, 1, 3);
+
+    connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
+    connect(m_files, &FileListView::fileClicked, this, &dlgwav::selectFile);
+    connect(m_files, &FileListView::fileDoubleClicked, this, [this](const QString &name) {
+        selectFile(name);
+        playSelected();
+    });
+    connect(m_play, &QPushButton::clicked, this, &dlgwav::playSelected);
+    connect(m_ok, &QPushButton::clicked, this, &dlgwav::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &dlgwav::reject);
+
+    if (!m_browser->openFolder(QDir::currentPath()))
+        m_browser->openFolder(Paths::programFolder());
+
+    DialogStyle::makeFixed(*this);
+}
+
+QString dlgwav::soundFile() const
+{
+    return m_selected->text();
+}
+
+void dlgwav::selectFile(const QString &name)
+{
+    m_selected->setText(Paths::withSeparator(m_files->folder()) + name);
+}
+
+void dlgwav::playSelected()
+{
+    if (!m_selected->text().isEmpty())
+        m_player.playFile(m_selected->text());
+}
+
+void dlgwav::accept()
+{
+    if (m_selected->text().isEmpty()) {
+        dlgNoFile message(this);
+        message.exec();
+        return;
+    }
+    QDialog::accept();
+}
+
+void dlgwav::reject()
+{
+    m_player.setFileName(m_settingFile);
+    QDialog::reject();
+}

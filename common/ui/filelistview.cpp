@@ -1,0 +1,53 @@
+#include "filelistview.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+
+FileListView::FileListView(QWidget *parent)
+    : QListView(parent)
+    , m_model(new QFileSystemModel(this))
+{
+    setObjectName(QStringLiteral("File1"));
+    m_model->setReadOnly(true);
+    m_model->setFilter(QDir::Files);
+    // Files that do not match are left out, not shown greyed.
+    m_model->setNameFilterDisables(false);
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+
+    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT fileClicked(m_model->fileName(index));
+    });
+    connect(this, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT fileDoubleClicked(m_model->fileName(index));
+    });
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        if (QDir(path) == QDir(m_folder))
+            Q_EMIT folderLoaded();
+    });
+}
+
+void FileListView::setNameFilters(const QStringList &patterns)
+{
+    m_model->setNameFilters(patterns);
+}
+
+void FileListView::setFolder(const QString &folder)
+{
+    m_folder = folder;
+    setRootIndex(m_model->setRootPath(folder));
+    m_model->sort(0, Qt::AscendingOrder);
+    clearSelection();
+}
+
+QStringList FileListView::fileNames() const
+{
+    QStringList names;
+    const QModelIndex root = rootIndex();
+    for (int row = 0; row < m_model->rowCount(root); ++row)
+        names.append(m_model->fileName(m_model->index(row, 0, root)));
+    return names;
+}

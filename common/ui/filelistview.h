@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <QStringList>
+
+class QFileSystemModel;
+
+// The file list of the sound and send-file choosers: the plain files of one
+// folder, optionally only those matching name patterns ("*.wav"; letter case
+// does not count).
+class FileListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FileListView(QWidget *parent = nullptr);
+
+    void setNameFilters(const QStringList &patterns);
+    void setFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+    // The names listed now (the list fills in the background after a folder
+    // change; see QFileSystemModel::directoryLoaded).
+    QStringList fileNames() const;
+
+Q_SIGNALS:
+    void fileClicked(const QString &name);
+    void fileDoubleClicked(const QString &name);
+    void folderLoaded();
+
+private:
+    QFileSystemModel *m_model = nullptr;
+    QString m_folder;
+};

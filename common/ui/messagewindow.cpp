@@ -1,0 +1,52 @@
+#include "messagewindow.h"
+
+#include "dialogstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Lines longer than this wrap, so a long reason in a notice cannot stretch the
+// window across the screen.
+constexpr int kMaxLineWidthPx = 360;
+
+} // namespace
+
+MessageWindow::MessageWindow(const QString &caption, const QList<Line> &lines, const QString &buttonText,
+                             QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(caption);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(4);
+    for (const Line &line : lines) {
+        auto *label = new QLabel(line.text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter);
+        label->setWordWrap(label->fontMetrics().horizontalAdvance(line.text) > kMaxLineWidthPx);
+        if (label->wordWrap())
+            label->setFixedWidth(kMaxLineWidthPx);
+        if (line.bold)
+            DialogStyle::makeBold(*label);
+        layout->addWidget(label);
+        m_lines.append(label);
+    }
+    layout->addSpacing(10);
+
+    m_button = new QPushButton(buttonText, this);
+    m_button->setDefault(true);
+    m_button->setMinimumWidth(80);
+    connect(m_button, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_button);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    DialogStyle::makeFixed(*this);
+}
