@@ -1,0 +1,75 @@
+#include "banlist.h"
+
+namespace {
+
+// Both fields of a lifted ban hold this text.
+const QString kLifted = QStringLiteral("Unbanned!");
+
+} // namespace
+
+BanList::BanList(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool BanList::isLifted(int number) const
+{
+    const Entry &e = entry(number);
+    return e.name == kLifted && e.address == kLifted;
+}
+
+int BanList::add(const QString &name, const QString &address)
+{
+    int number = 0;
+    for (int j = 1; j <= entryCount(); ++j) {
+        if (isLifted(j)) {
+            number = j;
+            break;
+        }
+    }
+    if (number == 0) {
+        m_entries.emplace_back();
+        number = entryCount();
+    }
+    m_entries[std::size_t(number - 1)] = {name, address};
+    Q_EMIT changed();
+    return number;
+}
+
+bool BanList::isBanned(const QString &address) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.address == address)
+            return true;
+    }
+    return false;
+}
+
+void BanList::lift(int number)
+{
+    if (number < 1 || number > entryCount())
+        return;
+    m_entries[std::size_t(number - 1)] = {kLifted, kLifted};
+    Q_EMIT changed();
+}
+
+QStringList BanList::listing() const
+{
+    QStringList lines;
+    for (int j = 1; j <= entryCount(); ++j) {
+        const Entry &e = entry(j);
+        if (e.name != kLifted && e.address != kLifted)
+            lines.append(QStringLiteral("%1) %2 - %3").arg(j).arg(e.name, e.address));
+    }
+    return lines;
+}
+
+int BanList::numberOfListing(const QString &listingLine)
+{
+    const qsizetype bracket = listingLine.indexOf(u')');
+    if (bracket <= 0)
+        return 0;
+    bool ok = false;
+    const int number = listingLine.left(bracket).toInt(&ok);
+    return ok ? number : 0;
+}

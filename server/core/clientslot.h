@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/bgr.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QTcpSocket;
+
+// "Connecting": admitted, no name yet. "NonOp": a named user without
+// operator status, and also the status of a free slot. "Op": operator.
+enum class SlotStatus : quint8 {
+    Connecting,
+    NonOp,
+    Op,
+};
+
+QString slotStatusText(SlotStatus status);
+
+// One client connection of the server. Slot 0 stands for the server itself:
+// it has no socket, its name is "Server" and its status "Op".
+//
+// Kept small on purpose: a server holds up to 999 of them, so a slot has no
+// timer and no widget of its own; the window draws it from these fields.
+struct ClientSlot
+{
+    // The connection; null while the slot is free and for slot 0.
+    QTcpSocket *socket = nullptr;
+
+    // Messages waiting for their tick, encoded, oldest first. A message meant
+    // for many slots is shared, not copied.
+    QList<QByteArray> outbox;
+    // What the outbox holds, counted as the flood bounds count it.
+    qint64 queuedBytes = 0;
+
+    // "Connecting" until the client takes a name, then its name; "Not
+    // Connected" while free.
+    QString name;
+    // RemoteHostIP of the connection as dotted IPv4, taken at admission.
+    QString address;
+    SlotStatus status = SlotStatus::NonOp;
+    Bgr nameColour = 0;
+    // Listed in the user panel: from admission until the slot is freed.
+    bool shown = false;
+
+    // Counts the connections this slot has held, so work that outlives a
+    // connection (a suspended kick) can tell a newcomer from its sender.
+    quint32 generation = 0;
+
+    // Bookkeeping of the outbox tick and the send bound.
+    bool inTickList = false;
+    bool cutPending = false;
+};

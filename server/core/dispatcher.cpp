@@ -1,0 +1,94 @@
+#include "dispatcher.h"
+
+#include "net/protocol.h"
+#include "operatorcommands.h"
+#include "outboxes.h"
+#include "relaycommands.h"
+#include "serverpane.h"
+#include "slottable.h"
+#include "usercommands.h"
+
+Dispatcher::Dispatcher(ServerContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_user(std::make_unique<UserCommands>(context))
+    , m_operator(std::make_unique<OperatorCommands>(context, *this))
+    , m_relay(std::make_unique<RelayCommands>(context, *this))
+{
+}
+
+Dispatcher::~Dispatcher() = default;
+
+template<typename Handler>
+void Dispatcher::forNamedSender(Dispatch &d, Handler handler)
+{
+    if (m_context.slotTable.at(d.sender).status == SlotStatus::Connecting)
+        d.deliver = true;
+    else
+        handler(d);
+}
+
+void Dispatcher::ProcessClientData(const QString &message, int senderSlot, DispatchOrigin origin)
+{
+    Dispatch d;
+    d.message = message;
+    d.sender = senderSlot;
+    d.origin = origin;
+    d.senderGeneration = m_context.slotTable.at(senderSlot).generation;
+
+    const auto anyCase = [&message](const QString &prefix) {
+        return message.startsWith(prefix, Qt::CaseInsensitive);
+    };
+    const auto exactly = [&message](const QString &prefix) {
+        return message.startsWith(prefix, Qt::CaseSensitive);
+    };
+
+    if (origin == DispatchOrigin::DeopControl && anyCase(Wire::StatTag))
+        m_operator->relayStatus(d);
+    else if (anyCase(Wire::NamesPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_user->HandleNames(x); });
+    else if (anyCase(Wire::BanPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleBan(x); });
+    else if (anyCase(Wire::CloseNotice) && senderSlot == 0)
+        m_user->HandleLeave(d);
+    else if (exactly(Wire::FileSendRequest))
+        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleFileRequest(x); });
+    else if (exactly(Wire::WakeUp))
+        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
+    else if (anyCase(Wire::KickPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleKick(x); });
+    else if (anyCase(Wire::OpPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleOp(x); });
+    else if (anyCase(Wire::MsgPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_user->HandleMsg(x); });
+    else if (anyCase(Wire::NickPrefix))
+        m_user->HandleNick(d);
+
+    if (!d.suspended)
+        complete(d);
+}
+
+void Dispatcher::complete(Dispatch &d)
+{
+    SlotTable &slots = m_context.slotTable;
+    // After a wait the sender's slot may hold a newcomer; he is then one of
+    // the others.
+    const bool senderStillThere = slots.at(d.sender).generation == d.senderGeneration;
+    const bool senderUnnamed = senderStillThere && slots.at(d.sender).status == SlotStatus::Connecting;
+
+    if (!d.handled) {
+        const QString who = u'<' + slots.at(d.sender).name + QStringLiteral("> ");
+        d.line = Wire::TextTag + who + d.message;
+        d.reply = Wire::OwnTextTag + who + d.message;
+        if (!senderUnnamed)
+            m_context.pane.ShowLine(TextRole::Text, d.line);
+        d.deliver = true;
+    }
+    if (!d.deliver)
+        return;
+    if (senderUnnamed) {
+        d.reply = Wire::StatTag + Wire::NotConnectedChangeName;
+        d.line.clear();
+    }
+    m_context.outboxes.DeliverToSlots(senderStillThere ? d.sender : -1, d.reply, d.line);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dispatch.h"
+#include "servercontext.h"
+
+#include <QObject>
+
+#include <memory>
+
+class OperatorCommands;
+class RelayCommands;
+class UserCommands;
+
+// "ProcessClientData": every message a client sends, and every command of
+// the server's operator, passes through here. The message is matched against
+// the command prefixes in a fixed order; the first match runs its handler;
+// a message no handler takes is a chat line. The dispatch ends by handing its
+// reply and line to the outboxes.
+//
+// Prefix order: the de-op status relay, "/names", "/ban ", the leave notice
+// (from slot 0 only), "¥FileSendReq¥" and "ääWAK3ää" (exact case), "/kick ",
+// "/op ", "/msg ", "/nick ". The "/" commands compare in any case.
+//
+// A sender without a name ("Connecting") may only take one: every other
+// message is answered "*** Not Connected - Change Name" and goes nowhere else.
+class Dispatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    Dispatcher(ServerContext &context, QObject *parent = nullptr);
+    ~Dispatcher() override;
+
+    void ProcessClientData(const QString &message, int senderSlot, DispatchOrigin origin);
+
+    // The end of a dispatch: the chat fallback for an unhandled message,
+    // then the delivery. Kick and ban jobs call it when they are done.
+    void complete(Dispatch &dispatch);
+
+    UserCommands &userCommands() { return *m_user; }
+    OperatorCommands &operatorCommands() { return *m_operator; }
+    RelayCommands &relayCommands() { return *m_relay; }
+
+    // Kicks and bans still waiting for their target to close.
+    int suspendedCount() const { return m_suspended; }
+    void jobStarted() { ++m_suspended; }
+    void jobEnded() { --m_suspended; }
+
+private:
+    // Runs a handler for a named sender; an unnamed one's message stays
+    // unhandled and is answered at delivery.
+    template<typename Handler>
+    void forNamedSender(Dispatch &d, Handler handler);
+
+    ServerContext &m_context;
+    std::unique_ptr<UserCommands> m_user;
+    std::unique_ptr<OperatorCommands> m_operator;
+    std::unique_ptr<RelayCommands> m_relay;
+    int m_suspended = 0;
+};

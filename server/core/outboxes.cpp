@@ -1,0 +1,146 @@
+#include "outboxes.h"
+
+#include "net/cp1252.h"
+#include "slottable.h"
+
+#include <QTcpSocket>
+
+Outboxes::Outboxes(SlotTable &slots, const ServerLimits &limits, QObject *parent)
+    : QObject(parent)
+    , m_slots(slots)
+    , m_limits(limits)
+{
+    m_tick.setInterval(ServerLimits::kTickMs);
+    m_tick.setTimerType(Qt::PreciseTimer);
+    connect(&m_tick, &QTimer::timeout, this, &Outboxes::tick);
+}
+
+qint64 Outboxes::queueCost(const QByteArray &message) const
+{
+    return message.size() + ServerLimits::kQueueEntryOverheadBytes;
+}
+
+void Outboxes::PlaceInOutbox(int slot, const QString &message)
+{
+    if (!message.isEmpty())
+        placeEncoded(slot, Cp1252::encode(message));
+}
+
+void Outboxes::placeEncoded(int slot, const QByteArray &message)
+{
+    if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
+        return;
+    ClientSlot &s = m_slots.at(slot);
+    if (s.cutPending)
+        return;
+    const qint64 cost = queueCost(message);
+    s.outbox.append(message);
+    s.queuedBytes += cost;
+    m_totalQueued += cost;
+    if (!s.inTickList) {
+        s.inTickList = true;
+        m_active.push_back(slot);
+    }
+    if (!m_tick.isActive())
+        m_tick.start();
+    checkUnsentBound(slot);
+    updateReadingPause();
+}
+
+void Outboxes::DeliverToSlots(int sender, const QString &reply, const QString &line)
+{
+    // Encoded once: every slot's queue shares the same bytes.
+    const QByteArray replyBytes = Cp1252::encode(reply);
+    const QByteArray lineBytes = Cp1252::encode(line);
+    for (int i = 1; i <= m_slots.slotCount(); ++i)
+        placeEncoded(i, i == sender ? replyBytes : lineBytes);
+}
+
+void Outboxes::sendDirect(int slot, const QString &message)
+{
+    if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
+        return;
+    write(slot, Cp1252::encode(message));
+}
+
+void Outboxes::write(int slot, const QByteArray &message)
+{
+    QTcpSocket *socket = m_slots.at(slot).socket;
+    socket->write(message);
+    // Hand it to the system now: the next message must not catch up with it
+    // in the socket's buffer.
+    socket->flush();
+    checkUnsentBound(slot);
+}
+
+void Outboxes::clear(int slot)
+{
+    ClientSlot &s = m_slots.at(slot);
+    m_totalQueued -= s.queuedBytes;
+    s.queuedBytes = 0;
+    s.outbox.clear();
+    // The slot leaves the tick list at the next tick.
+    updateReadingPause();
+}
+
+qint64 Outboxes::unsentBytes(int slot) const
+{
+    const ClientSlot &s = m_slots.at(slot);
+    return s.queuedBytes + (s.socket ? s.socket->bytesToWrite() : 0);
+}
+
+void Outboxes::checkUnsentBound(int slot)
+{
+    ClientSlot &s = m_slots.at(slot);
+    if (s.cutPending || unsentBytes(slot) <= m_limits.maxUnsentBytesPerClient)
+        return;
+    s.cutPending = true;
+    clear(slot);
+    Q_EMIT clientOverloaded(slot);
+}
+
+void Outboxes::tick()
+{
+    m_stillActive.clear();
+    // Indexing, not iterators: a write can reach code that places messages.
+    for (std::size_t k = 0; k < m_active.size(); ++k) {
+        const int slot = m_active[k];
+        ClientSlot &s = m_slots.at(slot);
+        if (s.outbox.isEmpty()) {
+            s.inTickList = false;
+            continue;
+        }
+        if (!m_slots.isConnected(slot)) {
+            // A client that has gone keeps no message.
+            clear(slot);
+            s.inTickList = false;
+            continue;
+        }
+        const QByteArray message = s.outbox.takeFirst();
+        const qint64 cost = queueCost(message);
+        s.queuedBytes -= cost;
+        m_totalQueued -= cost;
+        write(slot, message);
+        if (s.outbox.isEmpty())
+            s.inTickList = false;
+        else
+            m_stillActive.push_back(slot);
+    }
+    m_active.swap(m_stillActive);
+    if (m_active.empty())
+        m_tick.stop();
+    updateReadingPause();
+}
+
+void Outboxes::updateReadingPause()
+{
+    bool paused = m_readingPaused;
+    if (!paused && m_totalQueued > m_limits.outboxHighWaterBytes)
+        paused = true;
+    else if (paused && m_totalQueued < m_limits.outboxLowWaterBytes)
+        paused = false;
+    if (paused == m_readingPaused)
+        return;
+    m_readingPaused = paused;
+    Q_EMIT readingPausedChanged(paused);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "serverlimits.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <vector>
+
+class SlotTable;
+
+// Pacing of everything the server sends to its clients.
+//
+// A client takes whatever one read returns as one message, so messages meant
+// for one client must not leave in one write. Each slot keeps a queue of
+// waiting messages; one shared tick every 10 ms writes at most the head of
+// each queue, each with a single write, flushed at once. The tick runs only
+// while some queue holds a message. A client's messages leave in the order
+// they were placed.
+//
+// Direct sends (the welcome, the user list, private messages, file offers,
+// a wake-up for one user, kicks and bans) go out at once, past the queue.
+//
+// Flood bounds: when the queues together pass the high-water mark, reading
+// is to pause (readingPausedChanged) until they drain below the low-water
+// mark; nothing is dropped. A client whose unsent data passes its bound is
+// reported (clientOverloaded) for the server to disconnect.
+class Outboxes : public QObject
+{
+    Q_OBJECT
+
+public:
+    Outboxes(SlotTable &slots, const ServerLimits &limits, QObject *parent = nullptr);
+
+    // Queues one message for a slot ("PlaceInOutbox"). An empty message, a
+    // slot that is not connected, and a slot about to be disconnected for
+    // its backlog take nothing.
+    void PlaceInOutbox(int slot, const QString &message);
+    void placeEncoded(int slot, const QByteArray &message);
+
+    // Every slot from 1 to slotCount() in rising order: `reply` to the
+    // sender slot, `line` to every other. Slot 0 is never sent anything. A
+    // sender of -1 stands for none: every slot gets the line.
+    void DeliverToSlots(int sender, const QString &reply, const QString &line);
+
+    // Writes the message at once; skipped when the slot is not connected.
+    void sendDirect(int slot, const QString &message);
+
+    // Drops whatever a slot still has queued.
+    void clear(int slot);
+
+    // The slot's queued data plus what its socket has not yet handed on.
+    qint64 unsentBytes(int slot) const;
+
+    qint64 totalQueuedBytes() const { return m_totalQueued; }
+    bool isIdle() const { return m_active.empty(); }
+    bool isReadingPaused() const { return m_readingPaused; }
+
+Q_SIGNALS:
+    // True: stop taking data from clients. False: take it again.
+    void readingPausedChanged(bool paused);
+    // The slot's unsent data passed its bound. Emitted once per connection;
+    // the slot takes no more messages until it is freed.
+    void clientOverloaded(int slot);
+
+private:
+    void tick();
+    void write(int slot, const QByteArray &message);
+    void checkUnsentBound(int slot);
+    void updateReadingPause();
+    qint64 queueCost(const QByteArray &message) const;
+
+    SlotTable &m_slots;
+    const ServerLimits &m_limits;
+    QTimer m_tick;
+    // The slots whose queue holds a message, so a tick touches only them.
+    std::vector<int> m_active;
+    std::vector<int> m_stillActive;
+    qint64 m_totalQueued = 0;
+    bool m_readingPaused = false;
+};

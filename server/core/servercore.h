@@ -1,0 +1,88 @@
+#pragma once
+
+#include "banlist.h"
+#include "chatserver.h"
+#include "dispatcher.h"
+#include "outboxes.h"
+#include "panelstate.h"
+#include "servercontext.h"
+#include "serverlimits.h"
+#include "serverpane.h"
+#include "slottable.h"
+
+#include <QObject>
+
+class PaneSink;
+class ServerSettings;
+class WavePlayer;
+
+// The whole chat server without its window: the slot table, the ban list,
+// the panel state, the outboxes, the chat service and the dispatcher, wired
+// together. The window creates one, mirrors its state (slotTable(),
+// panel(), banList() and their signals) and calls the operator actions
+// below; everything it shows in the pane arrives through the PaneSink.
+//
+// The settings record, the pane and the player belong to the caller and
+// must outlive the core. The core reads the settings each time it needs one,
+// so changes made by the dialogs apply from then on (port and user limit at
+// the next start).
+class ServerCore : public QObject
+{
+    Q_OBJECT
+
+public:
+    ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits = {},
+               QObject *parent = nullptr);
+    ~ServerCore() override;
+
+    ChatServer &chatServer() { return m_server; }
+    SlotTable &slotTable() { return m_slots; }
+    BanList &banList() { return m_bans; }
+    PanelState &panel() { return m_panel; }
+    Outboxes &outboxes() { return m_outboxes; }
+    Dispatcher &dispatcher() { return m_dispatcher; }
+    ServerPane &pane() { return m_pane; }
+    const ServerLimits &limits() const { return m_limits; }
+
+    // "&Start/Stop Server": starts when "Start Server" is shown, else stops
+    // when "Shut Server Down" is shown.
+    void startOrStop();
+
+    // Enter in the input line.
+    void sendOperatorLine(const QString &text);
+
+    // The user panel: a click on a name or its button, and the four buttons
+    // acting on the selected user.
+    void selectSlot(int slot);
+    void kickSelected();
+    void banSelected();
+    void opSelected();
+    void deopSelected();
+
+    // "Beep Users": ask checkUsersToBeep() first; show the dialog only when
+    // it returns true, then hand its target to sendWakey().
+    bool checkUsersToBeep();
+    void sendWakey(const QString &target);
+
+    // "Send A Message".
+    bool sendPrivateMessage(const QString &recipient, const QString &contents);
+
+    // After the colour dialog: every slot's name takes the colour of its
+    // status ("Op", "Connecting", "NonOp").
+    void recolourUsers();
+
+    // Nothing is waiting: no queued message and no kick or ban in progress.
+    bool isIdle() const;
+
+private:
+    ServerSettings &m_settings;
+    ServerLimits m_limits;
+    SlotTable m_slots;
+    BanList m_bans;
+    PanelState m_panel;
+    ServerPane m_pane;
+    Outboxes m_outboxes;
+    ChatServer m_server;
+    ServerContext m_context;
+    Dispatcher m_dispatcher;
+};

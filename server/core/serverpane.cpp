@@ -1,0 +1,37 @@
+#include "serverpane.h"
+
+#include "core/panesink.h"
+#include "net/protocol.h"
+#include "serversettings.h"
+
+ServerPane::ServerPane(PaneSink &sink, const ServerSettings &settings)
+    : m_sink(sink)
+    , m_settings(settings)
+{
+}
+
+Bgr ServerPane::roleColour(TextRole role) const
+{
+    using C = ServerSettings::Colour;
+    switch (role) {
+    case TextRole::Stat: return m_settings.colour(C::ServerMessage);
+    case TextRole::Text: return m_settings.colour(C::RemoteText);
+    case TextRole::MYText: return m_settings.colour(C::NormalText);
+    case TextRole::Msg: return m_settings.colour(C::Message);
+    }
+    return m_settings.colour(C::ServerMessage);
+}
+
+void ServerPane::ShowLine(TextRole role, const QString &taggedLine)
+{
+    showPlainLine(roleColour(role), taggedLine.mid(Wire::TagLength));
+}
+
+void ServerPane::showPlainLine(Bgr colour, const QString &text)
+{
+    m_sink.setRunColour(colour);
+    m_sink.setRunBold(true);
+    m_sink.append(text);
+    m_sink.append(Pane::LineEnd);
+    m_sink.setRunBold(false);
+}

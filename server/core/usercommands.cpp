@@ -1,0 +1,92 @@
+#include "usercommands.h"
+
+#include "net/protocol.h"
+#include "outboxes.h"
+#include "panelstate.h"
+#include "serverpane.h"
+#include "serversettings.h"
+#include "slottable.h"
+
+UserCommands::UserCommands(ServerContext &context)
+    : m_context(context)
+{
+}
+
+void UserCommands::HandleNames(Dispatch &d)
+{
+    SendUserList(d.sender);
+    d.handled = true;
+}
+
+void UserCommands::SendUserList(int slot)
+{
+    m_context.outboxes.sendDirect(slot, Wire::StatTag + Wire::CurrentUsersPrefix
+                                            + m_context.slotTable.userNames().join(QStringLiteral(", ")));
+}
+
+void UserCommands::HandleMsg(Dispatch &d)
+{
+    d.handled = true;
+    const QString rest = d.message.mid(Wire::MsgPrefix.size());
+    const qsizetype space = rest.indexOf(u' ');
+    if (space < 0)
+        return;
+    const QString recipient = rest.left(space);
+    const QString text = rest.mid(space + 1);
+    const QString &from = m_context.slotTable.at(d.sender).name;
+
+    if (recipient.compare(Wire::ServerName, Qt::CaseInsensitive) == 0) {
+        m_context.pane.ShowLine(TextRole::Msg,
+                                Wire::PrivateMsgTag + QStringLiteral("Msg From ") + from + QStringLiteral(": ") + text);
+        return;
+    }
+    const QString message = Wire::PrivateMsgTag + QStringLiteral("Msg From ") + from + QStringLiteral(" : ") + text;
+    for (int slot : m_context.slotTable.findByName(recipient, Qt::CaseInsensitive))
+        m_context.outboxes.sendDirect(slot, message);
+}
+
+void UserCommands::HandleNick(Dispatch &d)
+{
+    SlotTable &slots = m_context.slotTable;
+    const int s = d.sender;
+    const QString requested = d.message.mid(Wire::NickPrefix.size());
+    const QString name = requested.left(Wire::MaxNameLength);
+    d.handled = true;
+    d.deliver = true;
+
+    if (!slots.NameIsFree(name)) {
+        d.reply = Wire::StatTag + QStringLiteral("*** Nickname ") + requested + QStringLiteral(" Is Already In Use.");
+        return;
+    }
+
+    const bool firstName = slots.at(s).status == SlotStatus::Connecting;
+    if (firstName) {
+        slots.setNameColour(s, m_context.settings.colour(ServerSettings::Colour::NormalUser));
+        slots.setStatus(s, SlotStatus::NonOp);
+        m_context.panel.selectSlot(s);
+        d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Joined Multi Server.");
+    } else {
+        d.line = Wire::StatTag + QStringLiteral("*** ") + slots.at(s).name + QStringLiteral(" Changed Name To ") + name;
+        d.reply = d.line;
+    }
+    m_context.pane.ShowLine(TextRole::Stat, d.line);
+    slots.setName(s, name);
+    if (firstName)
+        SendUserList(s);
+}
+
+void UserCommands::HandleLeave(Dispatch &d)
+{
+    const QString name = d.message.mid(Wire::CloseNotice.size());
+    d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Left Multi Server.");
+    m_context.pane.ShowLine(TextRole::Stat, d.line);
+    d.handled = true;
+    d.deliver = true;
+}
+
+void UserCommands::sendOperatorLine(const QString &text)
+{
+    const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
+    m_context.outboxes.DeliverToSlots(-1, QString(), line);
+    m_context.pane.ShowLine(TextRole::MYText, line);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dispatch.h"
+#include "servercontext.h"
+
+#include <QString>
+
+// The user commands of the dispatcher: "/names", "/msg ", "/nick ", the
+// leave notice, and the server operator's own chat line.
+class UserCommands
+{
+public:
+    explicit UserCommands(ServerContext &context);
+
+    // "/names": the asker gets the user list, directly.
+    void HandleNames(Dispatch &d);
+
+    // "/msg " recipient text: sent directly to every user of that name (any
+    // case); to "server" it is shown in the pane instead. A message without
+    // a space after the recipient has no text and is dropped, like one to a
+    // name nobody has: nothing is sent and the sender is not told.
+    void HandleMsg(Dispatch &d);
+
+    // "/nick " name: takes the first 8 characters as the name when nobody
+    // has it in any case. A first name marks the user "NonOp", selects him
+    // in the user panel, tells the others he joined and sends him the user
+    // list; a later one tells everybody of the change.
+    void HandleNick(Dispatch &d);
+
+    // "¶Close¶" + name, from slot 0: tells everybody the user has left.
+    void HandleLeave(Dispatch &d);
+
+    // "*** Current Users : " and the names in slot order, sent directly.
+    void SendUserList(int slot);
+
+    // The operator's chat line (Enter in the input line): every slot gets
+    // "¶Text¶<Server> " + text through its outbox; the pane shows it.
+    void sendOperatorLine(const QString &text);
+
+private:
+    ServerContext &m_context;
+};

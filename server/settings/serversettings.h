@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/bgr.h"
+#include "io/positionalfile.h"
+
+#include <QString>
+#include <QStringList>
+
+// Every persistent setting of the server, held as text exactly as
+// servcfg.cfg stores it: one field per line, in the order of the members
+// below. Flags are "1" or "0"; colours are decimal numbers of the BGR form.
+//
+// The record is read once at start and written once at exit; the dialogs
+// change only this record in memory.
+class ServerSettings
+{
+public:
+    // The number of lines the file holds, one per field.
+    static constexpr qsizetype kFieldCount = 24;
+
+    // The file's bare name: it lives in the current folder.
+    static QString fileName();
+
+    enum class LoadOutcome {
+        Loaded,
+        MissingUsedDefaults, // no file: defaults, without a message
+        CorruptUsedDefaults, // the window shows " Setup File Corrupted!"
+    };
+
+    // All defaults: the program folder stands in for folders and the default
+    // bell beside the program for the wake-up sound.
+    ServerSettings();
+
+    // Fills every field from the file, or with its default when the file is
+    // missing or corrupt. Corrupt: it cannot be read, it ends before line 24,
+    // or line 16, 19 or 20 (the colours applied to the window at load) is not
+    // a colour. Values read before a failure are discarded.
+    LoadOutcome load(const QString &path);
+
+    // Writes the 24 fields (atomically, owner-only, since the password is in
+    // it). The caller reports a failure; the program goes on.
+    PositionalFile::WriteResult save(const QString &path) const;
+
+    QStringList toFields() const;
+
+    // The ten colour settings, resolved to colours. A value that is not a
+    // colour draws in that setting's default instead.
+    enum class Colour {
+        ConnectingUser,
+        Background,
+        Message,
+        RemoteText,
+        SendBack,
+        SendFore,
+        NormalText,
+        Operator,
+        NormalUser,
+        ServerMessage,
+    };
+    Bgr colour(Colour which) const;
+    static Bgr defaultColour(Colour which);
+
+    QString MinimizeToTray;
+    QString ShowPortDialog;
+    QString StartServerOnStartup;
+    QString ConnectingUserColor;
+    QString UserLimit;
+    QString OperatorsEnabled;
+    QString LogOn;
+    QString LogDirectory;
+    QString AlwaysOnTop;
+    QString OperatorPassword;
+    QString PortNumber;
+    QString SoundOn;
+    QString StartupPosition;
+    QString WakeUpSoundFile;
+    QString ReservedText;
+    QString BackgroundColor;
+    QString MessageColor;
+    QString RemoteTextColor;
+    QString SendBackColor;
+    QString SendForeColor;
+    QString NormalTextColor;
+    QString OperatorColor;
+    QString NormalUserColor;
+    QString ServerMessageColor;
+
+private:
+    // The members in file order, so reading and writing share one list.
+    QString *fieldAt(qsizetype index);
+    const QString *fieldAt(qsizetype index) const;
+    const QString &colourText(Colour which) const;
+};
