@@ -14,6 +14,8 @@ namespace {
 constexpr int kIconSizePx = 48;
 // How much larger than the dialog's font the product name is drawn.
 constexpr qreal kProductNameScale = 1.9;
+// A short product name still gets a box of some presence.
+constexpr int kMinTextWidthPx = 230;
 
 const QString kDarkGreyStyle = QStringLiteral(
     "AboutBox { background-color: #404040; }"
@@ -72,6 +74,7 @@ AboutBox::AboutBox(const Content &content, QWidget *owner)
     layout->addWidget(versionLabel, 1, 1);
     layout->setRowMinimumHeight(2, 14);
     layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->setColumnMinimumWidth(1, kMinTextWidthPx);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_introduction, &QPushButton::clicked, this, [this] {

@@ -42,13 +42,15 @@ void onExitSignal(int signalNumber)
 ExitSignals::ExitSignals(QObject *parent)
     : QObject(parent)
 {
-    Q_ASSERT_X(g_signalPipe[0] < 0, "ExitSignals", "only one ExitSignals at a time");
     // Non-blocking both ways: a burst of signals can never block the handler,
     // and the reader stops when the pair is empty.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+    if (g_signalPipe[0] >= 0) {
+        qWarning("Another ExitSignals already reports the termination signals");
+    } else if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
         qWarning("Termination signals will end the program without saving: no socket pair");
         g_signalPipe[0] = g_signalPipe[1] = -1;
     } else {
+        m_ownsSignals = true;
         m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &ExitSignals::readSignal);
 
@@ -71,7 +73,7 @@ ExitSignals::ExitSignals(QObject *parent)
 
 ExitSignals::~ExitSignals()
 {
-    if (g_signalPipe[0] < 0)
+    if (!m_ownsSignals)
         return;
     for (size_t i = 0; i < kExitSignals.size(); ++i)
         ::sigaction(kExitSignals[i], &g_previous[i], nullptr);

@@ -17,7 +17,8 @@ class QSocketNotifier;
 // process at once, in case the orderly exit is stuck.
 //
 // One object at a time: it owns the process's handlers for those signals
-// and gives the previous handlers back when destroyed.
+// and gives the previous handlers back when destroyed. A second one made
+// meanwhile reports only logout and quit.
 class ExitSignals : public QObject
 {
     Q_OBJECT
@@ -41,5 +42,6 @@ private:
     void report(Reason reason, int signalNumber);
 
     QSocketNotifier *m_notifier = nullptr;
+    bool m_ownsSignals = false; // this object installed the handlers
     bool m_reported = false;
 };

@@ -1,14 +1,15 @@
 #include "filelistview.h"
 
 #include <QDir>
+#include "choosermodel.h"
+
 #include <QFileSystemModel>
 
 FileListView::FileListView(QWidget *parent)
     : QListView(parent)
-    , m_model(new QFileSystemModel(this))
+    , m_model(new ChooserModel(this))
 {
     setObjectName(QStringLiteral("File1"));
-    m_model->setReadOnly(true);
     m_model->setFilter(QDir::Files);
     // Files that do not match are left out, not shown greyed.
     m_model->setNameFilterDisables(false);

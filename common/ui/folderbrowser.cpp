@@ -1,5 +1,6 @@
 #include "folderbrowser.h"
 
+#include "choosermodel.h"
 #include "nodrive.h"
 
 #include <QApplication>
@@ -63,12 +64,11 @@ FolderBrowser::FolderBrowser(QWidget *parent)
     , m_drives(new QComboBox(this))
     , m_path(new QLabel(this))
     , m_folders(new QListView(this))
-    , m_model(new QFileSystemModel(this))
+    , m_model(new ChooserModel(this))
 {
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_folders->setObjectName(QStringLiteral("Dir1"));
 
-    m_model->setReadOnly(true);
     m_folders->setModel(m_model);
     m_folders->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_folders->setUniformItemSizes(true);

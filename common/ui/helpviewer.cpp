@@ -13,6 +13,8 @@ namespace {
 // A comfortable reading size for the pages' 34-em text column.
 constexpr int kWindowWidthPx = 640;
 constexpr int kWindowHeightPx = 560;
+// White space around the page, so text never touches the window's edge.
+constexpr int kPageMarginPx = 18;
 
 struct HelpFile
 {
@@ -115,6 +117,7 @@ HelpViewer::HelpViewer(const QUrl &contents)
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(false);
     m_browser->setFrameShape(QFrame::NoFrame);
+    m_browser->document()->setDocumentMargin(kPageMarginPx);
 
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);

@@ -12,6 +12,8 @@ namespace {
 // Lines longer than this wrap, so a long reason in a notice cannot stretch the
 // window across the screen.
 constexpr int kMaxLineWidthPx = 360;
+// Short messages still get a window wide enough for their caption.
+constexpr int kMinWindowWidthPx = 240;
 
 } // namespace
 
@@ -47,6 +49,8 @@ MessageWindow::MessageWindow(const QString &caption, const QList<Line> &lines, c
     buttonRow->addWidget(m_button);
     buttonRow->addStretch();
     layout->addLayout(buttonRow);
+    // The layout fixes the window's size, so the width floor goes into it.
+    layout->addStrut(kMinWindowWidthPx - layout->contentsMargins().left() - layout->contentsMargins().right());
 
     DialogStyle::makeFixed(*this);
 }
