@@ -14,7 +14,8 @@ private Q_SLOTS:
     void withoutATrayMinimisingStaysPlain()
     {
         // Offscreen there is no system tray, as on a desktop without a panel.
-        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a system tray");
         QWidget window;
         TrayIcon tray(window);
         tray.PrepareTrayIcon();
