@@ -13,6 +13,13 @@ namespace {
 // Game messages are at most ten bytes; more than this waits in the kernel.
 constexpr qint64 kReadBuffer = 4096;
 
+// Stop-and-wait traffic: a short message waiting for the previous one's
+// delayed acknowledgement would add tens of milliseconds to every round.
+void sendWithoutDelay(QTcpSocket *socket)
+{
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
 } // namespace
 
 TicTacToeGame::TicTacToeGame(Role role, const QString &chatPeerAddress, quint16 port, int connectLimitMs,
@@ -93,6 +100,7 @@ void TicTacToeGame::onConnectionRequest()
         }
         m_listener->close();
         adoptSocket(socket);
+        sendWithoutDelay(m_socket);
         setState(State::Connected);
         send(Game::Greeting);
     }
@@ -103,6 +111,7 @@ void TicTacToeGame::onConnected()
     if (m_state != State::Connecting)
         return;
     m_connectLimit.stop();
+    sendWithoutDelay(m_socket);
     setState(State::Connected);
 }
 

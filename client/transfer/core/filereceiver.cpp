@@ -56,6 +56,13 @@ bool somethingExistsAt(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// Stop-and-wait traffic: a short message waiting for the previous one's
+// delayed acknowledgement would add tens of milliseconds to every round.
+void sendWithoutDelay(QTcpSocket *socket)
+{
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
 } // namespace
 
 FileReceiver::FileReceiver(const QString &hostIP, quint16 hostPort, const ReceiverOptions &options, PaneSink *pane,
@@ -135,6 +142,7 @@ void FileReceiver::onControlConnected()
 {
     if (m_state != State::ConnectingControl || m_listenFailed)
         return;
+    sendWithoutDelay(m_control);
     setState(State::Announcing);
     armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_hostIP));
 }

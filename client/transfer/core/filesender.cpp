@@ -27,6 +27,13 @@ bool isFrom(const QHostAddress &peer, const QString &hostIP)
     return !expected.isNull() && SocketState::dottedAddress(peer) == SocketState::dottedAddress(expected);
 }
 
+// Stop-and-wait traffic: a short message waiting for the previous one's
+// delayed acknowledgement would add tens of milliseconds to every round.
+void sendWithoutDelay(QTcpSocket *socket)
+{
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
 } // namespace
 
 FileSender::FileSender(const SendRequest &request, ControlAdmission admission, PaneSink *pane, Bgr statusColour,
@@ -115,6 +122,7 @@ void FileSender::onControlConnectionRequest()
         if (m_admission == ControlAdmission::FirstComer)
             m_request.hostIP = SocketState::dottedAddress(socket->peerAddress());
         m_control->setReadBufferSize(kControlReadBuffer);
+        sendWithoutDelay(m_control);
         connect(m_control, &QTcpSocket::readyRead, this, &FileSender::onControlData);
         connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
         connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
@@ -215,6 +223,7 @@ void FileSender::onDataConnected()
 {
     if (m_state != State::ConnectingData)
         return;
+    sendWithoutDelay(m_data);
     // SendFile: the file is read through a handle of its own.
     m_file.setFileName(m_request.pathToFile);
     if (!m_file.open(QIODevice::ReadOnly)) {

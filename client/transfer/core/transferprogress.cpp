@@ -6,10 +6,9 @@ int percent(qint64 done, qint64 total)
 {
     if (total <= 0)
         return 100;
-    // Split the division so done * 100 cannot overflow for any file size.
-    const qint64 whole = done / total * 100;
-    const qint64 part = done % total * 100 / total;
-    return int(whole + part);
+    // done * 100 needs more than 64 bits for the largest sizes.
+    __extension__ using Wide = __int128;
+    return int(Wide(done) * 100 / total);
 }
 
 QString statusText(qint64 done, qint64 total, const QString &verb)

@@ -1,0 +1,574 @@
+// The receiving side against a scripted sender on loopback: what it answers,
+// what it stores where, and what it refuses.
+
+#include "loopbackpeer.h"
+#include "recordingpane.h"
+#include "transfertestsupport.h"
+
+#include "transfer/core/filereceiver.h"
+#include "transfer/core/transfertexts.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace TransferTest;
+
+namespace {
+
+constexpr Bgr kStatusColour = 0x654321;
+
+struct ReceiverRig
+{
+    QTemporaryDir dir;  // holds the save folder, to see that nothing lands beside it
+    QString folder;
+    quint16 port = 0;
+    RecordingPane pane;
+    LoopbackListener control; // the sender's control port
+    LoopbackPeer data;        // the sender's data channel
+    std::unique_ptr<FileReceiver> receiver;
+    std::unique_ptr<QSignalSpy> closed;
+    std::unique_ptr<QSignalSpy> acceptQuestion;
+    std::unique_ptr<QSignalSpy> existsQuestion;
+
+    explicit ReceiverRig(ReceiverOptions options = {true, false, {}}, TransferTiming timing = fastTiming())
+    {
+        folder = dir.filePath(QStringLiteral("save"));
+        QDir().mkpath(folder);
+        if (options.saveFolder.isEmpty())
+            options.saveFolder = folder;
+        port = freePortPair();
+        receiver = std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &pane, kStatusColour, timing);
+        closed = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::closed);
+        acceptQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::acceptQuestion);
+        existsQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::existsQuestion);
+    }
+
+    LoopbackPeer *sender() const { return control.first(); }
+
+    bool start()
+    {
+        if (!control.listen(port))
+            return false;
+        receiver->start();
+        return runUntil([&] { return sender() != nullptr; }, kWaitMs)
+            && runUntil([&] { return receiver->state() == FileReceiver::State::Announcing; }, kWaitMs);
+    }
+
+    bool waitForMessage(const QString &message)
+    {
+        return runUntil([&] { return sender()->messages.contains(message); }, kWaitMs);
+    }
+
+    bool announce(qint64 size, const QString &name)
+    {
+        sender()->send(QStringLiteral("FILE_SIZE") + QString::number(size));
+        if (!waitForMessage(QStringLiteral("HelloSize")))
+            return false;
+        sender()->send(QStringLiteral("USER_NAMEbob"));
+        if (!waitForMessage(QStringLiteral("HelloUser")))
+            return false;
+        sender()->send(QStringLiteral("FILE_NAME") + name);
+        return true;
+    }
+
+    // Writes one control message and returns once the receiver has read it
+    // (before the data channel opens, its only socket is the control channel).
+    bool deliver(const QString &message)
+    {
+        auto *theirs = receiver->findChild<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!theirs)
+            return false;
+        QSignalSpy read(theirs, &QTcpSocket::readyRead);
+        sender()->send(message);
+        return read.wait(kWaitMs);
+    }
+
+    bool connectData() { return data.connectTo(receiver->dataPort()); }
+
+    // Sends like the real sender: blocks, and after each full 8192 bytes of a
+    // larger file a wait for its acknowledgement. Stops after `upTo` bytes.
+    bool sendContent(const QByteArray &content, qint64 upTo = -1)
+    {
+        const qint64 size = content.size();
+        const qint64 block = size <= 8192 ? 512 : 8192;
+        const qint64 end = upTo < 0 ? size : upTo;
+        for (qint64 sent = 0; sent < end;) {
+            const qint64 length = qMin(block, end - sent);
+            data.sendBytes(content.mid(sent, length));
+            sent += length;
+            if (size > 8192 && sent % 8192 == 0 && !waitForMessage(QStringLiteral("Got %1").arg(sent)))
+                return false;
+        }
+        return true;
+    }
+
+    QStringList savedFiles() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    QStringList besideFolder() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace
+
+class ReceiverTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storesFileAndAcknowledges_data()
+    {
+        QTest::addColumn<qint64>("size");
+        for (qint64 size : {0, 1, 512, 8192, 8193, 16384, 20000})
+            QTest::newRow(qPrintable(QString::number(size))) << size;
+        QTest::newRow("2 MB and a bit") << qint64(2 * 1024 * 1024 + 1234);
+    }
+
+    // The answers go out in order, "Got " only at each multiple of 8192 of a
+    // larger file, and the file is stored whole under its name.
+    void storesFileAndAcknowledges()
+    {
+        QFETCH(qint64, size);
+        ReceiverRig rig;
+        const QByteArray content = randomBytes(size, 11);
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(size, "report.txt"));
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        QCOMPARE(rig.receiver->caption(), QStringLiteral("Receiving report.txt"));
+        QVERIFY(rig.connectData());
+        QVERIFY(rig.sendContent(content));
+        rig.data.socket->disconnectFromHost();
+        QVERIFY(rig.closed->wait(kWaitMs));
+
+        QStringList expected{"HelloSize", "HelloUser", "ACCEPT_TRANSFER"};
+        if (size > 8192) {
+            for (qint64 count = 8192; count <= size; count += 8192)
+                expected << QStringLiteral("Got %1").arg(count);
+        }
+        QCOMPARE(rig.sender()->messages, expected);
+        QCOMPARE(rig.savedFiles(), QStringList{"report.txt"});
+        QCOMPARE(readFile(rig.folder + "/report.txt"), content);
+        QCOMPARE(rig.besideFolder(), QStringList{"save"});
+        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of report.txt completed successfully."});
+        QCOMPARE(rig.pane.runs.first().colour, kStatusColour);
+        if (size > 0)
+            QCOMPARE(rig.receiver->statusText(), QStringLiteral("%1 of %1 Received. 100%").arg(size));
+        QCOMPARE(rig.receiver->userName(), QStringLiteral("bob"));
+    }
+
+    // The announcements may come in any order; each shows its status and the
+    // question comes only once all three are known.
+    void announcementsInAnyOrder()
+    {
+        ReceiverRig rig({false, false, {}});
+        QSignalSpy captions(rig.receiver.get(), &FileReceiver::captionChanged);
+        QVERIFY(rig.start());
+        QCOMPARE(rig.receiver->caption(), QStringLiteral("Receiving File"));
+        QCOMPARE(rig.receiver->percentText(), QStringLiteral("0%"));
+
+        rig.sender()->send("FILE_NAMEc:\\docs\\plan.doc");
+        QTRY_COMPARE_WITH_TIMEOUT(rig.receiver->statusText(), QStringLiteral("Received File Name"), kWaitMs);
+        QCOMPARE(rig.receiver->caption(), QStringLiteral("Receiving plan.doc"));
+        rig.sender()->send("USER_NAMEcarol");
+        QVERIFY(rig.waitForMessage("HelloUser"));
+        QCOMPARE(rig.receiver->statusText(), QStringLiteral("Received User Name"));
+        QCOMPARE(rig.acceptQuestion->count(), 0);
+        rig.sender()->send("FILE_SIZE42");
+        QVERIFY(rig.waitForMessage("HelloSize"));
+        QCOMPARE(rig.receiver->statusText(), QStringLiteral("Received File Size"));
+        QCOMPARE(rig.receiver->progressMaximum(), qint64(42));
+        QCOMPARE(rig.acceptQuestion->count(), 1);
+        QCOMPARE(rig.acceptQuestion->first().at(0).toString(), QStringLiteral("plan.doc"));
+        QCOMPARE(captions.count(), 1);
+    }
+
+    void refusesBadFileSize_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("empty") << "";
+        QTest::newRow("leading blank") << " 12";
+        QTest::newRow("trailing text") << "12kb";
+        QTest::newRow("beyond 64 bits") << "99999999999999999999";
+    }
+    void refusesBadFileSize()
+    {
+        QFETCH(QString, value);
+        ReceiverRig rig;
+        QVERIFY(rig.start());
+        rig.sender()->send("FILE_SIZE" + value);
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QCOMPARE(rig.sender()->messages, QStringList{"CANCEL_TRANSFER"});
+        QCOMPARE(rig.pane.lines(), QStringList({TransferText::BadFileSize, "*** Transfer from 127.0.0.1 Incomplete."}));
+    }
+
+    // Only the last component of an offered name is used, and only when it
+    // can be a file in the save folder; nothing lands outside it.
+    void offeredNames_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("plain") << "notes.txt" << "notes.txt";
+        QTest::newRow("climbs up") << "../../evil.txt" << "evil.txt";
+        QTest::newRow("windows path") << "C:\\Windows\\win.ini" << "win.ini";
+        QTest::newRow("drive relative") << "d:boot.ini" << "boot.ini";
+        QTest::newRow("hidden name") << ".profile" << ".profile";
+        QTest::newRow("folder only") << "dir/" << "";
+        QTest::newRow("dot dot") << ".." << "";
+        QTest::newRow("dot dot after a folder") << "x/.." << "";
+        QTest::newRow("control character") << "a\x01" "b" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void offeredNames()
+    {
+        QFETCH(QString, offered);
+        QFETCH(QString, stored);
+        ReceiverRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, offered));
+        if (stored.isEmpty()) {
+            QVERIFY(rig.closed->wait(kWaitMs));
+            QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+            QCOMPARE(rig.pane.lines().first(), TransferText::BadFileName);
+            QCOMPARE(rig.savedFiles(), QStringList());
+        } else {
+            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+            QVERIFY(rig.connectData());
+            rig.data.sendBytes("abc");
+            rig.data.socket->disconnectFromHost();
+            QVERIFY(rig.closed->wait(kWaitMs));
+            QCOMPARE(rig.savedFiles(), QStringList{stored});
+            QCOMPARE(readFile(rig.folder + "/" + stored), QByteArray("abc"));
+        }
+        QCOMPARE(rig.besideFolder(), QStringList{"save"});
+    }
+
+    void declined()
+    {
+        ReceiverRig rig({false, false, {}});
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(10, "x.bin"));
+        QVERIFY(rig.acceptQuestion->wait(kWaitMs));
+        QCOMPARE(rig.receiver->state(), FileReceiver::State::AwaitingAcceptAnswer);
+        rig.receiver->answerAccept(false);
+        QCOMPARE(rig.closed->count(), 1);
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of x.bin Incomplete."});
+        QCOMPARE(rig.savedFiles(), QStringList());
+    }
+
+    // Declining an empty file is no success either.
+    void declinedEmptyFileIsIncomplete()
+    {
+        ReceiverRig rig({false, false, {}});
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(0, "empty.txt"));
+        QVERIFY(rig.acceptQuestion->wait(kWaitMs));
+        rig.receiver->answerAccept(false);
+        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of empty.txt Incomplete."});
+        QCOMPARE(rig.savedFiles(), QStringList());
+    }
+
+    void existingFile_data()
+    {
+        QTest::addColumn<bool>("autoAccept");
+        QTest::addColumn<bool>("autoOverwrite");
+        QTest::addColumn<QString>("answer");      // to the exists question; "-" when none is expected
+        QTest::addColumn<QString>("stored");      // where the new content lands
+        QTest::addColumn<QStringList>("files");   // the folder afterwards
+        const QStringList both{"other.txt", "same.txt"};
+        QTest::newRow("auto accept still asks, keep name") << true << false << "same.txt" << "same.txt" << both;
+        QTest::newRow("rename") << true << false << "new.txt" << "new.txt" << QStringList{"new.txt", "other.txt", "same.txt"};
+        QTest::newRow("rename to another existing file") << true << false << "other.txt" << "other.txt" << both;
+        QTest::newRow("rename with folder parts") << true << false << "../../new.txt" << "new.txt"
+                                                  << QStringList{"new.txt", "other.txt", "same.txt"};
+        QTest::newRow("auto overwrite asks nothing") << true << true << "-" << "same.txt" << both;
+        QTest::newRow("asked to accept first") << false << false << "same.txt" << "same.txt" << both;
+    }
+    // An existing name brings up the question unless overwriting is automatic;
+    // the answer is not tested again, and an overwritten longer file ends
+    // exactly as long as the new one.
+    void existingFile()
+    {
+        QFETCH(bool, autoAccept);
+        QFETCH(bool, autoOverwrite);
+        QFETCH(QString, answer);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, files);
+        ReceiverRig rig({autoAccept, autoOverwrite, {}});
+        const QByteArray old(5000, 'o');
+        QVERIFY(writeFile(rig.folder + "/same.txt", old));
+        QVERIFY(writeFile(rig.folder + "/other.txt", old));
+        QSignalSpy captions(rig.receiver.get(), &FileReceiver::captionChanged);
+
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(100, "same.txt"));
+        if (!autoAccept) {
+            QVERIFY(rig.acceptQuestion->wait(kWaitMs));
+            rig.receiver->answerAccept(true);
+        }
+        if (answer == "-") {
+            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+            QCOMPARE(rig.existsQuestion->count(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.existsQuestion->count(), 1, kWaitMs);
+            QCOMPARE(rig.existsQuestion->first().at(0).toString(), QStringLiteral("same.txt"));
+            QVERIFY(!rig.sender()->messages.contains("ACCEPT_TRANSFER"));
+            rig.receiver->answerExistingFile(answer);
+            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+            QCOMPARE(rig.receiver->caption(), "Receiving " + stored);
+            QCOMPARE(captions.last().at(0).toString(), "Receiving " + stored);
+        }
+        const QByteArray content = randomBytes(100, 5);
+        QVERIFY(rig.connectData());
+        QVERIFY(rig.sendContent(content));
+        // Every byte is in, but the old file stays until the sender closes.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.receiver->sizeOfFileSent(), qint64(100), kWaitMs);
+        if (stored == "new.txt")
+            QVERIFY(!QFile::exists(rig.folder + "/new.txt"));
+        else
+            QCOMPARE(readFile(rig.folder + "/" + stored), old);
+        rig.data.socket->disconnectFromHost();
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(rig.existsQuestion->count(), answer == "-" ? 0 : 1);
+        QCOMPARE(readFile(rig.folder + "/" + stored), content);
+        QCOMPARE(rig.savedFiles(), files);
+        QCOMPARE(rig.besideFolder(), QStringList{"save"});
+        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of " + stored + " completed successfully."});
+    }
+
+    void unusableNewNameCancels()
+    {
+        ReceiverRig rig;
+        QVERIFY(writeFile(rig.folder + "/same.txt", "old"));
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "same.txt"));
+        QVERIFY(rig.existsQuestion->wait(kWaitMs));
+        rig.receiver->answerExistingFile("sub/");
+        QCOMPARE(rig.closed->count(), 1);
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QCOMPARE(rig.pane.lines().first(), TransferText::BadFileName);
+        QCOMPARE(readFile(rig.folder + "/same.txt"), QByteArray("old"));
+    }
+
+    // A hidden file or a folder of the offered name is something too: it is
+    // never replaced without the question.
+    void hiddenFileAndFolderCountAsExisting()
+    {
+        ReceiverRig rig;
+        QVERIFY(writeFile(rig.folder + "/.hidden", "keep"));
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, ".hidden"));
+        QVERIFY(rig.existsQuestion->wait(kWaitMs));
+
+        ReceiverRig folderRig;
+        QVERIFY(QDir().mkpath(folderRig.folder + "/docs"));
+        QVERIFY(folderRig.start());
+        QVERIFY(folderRig.announce(3, "docs"));
+        QVERIFY(folderRig.existsQuestion->wait(kWaitMs));
+        // Keeping the name of a folder cannot work: the offer is cancelled.
+        folderRig.receiver->answerExistingFile("docs");
+        QCOMPARE(folderRig.closed->count(), 1);
+        QVERIFY(folderRig.waitForMessage("CANCEL_TRANSFER"));
+        QVERIFY(QFileInfo(folderRig.folder + "/docs").isDir());
+    }
+
+    // Answers nobody asked for, or that come after the window closed, change
+    // nothing and send nothing.
+    void lateAnswersAreDropped()
+    {
+        ReceiverRig rig({false, false, {}});
+        QVERIFY(rig.start());
+        rig.receiver->answerAccept(true);
+        rig.receiver->answerExistingFile("x");
+        QCOMPARE(rig.receiver->state(), FileReceiver::State::Announcing);
+
+        QVERIFY(rig.announce(10, "late.bin"));
+        QVERIFY(rig.acceptQuestion->wait(kWaitMs));
+        rig.sender()->send("CANC_TRAN");
+        QVERIFY(rig.closed->wait(kWaitMs));
+        rig.receiver->answerAccept(true);
+        QCOMPARE(rig.receiver->state(), FileReceiver::State::Closed);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sender()->closedByOtherSide, kWaitMs);
+        QCOMPARE(rig.sender()->messages, QStringList({"HelloSize", "HelloUser"}));
+        QCOMPARE(rig.pane.lines(), QStringList({TransferText::SenderCanceled, "*** Transfer of late.bin Incomplete."}));
+        QCOMPARE(rig.savedFiles(), QStringList());
+    }
+
+    // The data channel is taken only from the sender's address; a stranger is
+    // turned away and the sender still gets through.
+    void strangerOnDataPortIsTurnedAway()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "x.txt"));
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        LoopbackPeer stranger;
+        QVERIFY(stranger.connectTo(rig.receiver->dataPort(), "127.0.0.2"));
+        stranger.sendBytes("bad");
+        QTRY_VERIFY_WITH_TIMEOUT(stranger.closedByOtherSide, kWaitMs);
+        QCOMPARE(rig.receiver->state(), FileReceiver::State::AwaitingData);
+        QVERIFY(rig.connectData());
+        rig.data.sendBytes("abc");
+        rig.data.socket->disconnectFromHost();
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(readFile(rig.folder + "/x.txt"), QByteArray("abc"));
+    }
+
+    // More than announced: the file never gets more than announced, and the
+    // transfer fails rather than keep a file that is not what was offered.
+    void moreThanAnnounced()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(100, "x.txt"));
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        QVERIFY(rig.connectData());
+        rig.data.sendBytes(QByteArray(150, 'z'));
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QCOMPARE(rig.receiver->sizeOfFileSent(), qint64(100));
+        QCOMPARE(rig.pane.lines(), QStringList({TransferText::tooMuchData("x.txt"), "*** Transfer of x.txt Incomplete."}));
+        QCOMPARE(rig.savedFiles(), QStringList());
+    }
+
+    void endsEarly_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("cancelSent");
+        const QString incomplete = "*** Transfer of same.txt Incomplete.";
+        QTest::newRow("data channel closed early") << "close" << QStringList{incomplete} << false;
+        QTest::newRow("sender cancels") << "CANC_TRAN" << QStringList{TransferText::SenderCanceled, incomplete} << false;
+        QTest::newRow("cancel button") << "cancel" << QStringList{incomplete} << true;
+        QTest::newRow("window closed") << "closeme" << QStringList{incomplete} << false;
+    }
+    // However a transfer ends early, the existing file keeps its content and
+    // no partial file is left in the folder.
+    void endsEarly()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, cancelSent);
+        ReceiverRig rig({true, true, {}});
+        QVERIFY(writeFile(rig.folder + "/same.txt", "old content"));
+        const QByteArray content = randomBytes(20000, 3);
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(content.size(), "same.txt"));
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        QVERIFY(rig.connectData());
+        QVERIFY(rig.sendContent(content, 16384 + 100));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.receiver->sizeOfFileSent(), qint64(16484), kWaitMs);
+
+        if (how == "close")
+            rig.data.socket->disconnectFromHost();
+        else if (how == "CANC_TRAN")
+            rig.sender()->send("CANC_TRAN");
+        else if (how == "cancel")
+            rig.receiver->cancel();
+        else
+            rig.receiver->closeme();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.closed->count(), 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sender()->closedByOtherSide, kWaitMs);
+        QCOMPARE(rig.sender()->messages.contains("CANCEL_TRANSFER"), cancelSent);
+        QCOMPARE(rig.pane.lines(), lines);
+        QCOMPARE(rig.savedFiles(), QStringList{"same.txt"});
+        QCOMPARE(readFile(rig.folder + "/same.txt"), QByteArray("old content"));
+    }
+
+    void saveFolderMissing()
+    {
+        ReceiverRig rig({true, false, "/nonexistent-parlino-folder/sub"});
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "x.txt"));
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QVERIFY(!rig.sender()->messages.contains("ACCEPT_TRANSFER"));
+        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of x.txt Incomplete."});
+    }
+
+    void controlConnectionRefused()
+    {
+        ReceiverRig rig; // nobody listens on the control port
+        rig.receiver->start();
+        QCOMPARE(rig.closed->count(), 0);
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotReachSender("127.0.0.1"),
+                                                "*** Transfer from 127.0.0.1 Incomplete."}));
+    }
+
+    void boundedWaits_data()
+    {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sender stops announcing") << 0 << "*** The file transfer with 127.0.0.1 stopped answering.";
+        QTest::newRow("data connection never opens") << 1 << "*** Could not open the data connection with 127.0.0.1.";
+        QTest::newRow("data stops flowing") << 2 << "*** The file transfer with 127.0.0.1 stopped answering.";
+    }
+    void boundedWaits()
+    {
+        QFETCH(int, stage);
+        QFETCH(QString, reason);
+        TransferTiming timing = fastTiming();
+        timing.stallLimitMs = 300;
+        timing.dataConnectLimitMs = 300;
+        ReceiverRig rig({true, false, {}}, timing);
+        QVERIFY(rig.start());
+        if (stage == 0) {
+            rig.sender()->send("FILE_SIZE10");
+        } else {
+            QVERIFY(rig.announce(10, "x.txt"));
+            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+            if (stage == 2) {
+                QVERIFY(rig.connectData());
+                rig.data.sendBytes("12345");
+            }
+        }
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(rig.pane.lines().first(), reason);
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QCOMPARE(rig.savedFiles(), QStringList());
+    }
+
+    void busyDataPort()
+    {
+        ReceiverRig rig;
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::Any, rig.receiver->dataPort()));
+        QVERIFY(rig.control.listen(rig.port));
+        rig.receiver->start();
+        QCOMPARE(rig.closed->count(), 0);
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotListen(rig.receiver->dataPort()),
+                                                "*** Transfer from 127.0.0.1 Incomplete."}));
+    }
+
+    void lateAnnouncementsAreIgnored()
+    {
+        ReceiverRig rig;
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "x.txt"));
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        QVERIFY(rig.deliver("FILE_SIZE5"));
+        QVERIFY(rig.deliver("FILE_NAMEother.txt"));
+        QCOMPARE(rig.receiver->sizeOfFile(), qint64(3));
+        QVERIFY(rig.connectData());
+        rig.data.sendBytes("abc");
+        rig.data.socket->disconnectFromHost();
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(rig.savedFiles(), QStringList{"x.txt"});
+        QCOMPARE(rig.sender()->messages, QStringList({"HelloSize", "HelloUser", "ACCEPT_TRANSFER"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(ReceiverTest)
+#include "tst_transfer_receiver.moc"
