@@ -53,7 +53,15 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slots, Outboxes &out
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
     // Both queued: neither may run inside the send or the dispatch that
     // caused it.
-    connect(&m_outboxes, &Outboxes::clientOverloaded, this, &ChatServer::disconnectClient, Qt::QueuedConnection);
+    connect(
+        &m_outboxes, &Outboxes::clientOverloaded, this,
+        [this](int slot) {
+            // Still the connection that overran: the slot may have been
+            // freed, even taken by a newcomer, since.
+            if (m_slots.at(slot).cutPending)
+                disconnectClient(slot);
+        },
+        Qt::QueuedConnection);
     connect(
         &m_outboxes, &Outboxes::readingPausedChanged, this,
         [this](bool paused) {

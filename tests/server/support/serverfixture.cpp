@@ -1,0 +1,103 @@
+#include "serverfixture.h"
+
+#include "net/cp1252.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+const QByteArray kWelcome = "\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!";
+const QByteArray kUserList = "\xB6Stat\xB6*** Current Users : ";
+
+} // namespace
+
+ServerFixture::ServerFixture(const ServerLimits &limits)
+    : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
+{
+    m_core->chatServer().overrideListenPort(0);
+    settings.UserLimit = QStringLiteral("20");
+    connect(&m_core->chatServer(), &ChatServer::clientData, this,
+            [this](int slot, const QString &text) { m_handled.append({slot, text}); });
+}
+
+ServerFixture::~ServerFixture()
+{
+    qDeleteAll(m_clients);
+    m_core.reset();
+}
+
+bool ServerFixture::start()
+{
+    return m_core->chatServer().start();
+}
+
+TestClient *ServerFixture::connectClient()
+{
+    auto *client = new TestClient;
+    m_clients.append(client);
+    if (!client->connectTo(port()) || !client->waitFor(kWelcome))
+        return nullptr;
+    return client;
+}
+
+TestClient *ServerFixture::connectNamed(const QByteArray &name)
+{
+    TestClient *client = connectClient();
+    if (!client)
+        return nullptr;
+    const qsizetype mark = client->mark();
+    client->send("/nick " + name);
+    if (!client->waitFor(kUserList, mark))
+        return nullptr;
+    return client;
+}
+
+int ServerFixture::slotOf(const TestClient *client) const
+{
+    const SlotTable &slots = m_core->slotTable();
+    for (int i = 1; i <= slots.slotCount(); ++i) {
+        const QTcpSocket *socket = slots.at(i).socket;
+        if (socket && socket->peerPort() == client->localPort())
+            return i;
+    }
+    return 0;
+}
+
+bool ServerFixture::sendHandled(TestClient *client, const QByteArray &message)
+{
+    const int slot = slotOf(client);
+    const qsizetype before = m_handled.size();
+    client->send(message);
+    const QString text = Cp1252::decode(message);
+    return QTest::qWaitFor(
+        [&] {
+            QString got;
+            for (qsizetype i = before; i < m_handled.size(); ++i) {
+                if (m_handled.at(i).first == slot)
+                    got += m_handled.at(i).second;
+            }
+            return got == text;
+        },
+        10000);
+}
+
+QByteArray ServerFixture::settle(TestClient *client, qsizetype mark)
+{
+    if (!QTest::qWaitFor([this] { return m_core->isIdle(); }, 10000))
+        return "<server never idle>";
+    const int slot = slotOf(client);
+    if (!slot)
+        return "<client not connected>";
+    // A marker of its own behind everything already queued for the client.
+    const QByteArray marker = "\x01settle " + QByteArray::number(++m_settles) + '\x01';
+    m_core->outboxes().placeEncoded(slot, marker);
+    if (!client->waitFor(marker, mark))
+        return "<marker not received>";
+    QByteArray all = client->receivedSince(mark);
+    all.truncate(all.indexOf(marker));
+    // Markers of earlier settles are no part of what the server said.
+    static const QRegularExpression earlier(QStringLiteral("\x01settle \\d+\x01"));
+    return Cp1252::encode(Cp1252::decode(all).remove(earlier));
+}

@@ -1,0 +1,62 @@
+#include "testclient.h"
+
+#include <QTest>
+
+TestClient::TestClient(QObject *parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    connect(&m_socket, &QTcpSocket::readyRead, this, &TestClient::onReadyRead);
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closedByPeer = true; });
+}
+
+bool TestClient::connectTo(quint16 port)
+{
+    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
+        return false;
+    m_localPort = m_socket.localPort();
+    return true;
+}
+
+void TestClient::send(const QByteArray &bytes)
+{
+    m_socket.write(bytes);
+    m_socket.flush();
+}
+
+void TestClient::stopReading()
+{
+    m_reading = false;
+    m_socket.setReadBufferSize(1);
+    m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+}
+
+void TestClient::onReadyRead()
+{
+    if (!m_reading)
+        return;
+    const QByteArray bytes = m_socket.readAll();
+    if (bytes.isEmpty())
+        return;
+    m_reads.append({bytes, m_clock.elapsed()});
+    m_all += bytes;
+    if (m_closesWhenTold) {
+        for (const char *tag : {"\xB6Kick\xB6", "\xB6" "BanD\xB6", "\xB6SBan\xB6", "\xB6" "Extr\xB6"}) {
+            if (bytes.contains(tag)) {
+                m_socket.close();
+                return;
+            }
+        }
+    }
+}
+
+bool TestClient::waitFor(const QByteArray &bytes, qsizetype from, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return hasReceived(bytes, from); }, timeoutMs);
+}
+
+bool TestClient::waitForClose(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTcpSocket>
+
+// A chat client for tests: connects over loopback and keeps every read as it
+// arrived, with the time it arrived, so a test can tell separate messages
+// from joined ones. Tests compare what was collected here; nothing re-reads
+// the socket.
+class TestClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Read
+    {
+        QByteArray bytes;
+        qint64 atMs = 0;
+    };
+
+    explicit TestClient(QObject *parent = nullptr);
+
+    bool connectTo(quint16 port);
+    void send(const QByteArray &bytes);
+    void close() { m_socket.close(); }
+    void abort() { m_socket.abort(); }
+
+    // A client that stops reading: what the server sends piles up in the
+    // system's buffers and then in the server.
+    void stopReading();
+
+    // Close the connection on "¶Kick¶", "¶BanD¶", "¶SBan¶" or "¶Extr¶", as
+    // the real client does.
+    void setClosesWhenTold(bool closes) { m_closesWhenTold = closes; }
+
+    const QList<Read> &reads() const { return m_reads; }
+    QByteArray received() const { return m_all; }
+    qsizetype mark() const { return m_all.size(); }
+    QByteArray receivedSince(qsizetype mark) const { return m_all.mid(mark); }
+    bool hasReceived(const QByteArray &bytes, qsizetype from = 0) const { return m_all.indexOf(bytes, from) >= 0; }
+
+    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool wasClosedByPeer() const { return m_closedByPeer; }
+    quint16 localPort() const { return m_localPort; }
+
+    bool waitFor(const QByteArray &bytes, qsizetype from = 0, int timeoutMs = 10000);
+    bool waitForClose(int timeoutMs = 10000);
+
+private:
+    void onReadyRead();
+
+    QTcpSocket m_socket;
+    QElapsedTimer m_clock;
+    QList<Read> m_reads;
+    QByteArray m_all;
+    quint16 m_localPort = 0;
+    bool m_reading = true;
+    bool m_closesWhenTold = false;
+    bool m_closedByPeer = false;
+};

@@ -1,0 +1,195 @@
+#include "io/paths.h"
+#include "net/cp1252.h"
+#include "serverlog.h"
+#include "serversettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The settings record, its file servcfg.cfg, and the server log.
+class ServerSettingsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QStringList defaultFields()
+    {
+        const QString folder = Paths::programFolder();
+        return {"0", "1", "1", "8421504", "8", "0", "0", folder, "0", "Rosewind", "1001", "1", "3",
+                Paths::withSeparator(folder) + "parlinobells.wav", "", "16777215", "255", "0", "16777215", "0",
+                "0", "16711680", "16777215", "8421504"};
+    }
+
+    // 24 lines that differ from every default, so a test can tell read
+    // values from defaults.
+    static QStringList customFields()
+    {
+        return {"1", "0", "0", "1", "12", "1", "1", "/logs", "1", "pässwort", "4000", "0", "1", "/bell.wav",
+                "kept as is", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    }
+
+    QString writeLines(const QStringList &lines, const QString &name = "servcfg.cfg")
+    {
+        QByteArray bytes;
+        for (const QString &line : lines)
+            bytes += Cp1252::encode(line) + "\r\n";
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write fixture");
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+private Q_SLOTS:
+    void defaultsInFileOrder()
+    {
+        QCOMPARE(ServerSettings().toFields(), defaultFields());
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList custom = customFields();
+        using O = ServerSettings::LoadOutcome;
+        QTest::newRow("24 lines are read") << custom << int(O::Loaded) << custom;
+        QTest::newRow("lines after 24 are ignored")
+            << (custom + QStringList{"extra", "more"}) << int(O::Loaded) << custom;
+        QTest::newRow("23 lines: corrupt, all defaults") << custom.mid(0, 23) << int(O::CorruptUsedDefaults)
+                                                         << defaultFields();
+        for (int line : {16, 19, 20}) {
+            QStringList bad = custom;
+            bad[line - 1] = "";
+            QTest::addRow("line %d empty: corrupt", line) << bad << int(O::CorruptUsedDefaults) << defaultFields();
+        }
+        QStringList tooLarge = custom;
+        tooLarge[15] = "16777216";
+        QTest::newRow("line 16 beyond 24 bits: corrupt") << tooLarge << int(O::CorruptUsedDefaults) << defaultFields();
+        // The other colour lines are not checked at load; their users fall
+        // back to the default colour.
+        QStringList otherColour = custom;
+        otherColour[16] = "red";
+        QTest::newRow("line 17 not a colour: read as is") << otherColour << int(O::Loaded) << otherColour;
+    }
+    void load()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, expected);
+        ServerSettings settings;
+        QCOMPARE(int(settings.load(writeLines(lines))), outcome);
+        QCOMPARE(settings.toFields(), expected);
+    }
+
+    void missingFileGivesDefaultsQuietly()
+    {
+        ServerSettings settings;
+        settings.PortNumber = "5";
+        QCOMPARE(settings.load(m_dir.filePath("none.cfg")), ServerSettings::LoadOutcome::MissingUsedDefaults);
+        QCOMPARE(settings.toFields(), defaultFields());
+    }
+
+    void aFolderInPlaceOfTheFileCountsAsMissing()
+    {
+        // FileExists is false for a folder: defaults, without a message.
+        QVERIFY(QDir(m_dir.path()).mkpath("folder.cfg"));
+        ServerSettings settings;
+        QCOMPARE(settings.load(m_dir.filePath("folder.cfg")), ServerSettings::LoadOutcome::MissingUsedDefaults);
+    }
+
+    void colourFallsBackToItsDefault()
+    {
+        ServerSettings settings;
+        settings.MessageColor = "red";
+        settings.OperatorColor = "65280";
+        QCOMPARE(settings.colour(ServerSettings::Colour::Message), BgrColour::Red);
+        QCOMPARE(settings.colour(ServerSettings::Colour::Operator), Bgr(65280));
+    }
+
+    void saveWritesTheFileExactlyOwnerOnly()
+    {
+        ServerSettings settings;
+        settings.load(writeLines(customFields()));
+        const QString path = m_dir.filePath("saved.cfg");
+        QVERIFY(settings.save(path).ok);
+
+        QByteArray expected;
+        for (const QString &field : customFields())
+            expected += Cp1252::encode(field) + "\r\n";
+        QCOMPARE(readAll(path), expected);
+        QVERIFY(expected.contains("p\xE4sswort\r\n"));
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        ServerSettings reloaded;
+        QCOMPARE(reloaded.load(path), ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(reloaded.toFields(), customFields());
+    }
+
+    void saveFailureIsReported()
+    {
+        const PositionalFile::WriteResult result = ServerSettings().save(m_dir.filePath("no/such/folder/servcfg.cfg"));
+        QVERIFY(!result.ok);
+        QVERIFY(!result.error.isEmpty());
+    }
+
+    void logAppendsOneEntryPerSave_data()
+    {
+        QTest::addColumn<bool>("trailingSeparator");
+        QTest::newRow("folder as typed") << false;
+        QTest::newRow("folder ending in a separator") << true;
+    }
+    void logAppendsOneEntryPerSave()
+    {
+        QFETCH(bool, trailingSeparator);
+        QTemporaryDir logs;
+        ServerSettings settings;
+        settings.LogOn = "1";
+        settings.LogDirectory = trailingSeparator ? logs.path() + "/" : logs.path();
+
+        auto first = ServerLog::SaveServerLog(settings, QStringLiteral("*** Multi Server Started.\r\n<bob> h\u00e4\r\n"));
+        QCOMPARE(first.outcome, ServerLog::Outcome::Written);
+        QCOMPARE(first.path, logs.filePath("server.log"));
+        QCOMPARE(ServerLog::SaveServerLog(settings, QStringLiteral("after clear\r\n")).outcome,
+                 ServerLog::Outcome::Written);
+        QCOMPARE(readAll(logs.filePath("server.log")),
+                 QByteArray("*** Multi Server Started.\r\n<bob> h\xE4\r\n\r\nafter clear\r\n\r\n"));
+    }
+
+    void logOutcomes()
+    {
+        QTemporaryDir logs;
+        ServerSettings settings;
+        settings.LogDirectory = logs.path();
+
+        settings.LogOn = "0";
+        QCOMPARE(ServerLog::SaveServerLog(settings, "text").outcome, ServerLog::Outcome::NotLogging);
+        QVERIFY(!QFile::exists(logs.filePath("server.log")));
+
+        settings.LogOn = "1";
+        settings.LogDirectory = logs.filePath("gone");
+        QCOMPARE(ServerLog::SaveServerLog(settings, "text").outcome, ServerLog::Outcome::FolderMissing);
+
+        // A folder in the log file's place: the write fails, and says where.
+        settings.LogDirectory = logs.path();
+        QVERIFY(QDir(logs.path()).mkdir("server.log"));
+        const ServerLog::Result failed = ServerLog::SaveServerLog(settings, "text");
+        QCOMPARE(failed.outcome, ServerLog::Outcome::WriteFailed);
+        QVERIFY(ServerLog::failureMessage(failed).contains(logs.filePath("server.log")));
+    }
+};
+
+QTEST_GUILESS_MAIN(ServerSettingsTest)
+#include "tst_server_settings.moc"

@@ -1,0 +1,99 @@
+#include "frmserver.h"
+#include "recordingplayer.h"
+#include "servercore.h"
+#include "serversettings.h"
+#include "ui/chatpane.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The server's main window: what it shows of the core and what it forwards.
+class ServerWindowTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QAction *action(FrmServer &window, const char *name)
+    {
+        return window.findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    void startStopAndTheOperatorsLine()
+    {
+        ServerSettings settings;
+        RecordingPlayer player;
+        FrmServer window(settings, player);
+        window.core().chatServer().overrideListenPort(0);
+        window.show();
+        QCOMPARE(window.windowTitle(), QString("Parlino Server"));
+
+        QAction *start = action(window, "startpic");
+        QAction *stop = action(window, "stoppic");
+        QVERIFY(start && stop);
+        QCOMPARE(start->toolTip(), QString("Start Server"));
+        QCOMPARE(stop->toolTip(), QString("Shut Server Down"));
+        QVERIFY(start->isVisible() && !stop->isVisible());
+
+        start->trigger();
+        QVERIFY(window.core().chatServer().isListening());
+        QVERIFY(!start->isVisible() && stop->isVisible());
+        QCOMPARE(window.pane().plainText(), QString("*** Multi Server Started.\r\n"));
+
+        auto *send = window.findChild<QLineEdit *>("TxtSend");
+        QVERIFY(send);
+        QTest::keyClicks(send, "hello");
+        QTest::keyClick(send, Qt::Key_Return);
+        QCOMPARE(send->text(), QString());
+        QVERIFY(window.pane().plainText().endsWith("<Server> hello\r\n"));
+
+        // "&Start/Stop Server" stops a running server and starts a stopped one.
+        QAction *menuEntry = action(window, "mnuStartStop");
+        QVERIFY(menuEntry);
+        QCOMPARE(menuEntry->text(), QString("&Start/Stop Server"));
+        menuEntry->trigger();
+        QVERIFY(!window.core().chatServer().isListening());
+        QVERIFY(start->isVisible() && !stop->isVisible());
+        menuEntry->trigger();
+        QVERIFY(window.core().chatServer().isListening());
+    }
+
+    void exitSavesTheSettingsAndTheLog()
+    {
+        QTemporaryDir logs;
+        ServerSettings settings;
+        settings.LogOn = "1";
+        settings.LogDirectory = logs.path();
+        settings.OperatorPassword = "secret";
+        RecordingPlayer player;
+        {
+            FrmServer window(settings, player);
+            window.core().chatServer().overrideListenPort(0);
+            window.startServer();
+            QVERIFY(window.core().chatServer().isListening());
+            QVERIFY(window.close());
+            QVERIFY(!window.core().chatServer().isListening());
+            window.runExitSteps(); // a second request changes nothing
+        }
+        ServerSettings saved;
+        QCOMPARE(saved.load(ServerSettings::fileName()), ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(saved.toFields(), settings.toFields());
+        QFile log(logs.filePath("server.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("*** Multi Server Started.\r\n\r\n"));
+    }
+};
+
+QTEST_MAIN(ServerWindowTest)
+#include "tst_server_window.moc"
