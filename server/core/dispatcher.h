@@ -41,7 +41,8 @@ public:
     OperatorCommands &operatorCommands() { return *m_operator; }
     RelayCommands &relayCommands() { return *m_relay; }
 
-    // Kicks and bans still waiting for their target to close.
+    // Kicks and bans still waiting for their target to close. The jobs
+    // report their own start and end.
     int suspendedCount() const { return m_suspended; }
     void jobStarted() { ++m_suspended; }
     void jobEnded() { --m_suspended; }

@@ -45,7 +45,9 @@ public:
     const ServerLimits &limits() const { return m_limits; }
 
     // "&Start/Stop Server": starts when "Start Server" is shown, else stops
-    // when "Shut Server Down" is shown.
+    // when "Shut Server Down" is shown. The start-up prompt is not part of
+    // the core: a window that shows it calls chatServer().start() itself
+    // once the prompt is confirmed.
     void startOrStop();
 
     // Enter in the input line.

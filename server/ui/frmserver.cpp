@@ -126,6 +126,7 @@ void FrmServer::runExitSteps()
 
     const PositionalFile::WriteResult saved = m_settings.save(ServerSettings::fileName());
     if (!saved.ok) {
+        qWarning("Settings not saved to %s: %s", qPrintable(ServerSettings::fileName()), qPrintable(saved.error));
         QMessageBox::warning(this, QStringLiteral("Settings Not Saved"),
                              QStringLiteral("The settings could not be saved to %1 (%2).")
                                  .arg(ServerSettings::fileName(), saved.error));
@@ -136,6 +137,7 @@ void FrmServer::runExitSteps()
         NoLog message(this);
         message.exec();
     } else if (logged.outcome == ServerLog::Outcome::WriteFailed) {
+        qWarning("%s", qPrintable(ServerLog::failureMessage(logged)));
         QMessageBox::warning(this, QStringLiteral("Log Not Saved"), ServerLog::failureMessage(logged));
     }
 }

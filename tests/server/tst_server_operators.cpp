@@ -303,6 +303,25 @@ private Q_SLOTS:
         QCOMPARE(fx.slotTable().at(alice).status, SlotStatus::NonOp);
     }
 
+    void recolourFollowsTheStatus()
+    {
+        ServerFixture fx;
+        Room room;
+        QVERIFY(makeRoom(fx, room, true));
+        TestClient *anon = fx.connectClient();
+        QVERIFY(anon);
+        fx.settings.OperatorColor = "1";
+        fx.settings.NormalUserColor = "2";
+        fx.settings.ConnectingUserColor = "3";
+        fx.core().recolourUsers();
+        QCOMPARE(fx.slotTable().at(fx.slotOf(room.alice)).nameColour, Bgr(1));
+        QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).nameColour, Bgr(2));
+        QCOMPARE(fx.slotTable().at(fx.slotOf(anon)).nameColour, Bgr(3));
+        // New operators take the new colour too.
+        QVERIFY(fx.sendHandled(room.bob, "/op Rosewind"));
+        QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).nameColour, Bgr(1));
+    }
+
     void banListReusesLiftedEntries()
     {
         BanList bans;

@@ -17,6 +17,7 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
 {
     m_core->chatServer().overrideListenPort(0);
+    // Room for every test's clients; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
     connect(&m_core->chatServer(), &ChatServer::clientData, this,
             [this](int slot, const QString &text) { m_handled.append({slot, text}); });
