@@ -168,8 +168,7 @@ void FileReceiver::onControlData()
     const QString value = message.mid(Transfer::KeywordLength);
 
     if (keyword == Transfer::SenderCancel) {
-        paneLine(TransferText::SenderCanceled);
-        closingSteps();
+        SenderCanceled();
         return;
     }
     // Announcements count only until the offer is decided: a late one must
@@ -183,6 +182,12 @@ void FileReceiver::onControlData()
         takeUserName(value);
     else if (keyword == Transfer::FileName)
         takeFileName(value);
+}
+
+void FileReceiver::SenderCanceled()
+{
+    paneLine(TransferText::SenderCanceled);
+    closingSteps();
 }
 
 void FileReceiver::takeFileSize(const QString &value)

@@ -114,6 +114,7 @@ private:
     void takeFileSize(const QString &value);
     void takeUserName(const QString &value);
     void takeFileName(const QString &value);
+    void SenderCanceled();
 
     void AcceptIfReady();
     void onAccepted();

@@ -224,7 +224,15 @@ void FileSender::onDataConnected()
     if (m_state != State::ConnectingData)
         return;
     sendWithoutDelay(m_data);
-    // SendFile: the file is read through a handle of its own.
+    SendFile();
+}
+
+// Starts sending the whole file over the data channel. The loop runs block by
+// block from the event loop (sendNextBlock) and gives its result, true when
+// the end of the file was reached, to finishSendFile.
+void FileSender::SendFile()
+{
+    // The file is read through a handle of its own.
     m_file.setFileName(m_request.pathToFile);
     if (!m_file.open(QIODevice::ReadOnly)) {
         finishSendFile(false);

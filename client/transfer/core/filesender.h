@@ -117,6 +117,7 @@ private:
 
     void connectDataChannel();
     void onDataConnected();
+    void SendFile();
     void onDataBytesWritten();
     void onDataFailed();
     void sendNextBlock();

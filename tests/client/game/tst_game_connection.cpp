@@ -344,9 +344,23 @@ private Q_SLOTS:
         QVERIFY(runUntil([&] { return p.x.game()->label() == GameText::YourTurnFirst; }));
     }
 
+    void invitedCannotConnect_data()
+    {
+        QTest::addColumn<bool>("stuck");
+        QTest::newRow("refused") << false;
+        QTest::newRow("never completes") << true;
+    }
+    // The invited window closes without a word, promptly or at its limit.
     void invitedCannotConnect()
     {
+        QFETCH(bool, stuck);
         Side o(freePort()); // nobody listens there
+        StuckListener stuckPort;
+        if (stuck) {
+            QVERIFY(stuckPort.listen(freePort()));
+            o.launcher->setGamePort(stuckPort.server.serverPort());
+            o.launcher->setConnectLimitMs(300);
+        }
         QSignalSpy opened(o.launcher.get(), &TicTacToeLauncher::gameOpened);
         o.launcher->StartTicTacToe(2);
         QCOMPARE(opened.count(), 1);

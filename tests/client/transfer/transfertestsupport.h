@@ -1,17 +1,18 @@
 #pragma once
 
+#include "eventwait.h"
+
 #include "transfer/core/transfertiming.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
 
 namespace TransferTest {
+
+using LoopbackTest::kWaitMs;
+using LoopbackTest::runUntil;
 
 // A control port whose data port (the next one) is free as well. Both are
 // released again, so the code under test can take them.
@@ -63,26 +64,6 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-constexpr int kWaitMs = 15000; // generous bound for any single step
-
-// Runs the event loop until the condition holds. Unlike QTest::qWaitFor,
-// which sleeps between rounds, events are handled the moment they arrive, so
-// a transfer of many stop-and-wait rounds runs at the speed of the code.
-template<typename Condition>
-bool runUntil(Condition condition, int timeoutMs = kWaitMs)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer tick; // wakes the wait now and then, so the time limit is seen
-    tick.start(20);
-    while (!condition()) {
-        if (elapsed.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 } // namespace TransferTest

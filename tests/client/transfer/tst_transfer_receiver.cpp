@@ -1,122 +1,11 @@
 // The receiving side against a scripted sender on loopback: what it answers,
-// what it stores where, and what it refuses.
+// what it stores where, and how it ends.
 
-#include "loopbackpeer.h"
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "receiverrig.h"
 
-#include "transfer/core/filereceiver.h"
 #include "transfer/core/transfertexts.h"
 
-#include <QDir>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
-
-using namespace TransferTest;
-
-namespace {
-
-constexpr Bgr kStatusColour = 0x654321;
-
-struct ReceiverRig
-{
-    QTemporaryDir dir;  // holds the save folder, to see that nothing lands beside it
-    QString folder;
-    quint16 port = 0;
-    RecordingPane pane;
-    LoopbackListener control; // the sender's control port
-    LoopbackPeer data;        // the sender's data channel
-    std::unique_ptr<FileReceiver> receiver;
-    std::unique_ptr<QSignalSpy> closed;
-    std::unique_ptr<QSignalSpy> acceptQuestion;
-    std::unique_ptr<QSignalSpy> existsQuestion;
-
-    explicit ReceiverRig(ReceiverOptions options = {true, false, {}}, TransferTiming timing = fastTiming())
-    {
-        folder = dir.filePath(QStringLiteral("save"));
-        QDir().mkpath(folder);
-        if (options.saveFolder.isEmpty())
-            options.saveFolder = folder;
-        port = freePortPair();
-        receiver = std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &pane, kStatusColour, timing);
-        closed = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::closed);
-        acceptQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::acceptQuestion);
-        existsQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::existsQuestion);
-    }
-
-    LoopbackPeer *sender() const { return control.first(); }
-
-    bool start()
-    {
-        if (!control.listen(port))
-            return false;
-        receiver->start();
-        return runUntil([&] { return sender() != nullptr; }, kWaitMs)
-            && runUntil([&] { return receiver->state() == FileReceiver::State::Announcing; }, kWaitMs);
-    }
-
-    bool waitForMessage(const QString &message)
-    {
-        return runUntil([&] { return sender()->messages.contains(message); }, kWaitMs);
-    }
-
-    bool announce(qint64 size, const QString &name)
-    {
-        sender()->send(QStringLiteral("FILE_SIZE") + QString::number(size));
-        if (!waitForMessage(QStringLiteral("HelloSize")))
-            return false;
-        sender()->send(QStringLiteral("USER_NAMEbob"));
-        if (!waitForMessage(QStringLiteral("HelloUser")))
-            return false;
-        sender()->send(QStringLiteral("FILE_NAME") + name);
-        return true;
-    }
-
-    // Writes one control message and returns once the receiver has read it
-    // (before the data channel opens, its only socket is the control channel).
-    bool deliver(const QString &message)
-    {
-        auto *theirs = receiver->findChild<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!theirs)
-            return false;
-        QSignalSpy read(theirs, &QTcpSocket::readyRead);
-        sender()->send(message);
-        return read.wait(kWaitMs);
-    }
-
-    bool connectData() { return data.connectTo(receiver->dataPort()); }
-
-    // Sends like the real sender: blocks, and after each full 8192 bytes of a
-    // larger file a wait for its acknowledgement. Stops after `upTo` bytes.
-    bool sendContent(const QByteArray &content, qint64 upTo = -1)
-    {
-        const qint64 size = content.size();
-        const qint64 block = size <= 8192 ? 512 : 8192;
-        const qint64 end = upTo < 0 ? size : upTo;
-        for (qint64 sent = 0; sent < end;) {
-            const qint64 length = qMin(block, end - sent);
-            data.sendBytes(content.mid(sent, length));
-            sent += length;
-            if (size > 8192 && sent % 8192 == 0 && !waitForMessage(QStringLiteral("Got %1").arg(sent)))
-                return false;
-        }
-        return true;
-    }
-
-    QStringList savedFiles() const
-    {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-    QStringList besideFolder() const
-    {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-};
-
-} // namespace
+using namespace ReceiverTestRig;
 
 class ReceiverTest : public QObject
 {
@@ -189,69 +78,6 @@ private Q_SLOTS:
         QCOMPARE(captions.count(), 1);
     }
 
-    void refusesBadFileSize_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::newRow("letters") << "abc";
-        QTest::newRow("negative") << "-5";
-        QTest::newRow("empty") << "";
-        QTest::newRow("leading blank") << " 12";
-        QTest::newRow("trailing text") << "12kb";
-        QTest::newRow("beyond 64 bits") << "99999999999999999999";
-    }
-    void refusesBadFileSize()
-    {
-        QFETCH(QString, value);
-        ReceiverRig rig;
-        QVERIFY(rig.start());
-        rig.sender()->send("FILE_SIZE" + value);
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-        QCOMPARE(rig.sender()->messages, QStringList{"CANCEL_TRANSFER"});
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::BadFileSize, "*** Transfer from 127.0.0.1 Incomplete."}));
-    }
-
-    // Only the last component of an offered name is used, and only when it
-    // can be a file in the save folder; nothing lands outside it.
-    void offeredNames_data()
-    {
-        QTest::addColumn<QString>("offered");
-        QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("plain") << "notes.txt" << "notes.txt";
-        QTest::newRow("climbs up") << "../../evil.txt" << "evil.txt";
-        QTest::newRow("windows path") << "C:\\Windows\\win.ini" << "win.ini";
-        QTest::newRow("drive relative") << "d:boot.ini" << "boot.ini";
-        QTest::newRow("hidden name") << ".profile" << ".profile";
-        QTest::newRow("folder only") << "dir/" << "";
-        QTest::newRow("dot dot") << ".." << "";
-        QTest::newRow("dot dot after a folder") << "x/.." << "";
-        QTest::newRow("control character") << "a\x01" "b" << "";
-        QTest::newRow("empty") << "" << "";
-    }
-    void offeredNames()
-    {
-        QFETCH(QString, offered);
-        QFETCH(QString, stored);
-        ReceiverRig rig;
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, offered));
-        if (stored.isEmpty()) {
-            QVERIFY(rig.closed->wait(kWaitMs));
-            QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-            QCOMPARE(rig.pane.lines().first(), TransferText::BadFileName);
-            QCOMPARE(rig.savedFiles(), QStringList());
-        } else {
-            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
-            QVERIFY(rig.connectData());
-            rig.data.sendBytes("abc");
-            rig.data.socket->disconnectFromHost();
-            QVERIFY(rig.closed->wait(kWaitMs));
-            QCOMPARE(rig.savedFiles(), QStringList{stored});
-            QCOMPARE(readFile(rig.folder + "/" + stored), QByteArray("abc"));
-        }
-        QCOMPARE(rig.besideFolder(), QStringList{"save"});
-    }
-
     void declined()
     {
         ReceiverRig rig({false, false, {}});
@@ -294,6 +120,7 @@ private Q_SLOTS:
         QTest::newRow("auto overwrite asks nothing") << true << true << "-" << "same.txt" << both;
         QTest::newRow("asked to accept first") << false << false << "same.txt" << "same.txt" << both;
     }
+
     // An existing name brings up the question unless overwriting is automatic;
     // the answer is not tested again, and an overwritten longer file ends
     // exactly as long as the new one.
@@ -346,42 +173,6 @@ private Q_SLOTS:
         QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of " + stored + " completed successfully."});
     }
 
-    void unusableNewNameCancels()
-    {
-        ReceiverRig rig;
-        QVERIFY(writeFile(rig.folder + "/same.txt", "old"));
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, "same.txt"));
-        QVERIFY(rig.existsQuestion->wait(kWaitMs));
-        rig.receiver->answerExistingFile("sub/");
-        QCOMPARE(rig.closed->count(), 1);
-        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-        QCOMPARE(rig.pane.lines().first(), TransferText::BadFileName);
-        QCOMPARE(readFile(rig.folder + "/same.txt"), QByteArray("old"));
-    }
-
-    // A hidden file or a folder of the offered name is something too: it is
-    // never replaced without the question.
-    void hiddenFileAndFolderCountAsExisting()
-    {
-        ReceiverRig rig;
-        QVERIFY(writeFile(rig.folder + "/.hidden", "keep"));
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, ".hidden"));
-        QVERIFY(rig.existsQuestion->wait(kWaitMs));
-
-        ReceiverRig folderRig;
-        QVERIFY(QDir().mkpath(folderRig.folder + "/docs"));
-        QVERIFY(folderRig.start());
-        QVERIFY(folderRig.announce(3, "docs"));
-        QVERIFY(folderRig.existsQuestion->wait(kWaitMs));
-        // Keeping the name of a folder cannot work: the offer is cancelled.
-        folderRig.receiver->answerExistingFile("docs");
-        QCOMPARE(folderRig.closed->count(), 1);
-        QVERIFY(folderRig.waitForMessage("CANCEL_TRANSFER"));
-        QVERIFY(QFileInfo(folderRig.folder + "/docs").isDir());
-    }
-
     // Answers nobody asked for, or that come after the window closed, change
     // nothing and send nothing.
     void lateAnswersAreDropped()
@@ -404,43 +195,6 @@ private Q_SLOTS:
         QCOMPARE(rig.savedFiles(), QStringList());
     }
 
-    // The data channel is taken only from the sender's address; a stranger is
-    // turned away and the sender still gets through.
-    void strangerOnDataPortIsTurnedAway()
-    {
-        ReceiverRig rig;
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, "x.txt"));
-        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
-        LoopbackPeer stranger;
-        QVERIFY(stranger.connectTo(rig.receiver->dataPort(), "127.0.0.2"));
-        stranger.sendBytes("bad");
-        QTRY_VERIFY_WITH_TIMEOUT(stranger.closedByOtherSide, kWaitMs);
-        QCOMPARE(rig.receiver->state(), FileReceiver::State::AwaitingData);
-        QVERIFY(rig.connectData());
-        rig.data.sendBytes("abc");
-        rig.data.socket->disconnectFromHost();
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QCOMPARE(readFile(rig.folder + "/x.txt"), QByteArray("abc"));
-    }
-
-    // More than announced: the file never gets more than announced, and the
-    // transfer fails rather than keep a file that is not what was offered.
-    void moreThanAnnounced()
-    {
-        ReceiverRig rig;
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(100, "x.txt"));
-        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
-        QVERIFY(rig.connectData());
-        rig.data.sendBytes(QByteArray(150, 'z'));
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-        QCOMPARE(rig.receiver->sizeOfFileSent(), qint64(100));
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::tooMuchData("x.txt"), "*** Transfer of x.txt Incomplete."}));
-        QCOMPARE(rig.savedFiles(), QStringList());
-    }
-
     void endsEarly_data()
     {
         QTest::addColumn<QString>("how");
@@ -452,6 +206,7 @@ private Q_SLOTS:
         QTest::newRow("cancel button") << "cancel" << QStringList{incomplete} << true;
         QTest::newRow("window closed") << "closeme" << QStringList{incomplete} << false;
     }
+
     // However a transfer ends early, the existing file keeps its content and
     // no partial file is left in the folder.
     void endsEarly()
@@ -483,73 +238,6 @@ private Q_SLOTS:
         QCOMPARE(rig.pane.lines(), lines);
         QCOMPARE(rig.savedFiles(), QStringList{"same.txt"});
         QCOMPARE(readFile(rig.folder + "/same.txt"), QByteArray("old content"));
-    }
-
-    void saveFolderMissing()
-    {
-        ReceiverRig rig({true, false, "/nonexistent-parlino-folder/sub"});
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, "x.txt"));
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-        QVERIFY(!rig.sender()->messages.contains("ACCEPT_TRANSFER"));
-        QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of x.txt Incomplete."});
-    }
-
-    void controlConnectionRefused()
-    {
-        ReceiverRig rig; // nobody listens on the control port
-        rig.receiver->start();
-        QCOMPARE(rig.closed->count(), 0);
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotReachSender("127.0.0.1"),
-                                                "*** Transfer from 127.0.0.1 Incomplete."}));
-    }
-
-    void boundedWaits_data()
-    {
-        QTest::addColumn<int>("stage");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("sender stops announcing") << 0 << "*** The file transfer with 127.0.0.1 stopped answering.";
-        QTest::newRow("data connection never opens") << 1 << "*** Could not open the data connection with 127.0.0.1.";
-        QTest::newRow("data stops flowing") << 2 << "*** The file transfer with 127.0.0.1 stopped answering.";
-    }
-    void boundedWaits()
-    {
-        QFETCH(int, stage);
-        QFETCH(QString, reason);
-        TransferTiming timing = fastTiming();
-        timing.stallLimitMs = 300;
-        timing.dataConnectLimitMs = 300;
-        ReceiverRig rig({true, false, {}}, timing);
-        QVERIFY(rig.start());
-        if (stage == 0) {
-            rig.sender()->send("FILE_SIZE10");
-        } else {
-            QVERIFY(rig.announce(10, "x.txt"));
-            QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
-            if (stage == 2) {
-                QVERIFY(rig.connectData());
-                rig.data.sendBytes("12345");
-            }
-        }
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QCOMPARE(rig.pane.lines().first(), reason);
-        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-        QCOMPARE(rig.savedFiles(), QStringList());
-    }
-
-    void busyDataPort()
-    {
-        ReceiverRig rig;
-        QTcpServer holder;
-        QVERIFY(holder.listen(QHostAddress::Any, rig.receiver->dataPort()));
-        QVERIFY(rig.control.listen(rig.port));
-        rig.receiver->start();
-        QCOMPARE(rig.closed->count(), 0);
-        QVERIFY(rig.closed->wait(kWaitMs));
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotListen(rig.receiver->dataPort()),
-                                                "*** Transfer from 127.0.0.1 Incomplete."}));
     }
 
     void lateAnnouncementsAreIgnored()

@@ -359,6 +359,7 @@ private Q_SLOTS:
         QTest::newRow("receiver never connects") << 0 << "*** No receiver connected in time for payload.bin.";
         QTest::newRow("no answer to an announcement") << 1 << "*** The file transfer with 127.0.0.1 stopped answering.";
         QTest::newRow("no acknowledgement") << 2 << "*** The file transfer with 127.0.0.1 stopped answering.";
+        QTest::newRow("data connection never opens") << 3 << "*** Could not open the data connection with 127.0.0.1.";
     }
     void boundedWaits()
     {
@@ -367,13 +368,24 @@ private Q_SLOTS:
         TransferTiming timing = fastTiming();
         timing.receiverConnectLimitMs = 300;
         timing.stallLimitMs = 300;
+        timing.dataConnectLimitMs = 300;
         SenderRig rig(20000, ControlAdmission::ChatPeerOnly, timing);
         rig.sender->start();
+        StuckListener stuckDataPort;
         if (stage == 1) {
             QVERIFY(rig.control.connectTo(rig.port));
         } else if (stage == 2) {
             // Answers come quickly here; only the acknowledgement is missing.
             QVERIFY(rig.announceAndAccept());
+        } else if (stage == 3) {
+            QVERIFY(stuckDataPort.listen(rig.sender->dataPort()));
+            QVERIFY(rig.control.connectTo(rig.port));
+            QVERIFY(rig.waitForMessage("FILE_SIZE20000"));
+            rig.control.send("HelloSize");
+            QVERIFY(rig.waitForMessage("USER_NAMEalice"));
+            rig.control.send("HelloUser");
+            QVERIFY(rig.waitForMessage("FILE_NAMEpayload.bin"));
+            rig.control.send("ACCEPT_TRANSFER");
         }
         QVERIFY(rig.closed->wait(kWaitMs));
         QCOMPARE(rig.pane.lines(), QStringList({reason, "*** Transfer of payload.bin Incomplete."}));
