@@ -38,11 +38,11 @@ std::optional<qulonglong> parseDigits(const QString &text)
 
 } // namespace
 
-ChatServer::ChatServer(ServerSettings &settings, SlotTable &slots, Outboxes &outboxes, ServerPane &pane,
+ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes &outboxes, ServerPane &pane,
                        PanelState &panel, const BanList &bans, const ServerLimits &limits, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_slots(slots)
+    , m_slots(slotTable)
     , m_outboxes(outboxes)
     , m_pane(pane)
     , m_panel(panel)
@@ -203,8 +203,7 @@ void ChatServer::onNewConnection()
 void ChatServer::admit(QTcpSocket *socket)
 {
     socket->setParent(this);
-    const QString address = SocketState::dottedAddress(socket->peerAddress());
-    if (m_bans.isBanned(address)) {
+    if (m_bans.isBanned(SocketState::dottedAddress(socket->peerAddress()))) {
         AdmitConnection(0, Admission::Banned, socket);
         return;
     }

@@ -27,7 +27,7 @@ class ChatServer : public QObject
     Q_OBJECT
 
 public:
-    ChatServer(ServerSettings &settings, SlotTable &slots, Outboxes &outboxes, ServerPane &pane, PanelState &panel,
+    ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes &outboxes, ServerPane &pane, PanelState &panel,
                const BanList &bans, const ServerLimits &limits, QObject *parent = nullptr);
     ~ChatServer() override;
 

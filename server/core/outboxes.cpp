@@ -5,9 +5,16 @@
 
 #include <QTcpSocket>
 
-Outboxes::Outboxes(SlotTable &slots, const ServerLimits &limits, QObject *parent)
+namespace {
+
+// Queue entries an emptied queue keeps allocated for the next messages.
+constexpr qsizetype kKeptQueueCapacity = 16;
+
+} // namespace
+
+Outboxes::Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *parent)
     : QObject(parent)
-    , m_slots(slots)
+    , m_slots(slotTable)
     , m_limits(limits)
 {
     m_tick.setInterval(ServerLimits::kTickMs);
@@ -121,9 +128,13 @@ void Outboxes::tick()
         s.queuedBytes -= cost;
         m_totalQueued -= cost;
         write(slot, message);
-        if (s.outbox.isEmpty())
+        if (s.outbox.isEmpty()) {
             s.inTickList = false;
-        else
+            // After a burst, give the room back: a thousand idle slots
+            // should not each keep a large empty queue.
+            if (s.outbox.capacity() > kKeptQueueCapacity)
+                s.outbox = QList<QByteArray>();
+        } else
             m_stillActive.push_back(slot);
     }
     m_active.swap(m_stillActive);

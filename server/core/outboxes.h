@@ -31,7 +31,7 @@ class Outboxes : public QObject
     Q_OBJECT
 
 public:
-    Outboxes(SlotTable &slots, const ServerLimits &limits, QObject *parent = nullptr);
+    Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *parent = nullptr);
 
     // Queues one message for a slot ("PlaceInOutbox"). An empty message, a
     // slot that is not connected, and a slot about to be disconnected for

@@ -3,9 +3,9 @@
 #include "serversettings.h"
 #include "slottable.h"
 
-PanelState::PanelState(const SlotTable &slots, const ServerSettings &settings, QObject *parent)
+PanelState::PanelState(const SlotTable &slotTable, const ServerSettings &settings, QObject *parent)
     : QObject(parent)
-    , m_slots(slots)
+    , m_slots(slotTable)
     , m_settings(settings)
 {
     for (Picture p : {Picture::StartPic, Picture::KickPic, Picture::BanPic, Picture::OpPic})

@@ -27,7 +27,7 @@ public:
 
     // Before the first start: Start, Kick, Ban and Op shown; Stop and Deop
     // hidden (Deop shares Op's place).
-    PanelState(const SlotTable &slots, const ServerSettings &settings, QObject *parent = nullptr);
+    PanelState(const SlotTable &slotTable, const ServerSettings &settings, QObject *parent = nullptr);
 
     bool isShown(Picture picture) const { return m_shown.at(std::size_t(picture)); }
     void setShown(Picture picture, bool shown);
