@@ -21,6 +21,10 @@ constexpr qint64 kControlReadBuffer = 64 * 1024;
 // the next block is read: the send loop holds a block or two, never the file.
 constexpr qint64 kMaxUnsentBytes = 2 * Transfer::LargeBlock;
 
+// Nothing comes back on the data channel; whatever a peer sends there anyway
+// is never read, and this much of it is all the socket keeps.
+constexpr qint64 kDataReadBuffer = 4096;
+
 bool isFrom(const QHostAddress &peer, const QString &hostIP)
 {
     const QHostAddress expected(hostIP);
@@ -212,6 +216,7 @@ void FileSender::connectDataChannel()
     setState(State::ConnectingData);
     armWatchdog(m_timing.dataConnectLimitMs, TransferText::noDataConnection(m_request.hostIP));
     m_data = new QTcpSocket(this);
+    m_data->setReadBufferSize(kDataReadBuffer);
     connect(m_data, &QTcpSocket::connected, this, &FileSender::onDataConnected);
     connect(m_data, &QTcpSocket::bytesWritten, this, &FileSender::onDataBytesWritten);
     connect(m_data, &QTcpSocket::disconnected, this, &FileSender::onDataFailed);
