@@ -1,0 +1,65 @@
+#include "dlgbeep.h"
+
+#include "dialogbuttons.h"
+#include "keypressfilter.h"
+#include "net/protocol.h"
+#include "ui/dialogstyle.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgBeep"));
+    setWindowTitle(QStringLiteral("Beep User"));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Beep Who?"), this);
+    DialogStyle::makeBold(*heading);
+
+    m_user = new QRadioButton(this);
+    m_user->setObjectName(QStringLiteral("BeepOpt_0"));
+    m_user->setChecked(true);
+    auto *userLabel = new QLabel(QStringLiteral("User : "), this);
+    DialogStyle::makeBold(*userLabel);
+    m_text1 = new QLineEdit(selectedText, this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setMaxLength(Wire::MaxNameLength);
+    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
+    userLabel->setBuddy(m_text1);
+    m_server = new QRadioButton(QStringLiteral("Server"), this);
+    m_server->setObjectName(QStringLiteral("BeepOpt_1"));
+    m_all = new QRadioButton(QStringLiteral("All Users"), this);
+    m_all->setObjectName(QStringLiteral("BeepOpt_2"));
+
+    auto *options = new QGridLayout;
+    options->setHorizontalSpacing(4);
+    options->addWidget(m_user, 0, 0);
+    options->addWidget(userLabel, 0, 1);
+    options->addWidget(m_text1, 0, 2);
+    options->addWidget(m_server, 1, 0, 1, 3);
+    options->addWidget(m_all, 2, 0, 1, 3);
+    options->setColumnStretch(2, 1);
+
+    layout->addWidget(heading);
+    layout->addLayout(options);
+    layout->addSpacing(6);
+    m_ok = DialogButtons::addOkCancel(*this, *layout, QStringLiteral("Ok"), QStringLiteral("Send Wake Up Call"),
+                                      QStringLiteral("Cancel Wake Up Call"))
+               .ok;
+    DialogStyle::makeFixed(*this);
+    m_text1->setFocus();
+}
+
+QString dlgBeep::target() const
+{
+    if (m_server->isChecked())
+        return kTargetServer;
+    if (m_all->isChecked())
+        return kTargetAll;
+    return m_text1->text();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/outgoingcommands.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Kick/Ban": who to throw out of the server, and whether to ban him too.
+// The name starts as the text selected in the chat pane; "Kick" is chosen.
+class dlgKick : public QDialog
+{
+    Q_OBJECT
+
+public:
+    dlgKick(const QString &selectedText, QWidget *parent = nullptr);
+
+    QString name() const;
+    OutgoingCommands::KickKind kind() const;
+
+    QLineEdit *nameBox() const { return m_text1; }
+    QRadioButton *kickOption() const { return m_kick; }
+    QRadioButton *kickAndBanOption() const { return m_kickAndBan; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    QLineEdit *m_text1 = nullptr;
+    QRadioButton *m_kick = nullptr;       // Option1(1)
+    QRadioButton *m_kickAndBan = nullptr; // Option1(2)
+    QPushButton *m_ok = nullptr;
+};

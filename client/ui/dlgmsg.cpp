@@ -1,0 +1,86 @@
+#include "dlgmsg.h"
+
+#include "dialogbuttons.h"
+#include "ui/dialogstyle.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Room for a few lines of message before it scrolls.
+constexpr int kMessageWidthPx = 300;
+constexpr int kMessageHeightPx = 90;
+
+} // namespace
+
+dlgmsg::dlgmsg(const QString &selectedText, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgmsg"));
+    setWindowTitle(QStringLiteral("Send A Message"));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *toLabel = new QLabel(QStringLiteral("Send A Message To :"), this);
+    DialogStyle::makeBold(*toLabel);
+    m_text1 = new QLineEdit(selectedText, this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    toLabel->setBuddy(m_text1);
+
+    auto *contentsLabel = new QLabel(QStringLiteral("Message Contents"), this);
+    DialogStyle::makeBold(*contentsLabel);
+    m_text2 = new QPlainTextEdit(this);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text2->setTabChangesFocus(true);
+    m_text2->setFixedSize(kMessageWidthPx, kMessageHeightPx);
+    m_text2->installEventFilter(this);
+    contentsLabel->setBuddy(m_text2);
+
+    layout->addWidget(toLabel);
+    layout->addWidget(m_text1);
+    layout->addSpacing(4);
+    layout->addWidget(contentsLabel);
+    layout->addWidget(m_text2);
+    layout->addSpacing(6);
+    m_ok = DialogButtons::addOkCancel(*this, *layout, QStringLiteral("OK")).ok;
+    DialogStyle::makeFixed(*this);
+    // The recipient is usually what the user picked; the message is what is
+    // left to type.
+    if (!selectedText.isEmpty())
+        m_text2->setFocus();
+}
+
+QString dlgmsg::recipient() const
+{
+    return m_text1->text();
+}
+
+QString dlgmsg::message() const
+{
+    QString text = m_text2->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+bool dlgmsg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text2 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool newLine = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (enter && newLine) {
+            m_text2->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (enter) {
+            m_ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Send A Message": a private message to one user of the server. The
+// recipient starts as the text selected in the chat pane.
+//
+// Enter in the message presses "OK", as it does everywhere in the dialog;
+// Ctrl+Enter or Shift+Enter starts a new line of the message.
+class dlgmsg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    dlgmsg(const QString &selectedText, QWidget *parent = nullptr);
+
+    QString recipient() const;
+    // The message with CR LF between its lines.
+    QString message() const;
+
+    QLineEdit *recipientBox() const { return m_text1; }
+    QPlainTextEdit *messageBox() const { return m_text2; }
+    QPushButton *okButton() const { return m_ok; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_text1 = nullptr;
+    QPlainTextEdit *m_text2 = nullptr;
+    QPushButton *m_ok = nullptr;
+};

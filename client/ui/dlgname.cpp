@@ -1,0 +1,39 @@
+#include "dlgname.h"
+
+#include "dialogbuttons.h"
+#include "keypressfilter.h"
+#include "net/protocol.h"
+#include "ui/dialogstyle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+dlgName::dlgName(const QString &localName, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgName"));
+    setWindowTitle(QStringLiteral("change"));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Change Name To.."), this);
+    DialogStyle::makeBold(*heading);
+    m_text1 = new QLineEdit(this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setMaxLength(Wire::MaxNameLength);
+    m_text1->setText(localName);
+    m_text1->selectAll();
+    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
+    heading->setBuddy(m_text1);
+
+    layout->addWidget(heading);
+    layout->addWidget(m_text1);
+    layout->addSpacing(6);
+    m_ok = DialogButtons::addOkCancel(*this, *layout, QStringLiteral("OK")).ok;
+    DialogStyle::makeFixed(*this);
+}
+
+QString dlgName::name() const
+{
+    return m_text1->text();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "change": a new nickname for the user. It opens on the current name; a
+// typed space has no effect, and no more than a nickname's 8 characters fit.
+class dlgName : public QDialog
+{
+    Q_OBJECT
+
+public:
+    dlgName(const QString &localName, QWidget *parent = nullptr);
+
+    QString name() const;
+
+    QLineEdit *nameBox() const { return m_text1; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    QLineEdit *m_text1 = nullptr;
+    QPushButton *m_ok = nullptr;
+};

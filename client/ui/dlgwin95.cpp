@@ -1,0 +1,58 @@
+#include "dlgwin95.h"
+
+#include "dialogbuttons.h"
+#include "ui/dialogstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The note wraps at this width instead of stretching the window.
+constexpr int kNoteWidthPx = 260;
+
+} // namespace
+
+dlgwin95::dlgwin95(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgwin95"));
+    setWindowTitle(QStringLiteral("Splash Screen"));
+
+    auto *note = new QLabel(QStringLiteral("Note : Splash Screen Will Not Work On Some Windows 95 Machines."), this);
+    DialogStyle::makeBold(*note);
+    note->setWordWrap(true);
+    note->setFixedWidth(kNoteWidthPx);
+
+    m_show = new QRadioButton(QStringLiteral("Show Splash Screen"), this);
+    m_show->setObjectName(QStringLiteral("stay_0"));
+    m_show->setChecked(true);
+    m_doNotShow = new QRadioButton(QStringLiteral("Do Not Show Splash Screen"), this);
+    m_doNotShow->setObjectName(QStringLiteral("stay_1"));
+
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setDefault(true);
+    m_ok->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addSpacing(6);
+    layout->addWidget(m_show);
+    layout->addWidget(m_doNotShow);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    DialogStyle::makeFixed(*this);
+}
+
+bool dlgwin95::showSplash() const
+{
+    return !m_doNotShow->isChecked();
+}

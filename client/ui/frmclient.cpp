@@ -1,0 +1,494 @@
+#include "frmclient.h"
+
+#include "captionflasher.h"
+#include "clientlayout.h"
+#include "core/clientcore.h"
+#include "core/waveplayer.h"
+#include "dlgbeep.h"
+#include "dlgconnect.h"
+#include "dlgkick.h"
+#include "dlgmsg.h"
+#include "dlgname.h"
+#include "erport.h"
+#include "frmop.h"
+#include "frmopt.h"
+#include "settings/clientchatlog.h"
+#include "sidechannels.h"
+#include "startupsplash.h"
+#include "ui/aboutbox.h"
+#include "ui/chatpane.h"
+#include "ui/colours.h"
+#include "ui/helpviewer.h"
+#include "ui/icons.h"
+#include "ui/nolog.h"
+#include "ui/nosetupfile.h"
+#include "ui/notice.h"
+#include "ui/trayicon.h"
+#include "ui/windowplacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+using Picture = ChatSession::Picture;
+
+// The picture inside its 25-pixel button leaves room for the hover frame.
+constexpr QSize kPictureIconSize{21, 21};
+
+} // namespace
+
+FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
+    : QMainWindow(parent)
+    , m_player(player)
+{
+    setObjectName(QStringLiteral("frmclient"));
+    setWindowTitle(QStringLiteral("Parlino"));
+    setWindowIcon(Icons::clientApplication());
+
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(m_area);
+    m_area->installEventFilter(this);
+
+    m_pane = new ChatPane(m_area);
+    m_pane->setObjectName(QStringLiteral("txtOutput"));
+    m_send = new QLineEdit(m_area);
+    m_send->setObjectName(QStringLiteral("txtSend"));
+    m_send->setToolTip(QStringLiteral("Type In Here"));
+    m_status = new QLabel(m_area);
+    m_status->setObjectName(QStringLiteral("txtstatus"));
+    m_status->setTextFormat(Qt::PlainText);
+
+    m_core = new ClientCore(m_settings, *m_pane, &m_player, this);
+    m_tray = new TrayIcon(*this);
+    m_flasher = new CaptionFlasher(*this, [] { return QApplication::activeWindow() != nullptr; }, this);
+
+    buildToolbar(*m_area);
+    buildMenus();
+    connectCore();
+    applyColours();
+
+    resize(ClientLayout::clientAreaFor(ClientLayout::kInitialWindowTwips)
+           + QSize(0, menuBar()->sizeHint().height()));
+    placeControls();
+}
+
+FrmClient::~FrmClient() = default;
+
+ChatSession &FrmClient::session()
+{
+    return m_core->session();
+}
+
+QToolButton *FrmClient::picture(Picture picture) const
+{
+    return m_sessionPictures[int(picture)];
+}
+
+// ---------------------------------------------------------------- building
+
+QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftTwips, const QString &toolTip)
+{
+    auto *button = new QToolButton(&area);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIcon(Icons::picture(name));
+    button->setIconSize(kPictureIconSize);
+    button->setToolTip(toolTip);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(ClientLayout::pixels(QRect(leftTwips, ClientLayout::kPictureTopTwips,
+                                                   ClientLayout::kPictureSizeTwips,
+                                                   ClientLayout::kPictureSizeTwips)));
+    return button;
+}
+
+void FrmClient::buildToolbar(QWidget &area)
+{
+    ChatSession &chat = session();
+    struct SessionPicture
+    {
+        Picture picture;
+        const char *name;
+        int leftTwips;
+        const char *toolTip;
+    };
+    // cmdconnect, listen and dc share one spot, as do picop and pickick.
+    const SessionPicture sessionPictures[] = {
+        {Picture::cmdconnect, "cmdconnect", 240, "Connect To User"},
+        {Picture::listen, "listen", 240, "Wait For Connect"},
+        {Picture::dc, "dc", 240, "Disconnect"},
+        {Picture::picmsg, "picmsg", 2760, "Message To User"},
+        {Picture::picop, "picop", 3120, "Submit Operator Password"},
+        {Picture::pickick, "pickick", 3120, "Kick User"},
+    };
+    for (const SessionPicture &entry : sessionPictures) {
+        m_sessionPictures[int(entry.picture)] = addPicture(area, QLatin1String(entry.name), entry.leftTwips,
+                                                           QLatin1String(entry.toolTip));
+    }
+    connect(picture(Picture::cmdconnect), &QToolButton::clicked, &chat, &ChatSession::Connect);
+    connect(picture(Picture::listen), &QToolButton::clicked, &chat, &ChatSession::Listen);
+    connect(picture(Picture::dc), &QToolButton::clicked, &chat, &ChatSession::disconnectClicked);
+    connect(picture(Picture::picmsg), &QToolButton::clicked, this, &FrmClient::MessageDialog);
+    connect(picture(Picture::picop), &QToolButton::clicked, this, &FrmClient::PasswordDialog);
+    connect(picture(Picture::pickick), &QToolButton::clicked, this, &FrmClient::KickDialog);
+
+    struct FixedPicture
+    {
+        const char *name;
+        int leftTwips;
+        const char *toolTip;
+        void (FrmClient::*action)();
+    };
+    const FixedPicture fixedPictures[] = {
+        {"picbeep", 720, "Beep Other Users", &FrmClient::WakeUpCommand},
+        {"Clearpic", 1080, "Clear Chat", &FrmClient::ClearChat},
+        {"newname", 1560, "Change Your Name", &FrmClient::NameDialog},
+        {"picopt", 1920, "Options", &FrmClient::OptionsDialog},
+        {"picsndfl", 2280, "Send A File To Other Users", &FrmClient::SendFile},
+        {"pichelp", 3600, "Help", &FrmClient::HelpContents},
+    };
+    for (const FixedPicture &entry : fixedPictures) {
+        QToolButton *button = addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
+        connect(button, &QToolButton::clicked, this, entry.action);
+    }
+}
+
+void FrmClient::buildMenus()
+{
+    ChatSession &chat = session();
+    auto add = [this](QMenu *menu, const QString &text, const QString &name, auto receiver, auto slot) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, receiver, slot);
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, QStringLiteral("&Connect"), QStringLiteral("mnuCon"), this, &FrmClient::ConnectDialog);
+    add(file, QStringLiteral("&Disconnect"), QStringLiteral("mnudisconnet"), &chat, &ChatSession::fileDisconnect);
+    add(file, QStringLiteral("&Exit"), QStringLiteral("mnuexit"), this, &QWidget::close);
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("mnuTools"));
+    add(tools, QStringLiteral("&Clear Chat"), QStringLiteral("mnubufclr"), this, &FrmClient::ClearChat);
+    add(tools, QStringLiteral("&Beep Users"), QStringLiteral("mnuwakey"), this, &FrmClient::WakeUpCommand);
+    add(tools, QStringLiteral("&Options"), QStringLiteral("mnuoptions"), this, &FrmClient::OptionsDialog);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"), this, &FrmClient::HelpContents);
+    add(help, QStringLiteral("&About Parlino"), QStringLiteral("mnuabout"), this, &FrmClient::About);
+}
+
+void FrmClient::connectCore()
+{
+    ChatSession &chat = session();
+    connect(&chat, &ChatSession::pictureShownChanged, this,
+            [this](Picture which, bool shown) { picture(which)->setVisible(shown); });
+    connect(&chat, &ChatSession::statusTextChanged, m_status, &QLabel::setText);
+    // The session goes on with its end once this returns, so the window
+    // comes before the session's closing lines.
+    connect(&chat, &ChatSession::errorDialogRequested, this, [this] {
+        erPort message(this);
+        showModal(message);
+    });
+
+    auto startTicTacToe = [this](int role) {
+        if (m_sideChannels)
+            m_sideChannels->StartTicTacToe(role);
+    };
+    connect(&m_core->dispatcher(), &IncomingDispatcher::startTicTacToeRequested, this, startTicTacToe);
+    connect(&m_core->inputLine(), &InputLine::startTicTacToeRequested, this, startTicTacToe);
+    connect(&m_core->dispatcher(), &IncomingDispatcher::startReceiveRequested, this,
+            [this](const QString &hostIP, quint16 port) {
+                if (m_sideChannels)
+                    m_sideChannels->StartReceive(hostIP, port);
+            });
+    // Closed from the event loop, once the input line has finished with
+    // the Enter that asked for it.
+    connect(&m_core->inputLine(), &InputLine::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
+
+    connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
+    connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
+    mirrorSession();
+}
+
+void FrmClient::mirrorSession()
+{
+    for (int i = 0; i < 6; ++i)
+        m_sessionPictures[i]->setVisible(session().isShown(Picture(i)));
+    m_status->setText(session().statusText());
+}
+
+void FrmClient::applyColours()
+{
+    using Colour = ClientSettings::Colour;
+    m_pane->setBackgroundColour(m_settings.colour(Colour::Background));
+    QPalette palette = m_send->palette();
+    palette.setColor(QPalette::Base, Colours::toQColor(m_settings.colour(Colour::SendBack)));
+    palette.setColor(QPalette::Text, Colours::toQColor(m_settings.colour(Colour::SendFore)));
+    m_send->setPalette(palette);
+}
+
+void FrmClient::placeControls()
+{
+    const ClientLayout::Controls controls = ClientLayout::forClientArea(m_area->size());
+    m_pane->setGeometry(controls.pane);
+    m_send->setGeometry(controls.input);
+    m_status->setGeometry(controls.status);
+}
+
+// ---------------------------------------------------------------- start and end
+
+bool FrmClient::Load()
+{
+    // The device is opened once here; each wake-up then plays its file.
+    m_player.open();
+
+    if (m_settings.load() == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
+        NoSetupFile message(this);
+        showModal(message);
+        if (m_exitStepsDone)
+            return false;
+    }
+    session().applyLoadedSettings();
+    mirrorSession();
+    applyColours();
+
+    m_tray->PrepareTrayIcon();
+    m_player.setFileName(m_settings.WakeUpSoundFile);
+    ApplyStartupPosition(*this, m_settings.StartupPosition);
+
+    if (m_settings.SplashOn == QStringLiteral("1")) {
+        StartUpSplash splash(this);
+        showModal(splash);
+        if (m_exitStepsDone)
+            return false;
+    }
+
+    ApplyOnTop(*this, m_settings.AlwaysOnTop);
+    show();
+    activateWindow();
+    m_send->setFocus();
+    return true;
+}
+
+void FrmClient::runExitSteps(ExitInteraction interaction)
+{
+    if (m_exitStepsDone)
+        return;
+    m_exitStepsDone = true;
+
+    m_tray->RemoveTrayIcon();
+    m_core->runExitSteps();
+    // Their closing lines reach the pane before it is logged.
+    if (m_sideChannels)
+        m_sideChannels->closeAll();
+    saveChatLog(interaction);
+    saveSettings(interaction);
+    Q_EMIT unloaded();
+}
+
+void FrmClient::closeEvent(QCloseEvent *event)
+{
+    runExitSteps(ExitInteraction::Interactive);
+    event->accept();
+}
+
+void FrmClient::saveChatLog(ExitInteraction interaction)
+{
+    const ClientChatLog::Result result = ClientChatLog::SaveChatLog(m_settings, session().RemoteName(),
+                                                                    m_pane->plainText());
+    if (result.outcome == ClientChatLog::Outcome::FolderMissing) {
+        report(interaction, QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (%1)")
+                                .arg(m_settings.LogDirectory),
+               [this] {
+                   NoLog message(this);
+                   showModal(message);
+               });
+    } else if (result.outcome == ClientChatLog::Outcome::WriteFailed) {
+        const QString text = QStringLiteral("The chat could not be written to %1: %2").arg(result.path, result.error);
+        report(interaction, text, [this, text] {
+            Notice message(QStringLiteral("Log Not Saved"), text, this);
+            showModal(message);
+        });
+    }
+}
+
+void FrmClient::saveSettings(ExitInteraction interaction)
+{
+    const PositionalFile::WriteResult saved = m_settings.save();
+    if (saved.ok)
+        return;
+    const QString text = QStringLiteral("The settings could not be saved to %1: %2. The changes of this session are lost.")
+                             .arg(ClientSettings::FileName, saved.error);
+    report(interaction, text, [this, text] {
+        Notice message(QStringLiteral("Settings Not Saved"), text, this);
+        showModal(message);
+    });
+}
+
+void FrmClient::report(ExitInteraction interaction, const QString &text, const std::function<void()> &showWindow)
+{
+    if (interaction == ExitInteraction::Interactive)
+        showWindow();
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+// ---------------------------------------------------------------- window events
+
+void FrmClient::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_tray->TrayMinimize(m_settings.MinimizeToTray);
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_flasher->programActivated();
+}
+
+void FrmClient::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    mainWindowGeometryChanged();
+}
+
+void FrmClient::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    mainWindowGeometryChanged();
+}
+
+bool FrmClient::eventFilter(QObject *watched, QEvent *event)
+{
+    // The area under the menu bar has its final size only once the window's
+    // layout has placed it.
+    if (watched == m_area && event->type() == QEvent::Resize)
+        placeControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmClient::mainWindowGeometryChanged()
+{
+    if (isMinimized() || !m_sideChannels)
+        return;
+    m_sideChannels->mainWindowGeometryChanged();
+}
+
+void FrmClient::bringToFront()
+{
+    if (m_tray->isInTray())
+        m_tray->RestoreWindow();
+    else
+        BringToFront(*this);
+}
+
+void FrmClient::setSideChannels(SideChannels *sideChannels)
+{
+    m_sideChannels = sideChannels;
+}
+
+int FrmClient::showModal(QDialog &dialog)
+{
+    return ShowModalOverMain(dialog, *this, [this] { return m_settings.AlwaysOnTop; });
+}
+
+// ---------------------------------------------------------------- user actions
+
+void FrmClient::enterPressed()
+{
+    if (m_core->inputLine().enter(m_send->text()) == InputLine::AfterEnter::ClearText)
+        m_send->clear();
+}
+
+void FrmClient::ClearChat()
+{
+    saveChatLog(ExitInteraction::Interactive);
+    m_pane->clear();
+}
+
+void FrmClient::HelpContents()
+{
+    HelpViewer::showHelp(kHelpFile, kHelpContext, this);
+}
+
+void FrmClient::About()
+{
+    AboutBox about({QStringLiteral("Parlino"), QStringLiteral("Introduction To Parlino"), kHelpFile, kHelpContext, true},
+                   this);
+    showModal(about);
+}
+
+void FrmClient::WakeUpCommand()
+{
+    OutgoingCommands &commands = m_core->commands();
+    if (commands.startWakeUp() != OutgoingCommands::WakeUpStart::NeedsTarget)
+        return;
+    // "Cancel" still sends the call, without a target.
+    dlgBeep dialog(m_pane->selectedText(), this);
+    const bool chosen = showModal(dialog) == QDialog::Accepted;
+    commands.finishWakeUp(chosen ? dialog.target() : QString());
+}
+
+void FrmClient::OptionsDialog()
+{
+    frmopt dialog(m_settings, m_player, this);
+    connect(&dialog, &frmopt::optionsStored, this, [this] {
+        ApplyOnTop(*this, m_settings.AlwaysOnTop);
+        applyColours();
+    });
+    connect(&dialog, &frmopt::coloursStored, this, &FrmClient::applyColours);
+    showModal(dialog);
+}
+
+void FrmClient::ConnectDialog()
+{
+    if (!session().fileConnect())
+        return;
+    dlgConnect dialog(m_settings.ConnectMode, m_settings.RemoteAddress, this);
+    connect(&dialog, &dlgConnect::findServersRequested, this, &FrmClient::findServersRequested);
+    if (showModal(dialog) == QDialog::Accepted)
+        session().connectDialogAccepted(dialog.waitForConnect(), dialog.address());
+    else
+        session().connectDialogCancelled();
+}
+
+void FrmClient::NameDialog()
+{
+    dlgName dialog(m_settings.LocalName, this);
+    if (showModal(dialog) == QDialog::Accepted)
+        m_core->commands().ChangeName(dialog.name());
+}
+
+void FrmClient::MessageDialog()
+{
+    dlgmsg dialog(m_pane->selectedText(), this);
+    if (showModal(dialog) == QDialog::Accepted)
+        m_core->commands().sendPrivateMessage(dialog.recipient(), dialog.message());
+}
+
+void FrmClient::PasswordDialog()
+{
+    frmOp dialog(m_settings.OperatorPassword, this);
+    if (showModal(dialog) == QDialog::Accepted)
+        m_core->commands().submitOperatorPassword(dialog.password());
+}
+
+void FrmClient::KickDialog()
+{
+    dlgKick dialog(m_pane->selectedText(), this);
+    if (showModal(dialog) == QDialog::Accepted)
+        m_core->commands().kickUser(dialog.name(), dialog.kind());
+}
+
+void FrmClient::SendFile()
+{
+    if (m_sideChannels)
+        m_sideChannels->openSendDialog();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/chatsession.h"
+#include "settings/clientsettings.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class CaptionFlasher;
+class ChatPane;
+class ClientCore;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class SideChannels;
+class TrayIcon;
+class WavePlayer;
+class dlgConnect;
+
+// "frmclient", the client's main window: the toolbar of pictures, the menus,
+// the chat pane txtOutput, the input line txtSend and the status line
+// txtstatus. It owns the settings record and the chat core, mirrors the
+// core's state (pictures, status) and forwards the user's actions to it.
+//
+// The transfer and game windows are reached through SideChannels; the
+// network search of the connect dialog through findServersRequested.
+class FrmClient : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Exit steps started by the user may show what went wrong in a window.
+    // Those started by a termination signal, the desktop session ending or
+    // the application quitting run with nobody to click: failures go to the
+    // error output instead, so the exit can never hang on a window.
+    enum class ExitInteraction { Interactive, Quiet };
+
+    static inline const QString kHelpFile = QStringLiteral("parlino.hlp");
+    static constexpr int kHelpContext = 2000;
+
+    // The player is the window's wave player (MciControl) and must outlive it.
+    explicit FrmClient(WavePlayer &player, QWidget *parent = nullptr);
+    ~FrmClient() override;
+
+    // The window's Load: settings, tray, sound, place, splash, on-top, show,
+    // focus in txtSend. False when the program was told to end meanwhile (a
+    // termination signal during the splash); the window is then not shown.
+    bool Load();
+
+    // Unload: tray icon, chat socket and player, side channels, chat log,
+    // settings. Runs once, whichever way the program ends.
+    void runExitSteps(ExitInteraction interaction);
+    bool exitStepsDone() const { return m_exitStepsDone; }
+
+    // The transfer and game windows; none set: their pictures, offers and
+    // invitations do nothing. The object must outlive the window or be unset.
+    void setSideChannels(SideChannels *sideChannels);
+    SideChannels *sideChannels() const { return m_sideChannels; }
+
+    ClientSettings &settings() { return m_settings; }
+    ClientCore &core() { return *m_core; }
+    ChatSession &session();
+    ChatPane &pane() { return *m_pane; }
+    QLineEdit &sendLine() { return *m_send; }
+    WavePlayer &player() { return m_player; }
+    TrayIcon &tray() { return *m_tray; }
+    CaptionFlasher &flasher() { return *m_flasher; }
+    QToolButton *picture(ChatSession::Picture picture) const;
+
+    // Shows a dialog modally over this window, keeping it above a topmost
+    // main window: what every dialog the window opens goes through.
+    int showModal(QDialog &dialog);
+
+    // A second start of the program asks for this: out of the tray, to front.
+    void bringToFront();
+
+    // ---- what the pictures and menu entries start
+    void ClearChat();
+    void HelpContents();
+    void About();
+    void WakeUpCommand();
+    void OptionsDialog();
+    void ConnectDialog();
+    void NameDialog();
+    void MessageDialog();
+    void PasswordDialog();
+    void KickDialog();
+    void SendFile();
+
+Q_SIGNALS:
+    // "Find Servers" in the connect dialog: show the servers found over the
+    // dialog; a choice goes into dialog.setAddress and settings().PortNumber.
+    void findServersRequested(dlgConnect &dialog);
+    // The exit steps are done: the program ends.
+    void unloaded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar(QWidget &area);
+    void buildMenus();
+    void connectCore();
+    QToolButton *addPicture(QWidget &area, const QString &name, int leftTwips, const QString &toolTip);
+    void placeControls();
+    void mirrorSession();
+    void applyColours();
+    void enterPressed();
+    void mainWindowGeometryChanged();
+    // SaveChatLog with the window's reports of a missing folder or a failure.
+    void saveChatLog(ExitInteraction interaction);
+    void saveSettings(ExitInteraction interaction);
+    // A failure during the exit steps: a window when someone can answer
+    // it, the error output otherwise.
+    void report(ExitInteraction interaction, const QString &text, const std::function<void()> &showWindow);
+
+    ClientSettings m_settings;
+    WavePlayer &m_player;
+    ChatPane *m_pane = nullptr;     // txtOutput
+    QLineEdit *m_send = nullptr;    // txtSend
+    QLabel *m_status = nullptr;     // txtstatus
+    QWidget *m_area = nullptr;      // everything under the menu bar
+    QToolButton *m_sessionPictures[6] = {};
+    ClientCore *m_core = nullptr;
+    TrayIcon *m_tray = nullptr;
+    CaptionFlasher *m_flasher = nullptr;
+    SideChannels *m_sideChannels = nullptr;
+    bool m_exitStepsDone = false;
+};

@@ -1,0 +1,45 @@
+#include "frmop.h"
+
+#include "dialogbuttons.h"
+#include "ui/dialogstyle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Wide enough for a long password's dots.
+constexpr int kPasswordWidthPx = 200;
+
+} // namespace
+
+frmOp::frmOp(const QString &operatorPassword, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOp"));
+    setWindowTitle(QStringLiteral("Password"));
+    if (parent)
+        setWindowIcon(parent->window()->windowIcon());
+
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Operator Password"), this);
+    DialogStyle::makeBold(*heading);
+    m_text1 = new QLineEdit(operatorPassword, this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setEchoMode(QLineEdit::Password);
+    m_text1->setMinimumWidth(kPasswordWidthPx);
+    m_text1->selectAll();
+    heading->setBuddy(m_text1);
+
+    layout->addWidget(heading);
+    layout->addWidget(m_text1);
+    layout->addSpacing(6);
+    m_ok = DialogButtons::addOkCancel(*this, *layout, QStringLiteral("OK")).ok;
+    DialogStyle::makeFixed(*this);
+}
+
+QString frmOp::password() const
+{
+    return m_text1->text();
+}

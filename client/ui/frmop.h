@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "Password": the operator password to submit. It opens on the password
+// last submitted; what is typed is masked.
+class frmOp : public QDialog
+{
+    Q_OBJECT
+
+public:
+    frmOp(const QString &operatorPassword, QWidget *parent = nullptr);
+
+    QString password() const;
+
+    QLineEdit *passwordBox() const { return m_text1; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    QLineEdit *m_text1 = nullptr;
+    QPushButton *m_ok = nullptr;
+};

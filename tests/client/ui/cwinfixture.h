@@ -1,0 +1,130 @@
+#pragma once
+
+#include "../../common/ui/modaldriver.h"
+#include "../core/fakechatserver.h"
+#include "../core/recordingwaveplayer.h"
+#include "frmclient.h"
+#include "sidechannels.h"
+#include "ui/chatpane.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+// Generous bound for anything that crosses loopback or waits for a window.
+constexpr int kWaitMs = 10000;
+
+// Side channels that only record what the window asked of them. closeAll
+// writes a line, so a test can see where in the exit it ran.
+class RecordingSideChannels : public SideChannels
+{
+public:
+    explicit RecordingSideChannels(PaneSink *pane = nullptr)
+        : m_pane(pane)
+    {
+    }
+
+    void openSendDialog() override { calls.append(QStringLiteral("openSendDialog")); }
+    void StartReceive(const QString &hostIP, quint16 hostPort) override
+    {
+        calls.append(QStringLiteral("StartReceive %1 %2").arg(hostIP).arg(hostPort));
+    }
+    void StartTicTacToe(int role) override { calls.append(QStringLiteral("StartTicTacToe %1").arg(role)); }
+    void mainWindowGeometryChanged() override { ++geometryChanges; }
+    void closeAll() override
+    {
+        calls.append(QStringLiteral("closeAll"));
+        if (m_pane)
+            Pane::appendLine(*m_pane, 0, false, QStringLiteral("transfer windows closed"));
+    }
+
+    QStringList calls;
+    int geometryChanges = 0;
+
+private:
+    PaneSink *m_pane;
+};
+
+// Writes setup.cfg into the working folder: the defaults with a few changes.
+inline void writeSetupFile(const std::function<void(ClientSettings &)> &edit = {})
+{
+    ClientSettings settings;
+    if (edit)
+        edit(settings);
+    QVERIFY(settings.save().ok);
+}
+
+inline void removeSetupFile()
+{
+    QFile::remove(ClientSettings::FileName);
+}
+
+// One main window over a recording player, loaded from the working folder.
+struct WindowFixture
+{
+    RecordingWavePlayer player;
+    std::unique_ptr<FrmClient> window;
+
+    WindowFixture() { window = std::make_unique<FrmClient>(player); }
+
+    ~WindowFixture()
+    {
+        // Each test starts from a working folder without settings.
+        window.reset();
+        removeSetupFile();
+    }
+
+    FrmClient &w() { return *window; }
+    ClientSettings &settings() { return window->settings(); }
+    ChatPane &pane() { return window->pane(); }
+
+    template <typename T = QObject>
+    T *find(const QString &name)
+    {
+        return window->findChild<T *>(name);
+    }
+
+    // Runs a picture's or a menu entry's action, as a click would.
+    void activate(const QString &name)
+    {
+        if (auto *button = find<QAbstractButton>(name))
+            button->click();
+        else if (auto *action = find<QAction>(name))
+            action->trigger();
+        else
+            QFAIL(qPrintable(QStringLiteral("no picture or menu entry ") + name));
+    }
+
+    // Connects the window's session to a fake server or peer and waits until
+    // both ends hold the connection.
+    bool connectTo(FakeChatServer &server)
+    {
+        settings().RemoteAddress = QStringLiteral("127.0.0.1");
+        settings().PortNumber = server.portText();
+        const int before = server.connectionCount();
+        window->session().Connect();
+        return QTest::qWaitFor([&] { return window->session().isConnected() && server.connectionCount() > before; },
+                               kWaitMs);
+    }
+
+    // Types a line into txtSend and presses Enter.
+    void typeLine(const QString &line)
+    {
+        QLineEdit &send = window->sendLine();
+        send.setText(line);
+        QTest::keyClick(&send, Qt::Key_Return);
+    }
+};
+
+// The colour a pane line was drawn in, by the line's number.
+inline QColor lineColour(const ChatPane &pane, int line)
+{
+    const QTextBlock block = pane.document()->findBlockByNumber(line);
+    return block.begin().fragment().charFormat().foreground().color();
+}
