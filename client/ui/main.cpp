@@ -23,12 +23,13 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmClient::bringToFront);
 
     // A kill, Ctrl+C or the desktop session ending saves like closing the
-    // window does, without windows nobody may be there to answer. Quitting
-    // also ends a window the exit steps may have open.
+    // window does, without windows nobody may be there to answer. exit()
+    // rather than quit(): it also ends the loop of a modal window, the splash
+    // and the settings message before the main loop runs included.
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &window, [&window] {
         window.runExitSteps(FrmClient::ExitInteraction::Quiet);
-        QApplication::quit();
+        QCoreApplication::exit(0);
     });
     // Closing the window ends the program even while another window of it
     // (help, a transfer) is still open.

@@ -1,0 +1,337 @@
+#include "clientlayout.h"
+#include "cwinfixture.h"
+#include "dlgbeep.h"
+#include "dlgconnect.h"
+#include "dlgname.h"
+#include "net/cp1252.h"
+#include "startupsplash.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QToolButton>
+
+class DialogsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { removeSetupFile(); }
+
+    // ---- connect dialog
+
+    void connectDialogHeightFollowsTheChoice_data()
+    {
+        QTest::addColumn<QString>("connectMode");
+        QTest::addColumn<bool>("connecting");
+        QTest::newRow("Client") << "Client" << true;
+        QTest::newRow("Server") << "Server" << false;
+    }
+    void connectDialogHeightFollowsTheChoice()
+    {
+        QFETCH(QString, connectMode);
+        QFETCH(bool, connecting);
+        const int connectHeight = ClientLayout::pixels(1830);
+        const int waitHeight = ClientLayout::pixels(1350);
+
+        dlgConnect dialog(connectMode, QStringLiteral("10.1.2.3"));
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect As..."));
+        QCOMPARE(dialog.connectOption()->isChecked(), connecting);
+        QCOMPARE(dialog.waitOption()->isChecked(), !connecting);
+        QCOMPARE(dialog.height(), connecting ? connectHeight : waitHeight);
+        QCOMPARE(dialog.addressBox()->isVisible(), connecting);
+        QCOMPARE(dialog.address(), QStringLiteral("10.1.2.3"));
+        QVERIFY(dialog.okButton()->isDefault());
+
+        // The controls still fit the shorter window.
+        for (QWidget *control : {static_cast<QWidget *>(dialog.okButton()), static_cast<QWidget *>(dialog.waitOption())})
+            QVERIFY(dialog.rect().contains(control->geometry()));
+
+        QTest::mouseClick(dialog.waitOption(), Qt::LeftButton);
+        QCOMPARE(dialog.height(), waitHeight);
+        QVERIFY(!dialog.addressBox()->isVisible());
+        QTest::mouseClick(dialog.connectOption(), Qt::LeftButton);
+        QCOMPARE(dialog.height(), connectHeight);
+        QVERIFY(dialog.addressBox()->isVisible());
+        QVERIFY(dialog.rect().contains(dialog.addressBox()->geometry()));
+    }
+
+    void connectDialogOkStartsTheChosenSession()
+    {
+        FakeChatServer server;
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().PortNumber = server.portText();
+        f.settings().ConnectMode = QStringLiteral("Server");
+
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            QTest::mouseClick(dialog->connectOption(), Qt::LeftButton);
+            dialog->addressBox()->setText(QStringLiteral("127.0.0.1"));
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(f.settings().ConnectMode, QStringLiteral("Client"));
+        QCOMPARE(f.settings().RemoteAddress, QStringLiteral("127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 1, kWaitMs);
+        QVERIFY(!f.w().picture(ChatSession::Picture::dc)->isHidden());
+
+        // Connected: the menu entry says so instead of opening the dialog.
+        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().isConnected(), kWaitMs);
+        f.activate(QStringLiteral("mnuCon"));
+        QVERIFY(f.pane().plainText().contains(QStringLiteral("*** You Are Connected, Disconnect First.")));
+
+        // Waiting instead, after the connection is gone.
+        f.activate(QStringLiteral("dc"));
+        f.settings().PortNumber = QString::number(unusedPort());
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(f.settings().ConnectMode, QStringLiteral("Server"));
+        QCOMPARE(f.w().session().state(), 2);
+    }
+
+    void connectDialogCancelChangesNothing()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        const QStringList before = f.settings().fields();
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
+            dialog->addressBox()->setText(QStringLiteral("127.0.0.9"));
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(f.settings().fields(), before);
+        QCOMPARE(f.w().session().state(), 0);
+    }
+
+    void findServersHandsTheDialogToWhoeverSearches()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().PortNumber = QString::number(unusedPort());
+        f.settings().ConnectMode = QStringLiteral("Server");
+
+        // Nobody searching: the button does nothing.
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            dialog->findServersButton()->click();
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+
+        connect(&f.w(), &FrmClient::findServersRequested, this, [&](dlgConnect &dialog) {
+            dialog.setAddress(QStringLiteral("127.0.0.1"));
+            f.settings().PortNumber = QStringLiteral("1234");
+        });
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            dialog->findServersButton()->click();
+            QCOMPARE(dialog->address(), QStringLiteral("127.0.0.1"));
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(f.settings().PortNumber, QStringLiteral("1234"));
+    }
+
+    void portInUseShowsTheErrorBeforeTheSessionEnds()
+    {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::Any, 0));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().PortNumber = QString::number(taken.serverPort());
+
+        QStringList seen;
+        QString paneUnderError;
+        onNextModal([&](QWidget *modal) {
+            seen.append(modal->windowTitle());
+            for (QLabel *label : modal->findChildren<QLabel *>())
+                seen.append(label->text());
+            paneUnderError = f.pane().plainText();
+            modal->close();
+        });
+        f.activate(QStringLiteral("listen"));
+        QCOMPARE(seen, (QStringList{"Error", "Port Is In Use."}));
+        QVERIFY(!paneUnderError.contains(QStringLiteral("*** Disconnected.")));
+        QVERIFY(f.pane().plainText().contains(QStringLiteral("*** Disconnected.")));
+    }
+
+    // ---- the command dialogs over a server connection
+
+    void commandDialogsSendTheirCommand_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("text1");   // the name or password box
+        QTest::addColumn<QString>("text2");   // the message box
+        QTest::addColumn<QString>("option");  // a radio button to choose
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("paneLine");
+
+        QTest::newRow("message") << "picmsg" << "bob" << "hi there" << "" << "/msg bob hi there"
+                                 << "Msg To bob: hi there";
+        QTest::newRow("message without recipient") << "picmsg" << "" << "hi" << "" << "/msg  hi" << "Msg To : hi";
+        QTest::newRow("password") << "picop" << "s3cret" << "" << "" << "/op s3cret"
+                                  << "*** Submitted Operator Password";
+        QTest::newRow("kick") << "pickick" << "bob" << "" << "" << "/kick bob" << "*** Attempting To Kick bob";
+        QTest::newRow("kick and ban") << "pickick" << "bob" << "" << "Option1_2" << "/ban bob"
+                                      << "*** Attempting To Kick/Ban bob";
+        QTest::newRow("name") << "newname" << "Zed" << "" << "" << "/nick Zed" << "*** Changed Name To Zed";
+        QTest::newRow("beep a user") << "picbeep" << "bob" << "" << "" << "ääWAK3ääbob" << "*** Sent Wake Up Call";
+        QTest::newRow("beep the server") << "picbeep" << "bob" << "" << "BeepOpt_1" << "ääWAK3ääServer"
+                                         << "*** Sent Wake Up Call";
+        QTest::newRow("beep everybody") << "mnuwakey" << "" << "" << "BeepOpt_2" << "ääWAK3ääall"
+                                        << "*** Sent Wake Up Call";
+    }
+    void commandDialogsSendTheirCommand()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, text1);
+        QFETCH(QString, text2);
+        QFETCH(QString, option);
+        QFETCH(QString, sent);
+        QFETCH(QString, paneLine);
+
+        FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QVERIFY(f.connectTo(server));
+        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
+        // The name announcement goes first; wait for it so it stands alone.
+        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
+        server.clearReceived();
+
+        onNextModal([&](QWidget *modal) {
+            if (auto *box = modal->findChild<QLineEdit *>(QStringLiteral("Text1")))
+                box->setText(text1);
+            if (auto *box = modal->findChild<QPlainTextEdit *>(QStringLiteral("Text2")))
+                box->setPlainText(text2);
+            if (!option.isEmpty())
+                modal->findChild<QRadioButton *>(option)->setChecked(true);
+            modal->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        f.activate(picture);
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), sent, kWaitMs);
+        QVERIFY2(f.pane().plainText().contains(paneLine + QStringLiteral("\r\n")), qPrintable(f.pane().plainText()));
+        if (picture == QStringLiteral("picop"))
+            QCOMPARE(f.settings().OperatorPassword, text1);
+    }
+
+    void cancelledBeepStillSendsTheBareCall()
+    {
+        FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QVERIFY(f.connectTo(server));
+        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
+        server.clearReceived();
+        onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
+        f.activate(QStringLiteral("picbeep"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QStringLiteral("ääWAK3ää"), kWaitMs);
+    }
+
+    void notConnectedDialogsSendNothingButKeepThePassword()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        onNextModal([](QWidget *modal) {
+            modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("newpass"));
+            modal->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        f.activate(QStringLiteral("picop"));
+        QCOMPARE(f.settings().OperatorPassword, QStringLiteral("newpass"));
+        QCOMPARE(f.pane().plainText(), QStringLiteral("*** Not Connected\r\n"));
+    }
+
+    void dialogsOfferTheSelectedName_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("message") << "picmsg";
+        QTest::newRow("kick") << "pickick";
+        QTest::newRow("beep") << "picbeep";
+    }
+    void dialogsOfferTheSelectedName()
+    {
+        QFETCH(QString, picture);
+        FakeChatServer server(QStringLiteral("¶Text¶<bob> hello"));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QVERIFY(f.connectTo(server));
+        QTRY_VERIFY_WITH_TIMEOUT(f.pane().plainText().contains(QStringLiteral("<bob> hello")), kWaitMs);
+
+        QTextCursor cursor = f.pane().document()->find(QStringLiteral("bob"));
+        QVERIFY(!cursor.isNull());
+        f.pane().setTextCursor(cursor);
+
+        QString offered;
+        onNextModal([&](QWidget *modal) {
+            offered = modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->text();
+            modal->close();
+        });
+        f.activate(picture);
+        QCOMPARE(offered, QStringLiteral("bob"));
+    }
+
+    void typedSpacesAreDropped()
+    {
+        dlgName name(QStringLiteral("Local"));
+        QCOMPARE(name.nameBox()->text(), QStringLiteral("Local"));
+        name.nameBox()->clear();
+        QTest::keyClicks(name.nameBox(), QStringLiteral(" a b c d e f g h i "));
+        QCOMPARE(name.nameBox()->text(), QStringLiteral("abcdefgh"));
+
+        dlgBeep beep{QString()};
+        QVERIFY(beep.userOption()->isChecked());
+        QTest::keyClicks(beep.nameBox(), QStringLiteral("b o b"));
+        QCOMPARE(beep.nameBox()->text(), QStringLiteral("bob"));
+        QCOMPARE(beep.target(), QStringLiteral("bob"));
+    }
+
+    // ---- splash
+
+    void splashClosesOnAClickOrAfterItsTime()
+    {
+        StartUpSplash clicked;
+        clicked.show();
+        QCOMPARE(clicked.size(), QSize(5790 / 15, 4245 / 15));
+        QCOMPARE(clicked.label()->text(), QStringLiteral("Starting Up."));
+        QVERIFY(clicked.label()->geometry().bottom() > clicked.height() * 3 / 4);
+        QVERIFY(clicked.isTimerRunning());
+        QTest::mouseClick(clicked.label(), Qt::LeftButton);
+        QVERIFY(!clicked.isVisible());
+
+        StartUpSplash timed;
+        timed.show();
+        QVERIFY(timed.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!timed.isVisible(), StartUpSplash::kShowMs + kWaitMs);
+    }
+
+    void splashComesBeforeTheMainWindow()
+    {
+        writeSetupFile([](ClientSettings &s) { s.SplashOn = QStringLiteral("1"); });
+        WindowFixture f;
+        QString seen;
+        bool mainShown = true;
+        onNextModal([&](QWidget *modal) {
+            seen = modal->objectName();
+            mainShown = f.w().isVisible();
+            QTest::mouseClick(modal, Qt::LeftButton);
+        });
+        QVERIFY(f.w().Load());
+        QCOMPARE(seen, QStringLiteral("StartUpSplash"));
+        QVERIFY(!mainShown);
+        QVERIFY(f.w().isVisible());
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "tst_cwin_dialogs.moc"

@@ -1,0 +1,274 @@
+#include "coloursample.h"
+#include "cwinfixture.h"
+#include "dlgwin95.h"
+#include "frmcolors.h"
+#include "frmopt.h"
+#include "keypressfilter.h"
+#include "ui/colours.h"
+#include "ui/dlgchgdir.h"
+#include "ui/folderbrowser.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+// Opens the colour picker from a sample and answers it: a colour to choose,
+// or an invalid one to cancel.
+void pickFromSample(frmColors &dialog, ClientSettings::Colour which, const QColor &answer)
+{
+    onNextModal([answer](QWidget *modal) {
+        auto *picker = qobject_cast<QColorDialog *>(modal);
+        QVERIFY(picker);
+        if (!answer.isValid()) {
+            picker->setCurrentColor(Qt::magenta);
+            picker->reject();
+            return;
+        }
+        picker->setCurrentColor(answer);
+        picker->accept();
+    }, &dialog);
+    QTest::mouseClick(dialog.sample(which), Qt::LeftButton);
+}
+
+} // namespace
+
+class OptionsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { removeSetupFile(); }
+
+    // ---- the options dialog
+
+    void okStoresTheControlsAndAppliesOnTopAtOnce()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<frmopt *>(modal);
+            QVERIFY(dialog->minimizeToTrayCheck()->isChecked());
+            QVERIFY(dialog->startOption(3)->isChecked());
+            QCOMPARE(dialog->portBox()->text(), QStringLiteral("1001"));
+            dialog->logCheck()->setChecked(true);
+            dialog->onTopCheck()->setChecked(true);
+            dialog->soundCheck()->setChecked(false);
+            dialog->startOption(1)->setChecked(true);
+            dialog->portBox()->setText(QString());
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+        QCOMPARE(f.settings().LogOn, QStringLiteral("1"));
+        QCOMPARE(f.settings().AlwaysOnTop, QStringLiteral("1"));
+        QCOMPARE(f.settings().SoundOn, QStringLiteral("0"));
+        QCOMPARE(f.settings().StartupPosition, QStringLiteral("1"));
+        QCOMPARE(f.settings().PortNumber, QString());
+        QVERIFY(f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        // While the next dialog is open the window is not on top; clearing
+        // the box there leaves it normal afterwards.
+        bool onTopUnderDialog = true;
+        onNextModal([&](QWidget *modal) {
+            onTopUnderDialog = f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            auto *dialog = qobject_cast<frmopt *>(modal);
+            dialog->onTopCheck()->setChecked(false);
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("mnuoptions"));
+        QVERIFY(!onTopUnderDialog);
+        QVERIFY(!f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void cancelStoresNothingButKeepsTheChoosers_data()
+    {
+        QTest::addColumn<bool>("defaultsFirst");
+        QTest::newRow("edits then Cancel") << false;
+        QTest::newRow("Defaults then Cancel") << true;
+    }
+    void cancelStoresNothingButKeepsTheChoosers()
+    {
+        QFETCH(bool, defaultsFirst);
+        QTemporaryDir folder;
+        writeSetupFile([](ClientSettings &s) {
+            s.SplashOn = QStringLiteral("0");
+            s.MinimizeToTray = QStringLiteral("0");
+            s.LogOn = QStringLiteral("1");
+            s.PortNumber = QStringLiteral("2002");
+            s.StartupPosition = QStringLiteral("2");
+        });
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QStringList expected = f.settings().fields();
+        expected[8] = QDir::toNativeSeparators(folder.path()); // LogDirectory
+
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<frmopt *>(modal);
+            QVERIFY(dialog->logCheck()->isChecked());
+            QVERIFY(dialog->startOption(2)->isChecked());
+            if (defaultsFirst) {
+                dialog->defaultsButton()->click();
+                QCOMPARE(dialog->portBox()->text(), QStringLiteral("1001"));
+                QVERIFY(dialog->splashCheck()->isChecked() && dialog->minimizeToTrayCheck()->isChecked());
+                QVERIFY(!dialog->logCheck()->isChecked());
+                QVERIFY(dialog->startOption(3)->isChecked());
+            } else {
+                dialog->portBox()->setText(QStringLiteral("9"));
+                dialog->autoAcceptCheck()->setChecked(true);
+            }
+            // The folder chooser stores at once.
+            onNextModal([&](QWidget *chooserWindow) {
+                auto *chooser = qobject_cast<DlgChgDir *>(chooserWindow);
+                QVERIFY(chooser->browser()->openFolder(folder.path()));
+                chooser->accept();
+            }, dialog);
+            dialog->logDirectoryButton()->click();
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+        QCOMPARE(f.settings().fields(), expected);
+    }
+
+    void splashNoteOnSwitchingTheSplashOn_data()
+    {
+        QTest::addColumn<bool>("doNotShow");
+        QTest::addColumn<QString>("splashOn");
+        QTest::newRow("Show Splash Screen") << false << "1";
+        QTest::newRow("Do Not Show Splash Screen") << true << "0";
+    }
+    void splashNoteOnSwitchingTheSplashOn()
+    {
+        QFETCH(bool, doNotShow);
+        QFETCH(QString, splashOn);
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QCOMPARE(f.settings().SplashOn, QStringLiteral("0"));
+
+        QString noteCaption;
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<frmopt *>(modal);
+            onNextModal([&](QWidget *noteWindow) {
+                auto *note = qobject_cast<dlgwin95 *>(noteWindow);
+                noteCaption = note->windowTitle();
+                QVERIFY(note->showOption()->isChecked());
+                note->doNotShowOption()->setChecked(doNotShow);
+                note->okButton()->click();
+            }, dialog);
+            // Defaults tick the splash box, which the new settings leave clear.
+            dialog->defaultsButton()->click();
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+        QCOMPARE(noteCaption, QStringLiteral("Splash Screen"));
+        QCOMPARE(f.settings().SplashOn, splashOn);
+        QCOMPARE(f.settings().PortNumber, QStringLiteral("1001"));
+        QCOMPARE(f.settings().StartupPosition, QStringLiteral("3"));
+    }
+
+    void portBoxTakesDigitsAndBackspaceOnly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("digits") << "4445" << "4445";
+        QTest::newRow("letters and signs dropped") << "1a-2 b3." << "123";
+    }
+    void portBoxTakesDigitsAndBackspaceOnly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        ClientSettings settings;
+        RecordingWavePlayer player;
+        frmopt dialog(settings, player);
+        QLineEdit *port = dialog.portBox();
+        QCOMPARE(port->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        port->clear();
+        QTest::keyClicks(port, typed);
+        QCOMPARE(port->text(), result);
+
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QCOMPARE(port->text(), result.chopped(1));
+        // A digit of another script is no port digit.
+        QKeyEvent arabicThree(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u0663"));
+        QApplication::sendEvent(port, &arabicThree);
+        QCOMPARE(port->text(), result.chopped(1));
+
+        // Keys that type nothing still move the caret.
+        QTest::keyClick(port, Qt::Key_Home);
+        QCOMPARE(port->cursorPosition(), 0);
+    }
+
+    // ---- colours
+
+    void colourOkRepaintsControlsAtOnceAndRolesOnlyForNewLines()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.typeLine(QStringLiteral("hello")); // "*** Not Connected." in the old colour
+        const QColor oldServerColour = lineColour(f.pane(), 0);
+        const QColor newServer(200, 0, 100);
+        const QColor newBackground(255, 255, 200);
+        const QColor newSendBack(10, 20, 30);
+
+        onNextModal([&](QWidget *modal) {
+            auto *options = qobject_cast<frmopt *>(modal);
+            onNextModal([&](QWidget *coloursWindow) {
+                auto *colours = qobject_cast<frmColors *>(coloursWindow);
+                QCOMPARE(colours->windowTitle(), QStringLiteral("Change Colors"));
+                using C = ClientSettings::Colour;
+                pickFromSample(*colours, C::ServerMessage, newServer);
+                pickFromSample(*colours, C::Background, newBackground);
+                pickFromSample(*colours, C::SendBack, newSendBack);
+                // A cancelled picker leaves the sample as it was.
+                pickFromSample(*colours, C::NormalText, QColor());
+                QCOMPARE(colours->sample(C::NormalText)->colour(), ClientSettings::defaultColour(C::NormalText));
+                colours->okButton()->click();
+            }, options);
+            options->colorsButton()->click();
+            // Confirmed colours stay, whatever the options dialog does now.
+            options->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+
+        using C = ClientSettings::Colour;
+        QCOMPARE(Colours::toQColor(f.settings().colour(C::ServerMessage)), newServer);
+        QCOMPARE(Colours::toQColor(f.settings().colour(C::Background)), newBackground);
+        QCOMPARE(f.settings().NormalTextColor, QStringLiteral("0"));
+        QCOMPARE(f.pane().palette().color(QPalette::Base), newBackground);
+        QCOMPARE(f.w().sendLine().palette().color(QPalette::Base), newSendBack);
+
+        f.w().sendLine().setText(QStringLiteral("again"));
+        QTest::keyClick(&f.w().sendLine(), Qt::Key_Return);
+        QCOMPARE(lineColour(f.pane(), 0), oldServerColour);
+        QCOMPARE(lineColour(f.pane(), 1), newServer);
+    }
+
+    void coloursDefaultsThenCancelChangesNothing()
+    {
+        ClientSettings settings;
+        settings.setColour(ClientSettings::Colour::Background, BgrColour::Red);
+        settings.setColour(ClientSettings::Colour::SendFore, BgrColour::Blue);
+        const QStringList before = settings.fields();
+
+        frmColors dialog(settings);
+        QCOMPARE(dialog.sample(ClientSettings::Colour::Background)->colour(), BgrColour::Red);
+        dialog.defaultsButton()->click();
+        QCOMPARE(dialog.sample(ClientSettings::Colour::Background)->colour(), BgrColour::White);
+        QCOMPARE(dialog.sample(ClientSettings::Colour::SendBack)->colour(), BgrColour::White);
+        QCOMPARE(dialog.sample(ClientSettings::Colour::SendFore)->colour(), BgrColour::Black);
+        dialog.cancelButton()->click();
+        QCOMPARE(settings.fields(), before);
+
+        frmColors confirmed(settings);
+        confirmed.defaultsButton()->click();
+        confirmed.okButton()->click();
+        QCOMPARE(settings.BackgroundColor, QStringLiteral("16777215"));
+        QCOMPARE(settings.SendForeColor, QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(OptionsTest)
+#include "tst_cwin_options.moc"
