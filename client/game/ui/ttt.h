@@ -1,0 +1,55 @@
+#pragma once
+
+#include "game/core/tictactoegame.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class TttCell;
+
+// "ttt", the tic-tac-toe window: the board with its nine cells, the label
+// Label1 under it and the "Play Again" button (Command3) over its middle,
+// shown while a game is over. It mirrors the game and forwards clicks; its
+// close box closes the game, and it closes itself when the game closes.
+//
+// It stands beside the main window: left edge at the main window's right
+// edge, top at the main window's top.
+class ttt : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The game stays the launcher's; the window only watches it. Create the
+    // window before the game starts, so it sees every change.
+    explicit ttt(TicTacToeGame *game, QWidget *parent = nullptr);
+
+    void placeBeside(const QWidget &main);
+
+    TicTacToeGame *game() const { return m_game; }
+    // 1 to 9, row by row from the top left.
+    TttCell *cell(int place) const;
+    QLabel *label() const { return m_label; }
+    QPushButton *playAgainButton() const { return m_playAgain; }
+    bool isFinished() const { return m_finished; }
+
+Q_SIGNALS:
+    // The game closed; the window is hidden and will be deleted.
+    void gameWindowClosed(ttt *window);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void showCell(int place, const QString &mark);
+    void finish();
+
+    QPointer<TicTacToeGame> m_game;
+    std::array<TttCell *, TicTacToeRules::CellCount> m_cells{};
+    QLabel *m_label = nullptr;          // Label1
+    QPushButton *m_playAgain = nullptr; // Command3
+    bool m_finished = false;
+};

@@ -1,0 +1,201 @@
+#include "clientsidechannels.h"
+
+#include "core/clientcore.h"
+#include "core/clienttexts.h"
+#include "io/paths.h"
+#include "net/protocol.h"
+#include "settings/clientsettings.h"
+#include "transfer/core/filereceiver.h"
+#include "transfer/core/filesender.h"
+#include "transfer/ui/dlgsend.h"
+#include "ui/windowplacement.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <algorithm>
+
+ClientSideChannels::ClientSideChannels(QWidget &mainWindow, ClientCore &core, ClientSettings &settings,
+                                       PaneSink &pane, QObject *parent)
+    : QObject(parent)
+    , m_main(mainWindow)
+    , m_core(core)
+    , m_settings(settings)
+    , m_pane(pane)
+    , m_launcher(GameChatLink{
+                     [this] { return m_core.session().isConnected(); },
+                     [this](const QString &message) { m_core.session().send(message); },
+                     [this] { return m_core.session().RemoteHostIP(); },
+                     [this] { return m_settings.colour(ClientSettings::Colour::ServerMessage); },
+                 },
+                 &pane)
+    , m_fileControlPort(Transfer::ControlPort)
+{
+    connect(&m_launcher, &TicTacToeLauncher::gameOpened, this, &ClientSideChannels::openGameWindow);
+    connect(&m_launcher, &TicTacToeLauncher::gameShown, this, &ClientSideChannels::showGameWindow);
+}
+
+ClientSideChannels::~ClientSideChannels() = default;
+
+int ClientSideChannels::showModal(QDialog &dialog)
+{
+    return ShowModalOverMain(dialog, m_main, [this] { return m_settings.AlwaysOnTop; });
+}
+
+// ---- sending
+
+void ClientSideChannels::openSendDialog()
+{
+    ChatSession &session = m_core.session();
+    const QPointer<dlgsend> dialog = new dlgsend(m_settings.SendDirectory, session.MultiMode(), m_pane.selectedText());
+    const int result = showModal(*dialog);
+    if (!dialog)
+        return;
+    const QString folder = dialog->folder();
+    const QString nameOfFile = dialog->selectedFileName();
+    const QString recipient = dialog->recipient();
+    delete dialog.data();
+    if (result != QDialog::Accepted)
+        return;
+
+    if (!session.isConnected()) {
+        Pane::appendLine(m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), true,
+                         ClientText::NotConnectedFullStop);
+        m_settings.SendDirectory = folder;
+        return;
+    }
+    session.send(session.MultiMode() ? Wire::FileSendRequest + recipient : Wire::FileSendRequest);
+    const QString pathToFile = Paths::withSeparator(folder) + nameOfFile;
+    m_settings.SendDirectory = folder;
+    StartSend(nameOfFile, pathToFile, session.RemoteHostIP(), m_fileControlPort, m_settings.LocalName);
+}
+
+void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pathToFile, const QString &hostIP,
+                                   quint16 hostPort, const QString &userName)
+{
+    // Through a server the receiver's address is not known beforehand: the
+    // first to connect is taken. Between two peers only the chat peer is.
+    const ControlAdmission admission =
+        m_core.session().MultiMode() ? ControlAdmission::FirstComer : ControlAdmission::ChatPeerOnly;
+    auto *sender = new FileSender(SendRequest{nameOfFile, pathToFile, hostIP, hostPort, userName}, admission,
+                                  &m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
+    auto *window = new frmSend(sender, &m_main);
+    openTransferWindow(window);
+    sender->start();
+}
+
+// ---- receiving
+
+void ClientSideChannels::StartReceive(const QString &hostIP, quint16 hostPort)
+{
+    const ReceiverOptions options =
+        ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite, m_settings.FileSaveDirectory);
+    auto *receiver = new FileReceiver(hostIP, hostPort, options, &m_pane,
+                                      m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
+    auto *window = new frmReceive(receiver, [this](QDialog &dialog) { return showModal(dialog); }, &m_main);
+    openTransferWindow(window);
+    receiver->start();
+}
+
+// ---- the transfer windows
+
+void ClientSideChannels::openTransferWindow(TransferWindow *window)
+{
+    const int slot = freeStackSlot();
+    window->setStackSlot(slot);
+    window->placeUnder(m_main, stackOffset(slot));
+    connect(window, &TransferWindow::transferClosed, this, &ClientSideChannels::forgetTransferWindow);
+    m_transferWindows.append(window);
+    window->show();
+}
+
+int ClientSideChannels::freeStackSlot() const
+{
+    for (int slot = 0;; ++slot) {
+        const bool taken = std::any_of(m_transferWindows.cbegin(), m_transferWindows.cend(),
+                                       [slot](const QPointer<TransferWindow> &w) { return w && w->stackSlot() == slot; });
+        if (!taken)
+            return slot;
+    }
+}
+
+int ClientSideChannels::stackOffset(int slot) const
+{
+    // All transfer windows are the same height; an open one tells it with its
+    // frame, as the window system has drawn it.
+    for (const QPointer<TransferWindow> &window : m_transferWindows) {
+        if (window)
+            return slot * window->frameGeometry().height();
+    }
+    return 0;
+}
+
+void ClientSideChannels::forgetTransferWindow(TransferWindow *window)
+{
+    m_transferWindows.removeIf([window](const QPointer<TransferWindow> &w) { return !w || w == window; });
+}
+
+QList<frmSend *> ClientSideChannels::sendWindows() const
+{
+    QList<frmSend *> windows;
+    for (const QPointer<TransferWindow> &window : m_transferWindows) {
+        if (auto *send = qobject_cast<frmSend *>(window.data()); send && !send->isFinished())
+            windows.append(send);
+    }
+    return windows;
+}
+
+QList<frmReceive *> ClientSideChannels::receiveWindows() const
+{
+    QList<frmReceive *> windows;
+    for (const QPointer<TransferWindow> &window : m_transferWindows) {
+        if (auto *receive = qobject_cast<frmReceive *>(window.data()); receive && !receive->isFinished())
+            windows.append(receive);
+    }
+    return windows;
+}
+
+// ---- the game
+
+void ClientSideChannels::StartTicTacToe(int role)
+{
+    m_launcher.StartTicTacToe(role);
+}
+
+void ClientSideChannels::openGameWindow(TicTacToeGame *game)
+{
+    auto *window = new ttt(game, &m_main);
+    m_gameWindow = window;
+    window->placeBeside(m_main);
+    window->show();
+}
+
+void ClientSideChannels::showGameWindow()
+{
+    if (!m_gameWindow)
+        return;
+    m_gameWindow->show();
+    m_gameWindow->raise();
+}
+
+void ClientSideChannels::mainWindowGeometryChanged()
+{
+    if (m_gameWindow && !m_gameWindow->isFinished())
+        m_gameWindow->placeBeside(m_main);
+}
+
+// ---- exit
+
+void ClientSideChannels::closeAll()
+{
+    // Receive windows first, then send windows, as the main window's unload
+    // has always closed them. Each closing removes itself from the list.
+    const QList<frmReceive *> receiving = receiveWindows();
+    for (frmReceive *window : receiving)
+        window->closeme();
+    const QList<frmSend *> sending = sendWindows();
+    for (frmSend *window : sending)
+        window->closeme();
+    if (m_gameWindow && m_gameWindow->game())
+        m_gameWindow->game()->closeGame();
+}

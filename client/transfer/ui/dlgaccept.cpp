@@ -1,0 +1,61 @@
+#include "dlgaccept.h"
+
+#include "ui/dialogstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A long offered name wraps inside this width instead of widening the window.
+constexpr int kNameWidthPx = 300;
+
+} // namespace
+
+dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
+    : QDialog(parent)
+    , m_name(new QLabel(nameOfFile, this))
+    , m_ok(new QPushButton(QStringLiteral("Ok"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("dlgAccept"));
+    setWindowTitle(QStringLiteral("Accept File?"));
+
+    auto *question = new QLabel(QStringLiteral("Do You Want To Receive This File?"), this);
+    DialogStyle::makeBold(*question);
+    question->setAlignment(Qt::AlignHCenter);
+
+    m_name->setObjectName(QStringLiteral("fnamelabel"));
+    // The name comes from the other client: shown as text, never as markup.
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setAlignment(Qt::AlignHCenter);
+    m_name->setWordWrap(true);
+    m_name->setMinimumWidth(qMin(kNameWidthPx, m_name->fontMetrics().horizontalAdvance(nameOfFile)));
+    m_name->setMaximumWidth(kNameWidthPx);
+
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setToolTip(QStringLiteral("Accept File"));
+    m_ok->setDefault(true);
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_cancel->setToolTip(QStringLiteral("Decline File"));
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(6);
+    layout->addWidget(question);
+    layout->addWidget(m_name, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+
+    DialogStyle::makeFixed(*this);
+}

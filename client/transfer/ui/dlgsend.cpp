@@ -1,0 +1,120 @@
+#include "dlgsend.h"
+
+#include "io/paths.h"
+#include "ui/dialogstyle.h"
+#include "ui/dlgnofile.h"
+#include "ui/filelistview.h"
+#include "ui/folderbrowser.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListWidthPx = 190;
+constexpr int kListHeightPx = 190;
+
+} // namespace
+
+dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient, QWidget *parent)
+    : QDialog(parent)
+    , m_browser(new FolderBrowser(this))
+    , m_files(new FileListView(this))
+    , m_toLabel(new QLabel(QStringLiteral("Send To :"), this))
+    , m_to(new QLineEdit(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("dlgsend"));
+    setWindowTitle(QStringLiteral("Send Which File?"));
+    m_toLabel->setObjectName(QStringLiteral("Label1"));
+    m_to->setObjectName(QStringLiteral("Text1"));
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_cancel->setObjectName(QStringLiteral("CancelButton"));
+    m_ok->setDefault(true);
+
+    m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);
+    m_files->setFixedSize(kListWidthPx, kListHeightPx);
+
+    m_to->setText(proposedRecipient);
+    m_to->installEventFilter(this);
+    m_toLabel->setBuddy(m_to);
+    m_toLabel->setVisible(multiSession);
+    m_to->setVisible(multiSession);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+
+    auto *recipientRow = new QHBoxLayout;
+    recipientRow->setSpacing(8);
+    recipientRow->addWidget(m_toLabel);
+    recipientRow->addWidget(m_to, 1);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setHorizontalSpacing(12);
+    layout->setVerticalSpacing(8);
+    layout->addWidget(m_browser, 0, 0);
+    layout->addWidget(m_files, 0, 1, Qt::AlignBottom);
+    layout->addLayout(buttons, 0, 2);
+    layout->addLayout(recipientRow, 1, 0, 1, 2);
+
+    connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
+    connect(m_files, &FileListView::fileDoubleClicked, this, &dlgsend::accept);
+    connect(m_ok, &QPushButton::clicked, this, &dlgsend::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &dlgsend::reject);
+
+    // A send folder that is gone (or was never set) opens the lists on the
+    // working folder, or failing that on the program's own.
+    if (!m_browser->openFolder(sendDirectory) && !m_browser->openFolder(QDir::currentPath()))
+        m_browser->openFolder(Paths::programFolder());
+
+    DialogStyle::makeFixed(*this);
+}
+
+QString dlgsend::folder() const
+{
+    return m_browser->folder();
+}
+
+QString dlgsend::selectedFileName() const
+{
+    const QModelIndexList selected = m_files->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return {};
+    return selected.first().data(QFileSystemModel::FileNameRole).toString();
+}
+
+QString dlgsend::recipient() const
+{
+    return m_to->text();
+}
+
+void dlgsend::accept()
+{
+    if (selectedFileName().isEmpty()) {
+        dlgNoFile message(this);
+        message.exec();
+        return;
+    }
+    QDialog::accept();
+}
+
+bool dlgsend::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_to && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->text() == QStringLiteral(" "))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,62 @@
+#include "flrcexists.h"
+
+#include "ui/dialogstyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The prompt wraps inside this width; the name box is as wide.
+constexpr int kTextWidthPx = 300;
+
+} // namespace
+
+flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
+    : QDialog(parent)
+    , m_fileName(nameOfFile)
+    , m_text(new QLineEdit(this))
+    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+{
+    setObjectName(QStringLiteral("flrcexists"));
+    setWindowTitle(QStringLiteral("File Already Exists"));
+
+    auto *prompt = new QLabel(Prompt, this);
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setWordWrap(true);
+    prompt->setFixedWidth(kTextWidthPx);
+
+    m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setMaxLength(kMaxNameLength);
+    m_text->setText(nameOfFile);
+    m_text->setFixedWidth(kTextWidthPx);
+    m_text->selectAll();
+
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &flrcexists::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 12);
+    layout->setSpacing(8);
+    layout->addWidget(prompt);
+    layout->addWidget(m_text);
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+
+    DialogStyle::makeFixed(*this);
+}
+
+void flrcexists::accept()
+{
+    m_fileName = m_text->text();
+    QDialog::accept();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+
+// "File Already Exists": the file being received has a name that is taken in
+// the save folder. Text1 starts with that name; "OK" gives Text1's content
+// (a new name, or the same one to overwrite). Closed any other way, the
+// dialog gives the offered name unchanged, so the existing file is
+// overwritten.
+class flrcexists : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Text1 takes at most this many characters.
+    static constexpr int kMaxNameLength = 200;
+
+    static inline const QString Prompt = QStringLiteral(
+        "The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite.");
+
+    explicit flrcexists(const QString &nameOfFile, QWidget *parent = nullptr);
+
+    // The name to save under.
+    QString fileName() const { return m_fileName; }
+
+    QLineEdit *nameBox() const { return m_text; }
+    QPushButton *okButton() const { return m_ok; }
+
+    void accept() override;
+
+private:
+    QString m_fileName;
+    QLineEdit *m_text = nullptr; // Text1
+    QPushButton *m_ok = nullptr;
+};

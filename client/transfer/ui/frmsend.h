@@ -1,0 +1,27 @@
+#pragma once
+
+#include "transferwindow.h"
+
+#include <QPointer>
+
+#include "transfer/core/filesender.h"
+
+// "frmSend": the send window of one outgoing file. It mirrors the sender's
+// caption, status, percentage and progress; "Cancel" is the sender's cancel,
+// the close box its closeme.
+class frmSend : public TransferWindow
+{
+    Q_OBJECT
+
+public:
+    // Takes the sender over (it becomes the window's child). Start the sender
+    // once the window is shown, so the window sees every change.
+    explicit frmSend(FileSender *sender, QWidget *parent = nullptr);
+
+    FileSender *sender() const { return m_sender; }
+
+    void closeme() override;
+
+private:
+    QPointer<FileSender> m_sender;
+};

@@ -1,0 +1,157 @@
+// "Send Which File?": what OK does with no file, without a connection, and
+// in a many-user session.
+
+#include "xwinfixture.h"
+
+#include "transfer/ui/dlgsend.h"
+#include "ui/filelistview.h"
+#include "ui/folderbrowser.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace XwinTest;
+
+class TestXwinSendDialog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void okWithoutAFileKeepsTheDialogOpen();
+    void okWhileNotConnectedRemembersTheFolder();
+    void manyUserSessionNamesTheRecipient();
+    void doubleClickOnAFileActsAsOk();
+};
+
+void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
+{
+    ClientRig client;
+    QVERIFY(client.connectChat());
+    QVERIFY(writeFile(client.path("a.txt"), "a"));
+
+    QString noFileCaption;
+    bool stillOpenAfterNotice = false;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<dlgsend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        onNextModal(
+            [&](QWidget *notice) {
+                noFileCaption = notice->windowTitle();
+                notice->close();
+            },
+            dialog);
+        dialog->okButton()->click(); // returns once the notice has closed
+        stillOpenAfterNotice = dialog->isVisible();
+        dialog->cancelButton()->click();
+    });
+    client.channels.openSendDialog();
+
+    QCOMPARE(noFileCaption, QString("No File"));
+    QVERIFY(stillOpenAfterNotice);
+    QVERIFY(client.channels.sendWindows().isEmpty());
+    QVERIFY(!client.chatReceived().contains("FileSendReq"));
+}
+
+void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
+{
+    ClientRig client;
+    const QString folder = client.dir.filePath("outgoing");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/b.txt", "b"));
+
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<dlgsend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        dialog->browser()->openFolder(folder);
+        if (!selectFile(dialog->fileList(), "b.txt"))
+            return dialog->reject();
+        dialog->okButton()->click();
+    });
+    client.channels.openSendDialog();
+
+    QCOMPARE(client.settings.SendDirectory, QDir::toNativeSeparators(folder));
+    QVERIFY(client.channels.sendWindows().isEmpty());
+    QVERIFY(client.pane.lines().contains("*** Not Connected."));
+    const RecordingPane::Run *run = client.pane.runOf("*** Not Connected.");
+    QCOMPARE(run->colour, kServerColour);
+    QVERIFY(run->bold);
+    QVERIFY(!client.pane.runs.last().bold); // bold is off again afterwards
+}
+
+// The recipient box starts with the pane's selection and takes no spaces;
+// the offer names the recipient, and the send window takes whoever connects.
+void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
+{
+    ClientRig client;
+    QVERIFY(client.connectChat());
+    client.session().setMultiMode(true);
+    client.pane.selection = "bob";
+    const quint16 port = freePortPair();
+    client.channels.setFileControlPort(port);
+    QVERIFY(writeFile(client.path("c.txt"), "c"));
+
+    bool recipientShown = false;
+    QString proposed;
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<dlgsend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        recipientShown = dialog->recipientLabel()->isVisible() && dialog->recipientBox()->isVisible()
+            && dialog->recipientLabel()->text() == "Send To :";
+        proposed = dialog->recipientBox()->text();
+        dialog->recipientBox()->setFocus();
+        dialog->recipientBox()->end(false);
+        QTest::keyClicks(dialog->recipientBox(), " by");
+        if (!selectFile(dialog->fileList(), "c.txt"))
+            return dialog->reject();
+        dialog->okButton()->click();
+    });
+    client.channels.openSendDialog();
+
+    QVERIFY(recipientShown);
+    QCOMPARE(proposed, QString("bob"));
+    QVERIFY(runUntil([&] { return client.chatReceived().endsWith("¥FileSendReq¥bobby"); }));
+    QCOMPARE(client.channels.sendWindows().size(), 1);
+
+    // Through a server the receiver is not the chat peer: here it connects
+    // from another loopback address and is taken.
+    LoopbackPeer receiver;
+    QVERIFY(receiver.connectTo(port, "127.0.0.2"));
+    QVERIFY(runUntil([&] { return Cp1252::decode(receiver.bytes).startsWith("FILE_SIZE1"); }));
+    client.channels.closeAll();
+}
+
+void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
+{
+    ClientRig client;
+    QVERIFY(client.connectChat());
+    client.channels.setFileControlPort(freePortPair());
+    QVERIFY(writeFile(client.path("d.txt"), "d"));
+
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<dlgsend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        if (!selectFile(dialog->fileList(), "d.txt"))
+            return dialog->reject();
+        QListView *files = dialog->fileList();
+        const QRect item = files->visualRect(files->currentIndex());
+        // A double click arrives as a click followed by the double-click press.
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, item.center());
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    client.channels.openSendDialog();
+
+    QCOMPARE(client.channels.sendWindows().size(), 1);
+    QCOMPARE(client.channels.sendWindows().first()->windowTitle(), QString("Sending d.txt"));
+    client.channels.closeAll();
+}
+
+QTEST_MAIN(TestXwinSendDialog)
+#include "tst_xwin_senddialog.moc"
