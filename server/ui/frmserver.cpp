@@ -1,77 +1,152 @@
 #include "frmserver.h"
 
+#include "core/waveplayer.h"
+#include "dlgbans.h"
+#include "dlgbeep.h"
+#include "dlgmsg.h"
+#include "frmopt.h"
+#include "servercore.h"
+#include "serverwindowlayout.h"
+#include "startup.h"
+#include "ui/aboutbox.h"
 #include "ui/chatpane.h"
 #include "ui/colours.h"
+#include "ui/helpviewer.h"
 #include "ui/icons.h"
 #include "ui/nolog.h"
-#include "servercore.h"
-#include "serverlog.h"
-#include "serversettings.h"
+#include "ui/nosetupfile.h"
+#include "ui/notice.h"
+#include "ui/trayicon.h"
+#include "ui/windowplacement.h"
+#include "userpanel.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QToolBar>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
-// The window's design size: 6795 by 4455 twips at 15 twips a pixel.
-constexpr int kWidth = 6795 / 15;
-constexpr int kHeight = 4455 / 15;
+using Picture = PanelState::Picture;
+namespace L = ServerWindowLayout;
+
+const QString kHelpFile = QStringLiteral("parlinos.hlp");
+// The help topic the window and the about box open.
+constexpr int kHelpContext = 2;
+
+// The pictures are drawn a little smaller than their buttons, so the flat
+// buttons' hover frame has room around them.
+constexpr QSize kPictureIconSize{20, 20};
+
+void printToStderr(const QString &text)
+{
+    std::fprintf(stderr, "parlino-server: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
 
 } // namespace
 
 FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
+    , m_player(player)
 {
     setObjectName(QStringLiteral("frmserver"));
     setWindowTitle(QStringLiteral("Parlino Server"));
     setWindowIcon(Icons::serverApplication());
+    // A fixed single border: it can be minimised and closed, not maximised
+    // or resized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    m_pane = new ChatPane(central);
+    m_canvas = new QWidget(this);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(m_canvas);
+
+    m_pane = new ChatPane(m_canvas);
     m_pane->setObjectName(QStringLiteral("TxtDlg"));
-    m_send = new QLineEdit(central);
+    m_pane->setGeometry(L::toPixels(L::kTxtDlg));
+    m_send = new QLineEdit(m_canvas);
     m_send->setObjectName(QStringLiteral("TxtSend"));
-    layout->addWidget(m_pane);
-    layout->addWidget(m_send);
-    setCentralWidget(central);
+    m_send->setGeometry(L::toPixels(L::kTxtSend));
 
     m_core = new ServerCore(settings, *m_pane, player, ServerLimits{}, this);
 
-    QToolBar *toolbar = addToolBar(QStringLiteral("Toolbar"));
-    toolbar->setObjectName(QStringLiteral("toolbar"));
-    toolbar->setMovable(false);
-    toolbar->setIconSize(Icons::kToolbarSize);
-    m_startPic = toolbar->addAction(Icons::picture(QStringLiteral("startpic")), QStringLiteral("Start Server"));
-    m_startPic->setObjectName(QStringLiteral("startpic"));
-    m_stopPic = toolbar->addAction(Icons::picture(QStringLiteral("stoppic")), QStringLiteral("Shut Server Down"));
-    m_stopPic->setObjectName(QStringLiteral("stoppic"));
-    connect(m_startPic, &QAction::triggered, this, &FrmServer::startServer);
-    connect(m_stopPic, &QAction::triggered, this, [this] { m_core->chatServer().stop(); });
+    m_pictures[std::size_t(Picture::StartPic)] =
+        addPicture("startpic", QStringLiteral("Start Server"), L::kStartPic, m_canvas);
+    m_pictures[std::size_t(Picture::StopPic)] =
+        addPicture("stoppic", QStringLiteral("Shut Server Down"), L::kStartPic, m_canvas);
+    QAction *clsPic = addPicture("clspic", QStringLiteral("Clear Chat"), L::kClsPic, m_canvas);
+    QAction *optPic = addPicture("optpic", QStringLiteral("Change Options"), L::kOptPic, m_canvas);
+    QAction *unbanPic = addPicture("Command3", QStringLiteral("Unban Banned Users"), L::kUnbanPic, m_canvas);
+    QAction *helpPic = addPicture("helppic", QStringLiteral("View Help"), L::kHelpPic, m_canvas);
 
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction *startStop = file->addAction(QStringLiteral("&Start/Stop Server"));
-    startStop->setObjectName(QStringLiteral("mnuStartStop"));
-    connect(startStop, &QAction::triggered, this, [this] {
-        if (m_core->panel().isShown(PanelState::Picture::StartPic))
-            startServer();
-        else if (m_core->panel().isShown(PanelState::Picture::StopPic))
-            m_core->chatServer().stop();
-    });
-    QAction *exit = file->addAction(QStringLiteral("&Exit"));
-    exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    m_hideUsers = new QPushButton(QStringLiteral("Hide <--"), m_canvas);
+    m_hideUsers->setObjectName(QStringLiteral("Command2"));
+    m_hideUsers->setToolTip(QStringLiteral("Hide Users"));
+    m_showUsers = new QPushButton(QStringLiteral("Users -->"), m_canvas);
+    m_showUsers->setObjectName(QStringLiteral("Command1"));
+    m_showUsers->setToolTip(QStringLiteral("Show User"));
+    for (QPushButton *button : {m_hideUsers, m_showUsers}) {
+        button->setGeometry(L::toPixels(L::kHideShowButton));
+        button->setFocusPolicy(Qt::TabFocus);
+    }
+    m_showUsers->hide();
 
-    PanelState &panel = m_core->panel();
-    showPicture(PanelState::Picture::StartPic, panel.isShown(PanelState::Picture::StartPic));
-    showPicture(PanelState::Picture::StopPic, panel.isShown(PanelState::Picture::StopPic));
-    connect(&panel, &PanelState::pictureShownChanged, this, &FrmServer::showPicture);
+    m_frame1 = new QGroupBox(m_canvas);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(L::toPixels(L::kFrame1));
+    m_pictures[std::size_t(Picture::KickPic)] =
+        addPicture("KickPic", QStringLiteral("Kick Selected User"), L::kKickPic, m_frame1);
+    m_pictures[std::size_t(Picture::OpPic)] = addPicture("Oppic", QStringLiteral("Op Selected User"), L::kOpPic, m_frame1);
+    m_pictures[std::size_t(Picture::DeopPic)] =
+        addPicture("DeopPic", QStringLiteral("Deop Selected User"), L::kOpPic, m_frame1);
+    m_pictures[std::size_t(Picture::BanPic)] = addPicture("Banpic", QStringLiteral("Ban Selected User"), L::kBanPic, m_frame1);
+    QAction *beepPic = addPicture("beeppic", QStringLiteral("Beep Users"), L::kBeepPic, m_frame1);
+    QAction *msgPic = addPicture("MsgPic", QStringLiteral("Message Selected User"), L::kMsgPic, m_frame1);
+
+    m_label1 = new QLabel(QStringLiteral("Users"), m_canvas);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(L::toPixels(L::kLabel1));
+    QFont headingFont = m_label1->font();
+    headingFont.setBold(true);
+    // 18 point, or as near as the heading's box holds with this desktop's
+    // font, so it never runs off the window's edge.
+    for (qreal size = L::kLabel1PointSize; size >= L::kLabel1PointSize / 2; size -= 0.5) {
+        headingFont.setPointSizeF(size);
+        if (QFontMetrics(headingFont).horizontalAdvance(m_label1->text()) <= m_label1->width())
+            break;
+    }
+    m_label1->setFont(headingFont);
+    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_userPanel = new UserPanel(*m_core, settings, m_canvas);
+    m_userPanel->move(UserPanel::kOriginPx);
+    connect(m_userPanel, &UserPanel::windowWidthWanted, this, &FrmServer::widenForColumn);
+
+    m_tray = new TrayIcon(*this);
+
+    connect(m_pictures[std::size_t(Picture::StartPic)], &QAction::triggered, this, &FrmServer::startServer);
+    connect(m_pictures[std::size_t(Picture::StopPic)], &QAction::triggered, this, [this] { m_core->chatServer().stop(); });
+    connect(clsPic, &QAction::triggered, this, &FrmServer::clearChat);
+    connect(optPic, &QAction::triggered, this, &FrmServer::showOptions);
+    connect(unbanPic, &QAction::triggered, this, &FrmServer::showBans);
+    connect(helpPic, &QAction::triggered, this, &FrmServer::showHelp);
+    connect(m_hideUsers, &QPushButton::clicked, this, &FrmServer::hideUsers);
+    connect(m_showUsers, &QPushButton::clicked, this, &FrmServer::showUsers);
+    connect(m_pictures[std::size_t(Picture::KickPic)], &QAction::triggered, this, [this] { m_core->kickSelected(); });
+    connect(m_pictures[std::size_t(Picture::BanPic)], &QAction::triggered, this, [this] { m_core->banSelected(); });
+    connect(m_pictures[std::size_t(Picture::OpPic)], &QAction::triggered, this, [this] { m_core->opSelected(); });
+    connect(m_pictures[std::size_t(Picture::DeopPic)], &QAction::triggered, this, [this] { m_core->deopSelected(); });
+    connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
+    connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
     // Enter sends the line; the key itself goes nowhere.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
@@ -80,19 +155,146 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
         m_core->sendOperatorLine(text);
     });
 
+    PanelState &panel = m_core->panel();
+    for (std::size_t i = 0; i < m_pictures.size(); ++i)
+        showPicture(Picture(i), panel.isShown(Picture(i)));
+    connect(&panel, &PanelState::pictureShownChanged, this, &FrmServer::showPicture);
+
+    buildMenus();
     applyColours();
-    resize(kWidth, kHeight);
+    setWidthTwips(L::kWidthTwips);
     m_send->setFocus();
 }
 
 FrmServer::~FrmServer() = default;
 
-void FrmServer::showPicture(PanelState::Picture picture, bool shown)
+QAction *FrmServer::addPicture(const char *name, const QString &toolTip, const QRect &placeTwips, QWidget *host)
 {
-    if (picture == PanelState::Picture::StartPic)
-        m_startPic->setVisible(shown);
-    else if (picture == PanelState::Picture::StopPic)
-        m_stopPic->setVisible(shown);
+    const QString objectName = QString::fromLatin1(name);
+    auto *action = new QAction(Icons::picture(objectName), toolTip, this);
+    action->setObjectName(objectName);
+    auto *button = new QToolButton(host);
+    button->setObjectName(objectName);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setIconSize(kPictureIconSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(ServerWindowLayout::toPixels(placeTwips));
+    // Pictures sharing a place take turns: the button follows its action.
+    connect(action, &QAction::visibleChanged, button, [action, button] { button->setVisible(action->isVisible()); });
+    return action;
+}
+
+void FrmServer::buildMenus()
+{
+    const auto entry = [this](QMenu *menu, const char *text, const char *name, auto handler) {
+        QAction *action = menu->addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    entry(file, "&Start/Stop Server", "mnuStartStop", &FrmServer::startOrStop);
+    entry(file, "&Exit", "mnuExit", &QWidget::close);
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    entry(tools, "&Msg Users", "mnumsguser", &FrmServer::messageUser);
+    entry(tools, "&Beep Users", "mnuwakey", &FrmServer::beepUsers);
+    entry(tools, "&Hide/Show Users", "mnuHideShow", &FrmServer::hideOrShowUsers);
+    entry(tools, "&Clear Chat", "mnuClear", &FrmServer::clearChat);
+    entry(tools, "&Options", "mnuOptions", &FrmServer::showOptions);
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    entry(help, "H&elp", "mnuHelp", &FrmServer::showHelp);
+    entry(help, "&About", "mnuAbout", &FrmServer::showAbout);
+}
+
+void FrmServer::showPicture(Picture picture, bool shown)
+{
+    if (QAction *action = m_pictures.at(std::size_t(picture)))
+        action->setVisible(shown);
+}
+
+void FrmServer::setWidthTwips(int widthTwips)
+{
+    m_widthTwips = widthTwips;
+    const int width = ServerWindowLayout::toPixels(widthTwips);
+    const int height = ServerWindowLayout::toPixels(ServerWindowLayout::kHeightTwips);
+    m_canvas->setFixedSize(width, height);
+    m_userPanel->resize(std::max(0, width - UserPanel::kOriginPx.x()), std::max(0, height - UserPanel::kOriginPx.y()));
+    setFixedSize(width, height + menuBar()->sizeHint().height());
+}
+
+void FrmServer::widenForColumn(int widthTwips)
+{
+    // While the users are hidden the new column waits for "Users -->",
+    // which then opens the window wide enough for it.
+    if (m_usersHidden)
+        m_shownWidthTwips = widthTwips;
+    else
+        setWidthTwips(widthTwips);
+}
+
+void FrmServer::hideUsers()
+{
+    m_shownWidthTwips = m_widthTwips;
+    setWidthTwips(ServerWindowLayout::kHiddenUsersWidthTwips);
+    m_usersHidden = true;
+    // Nothing of the panel peeks in at the narrowed window's edge.
+    for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
+                          static_cast<QWidget *>(m_userPanel)})
+        part->hide();
+    m_hideUsers->hide();
+    m_showUsers->show();
+}
+
+void FrmServer::showUsers()
+{
+    m_usersHidden = false;
+    setWidthTwips(m_shownWidthTwips);
+    for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
+                          static_cast<QWidget *>(m_userPanel)})
+        part->show();
+    m_showUsers->hide();
+    m_hideUsers->show();
+}
+
+void FrmServer::hideOrShowUsers()
+{
+    if (m_usersHidden)
+        showUsers();
+    else
+        hideUsers();
+}
+
+void FrmServer::startOrStop()
+{
+    if (m_core->panel().isShown(Picture::StartPic))
+        startServer();
+    else if (m_core->panel().isShown(Picture::StopPic))
+        m_core->chatServer().stop();
+}
+
+int FrmServer::showModal(QDialog &dialog)
+{
+    return ShowModalOverMain(dialog, *this, [this] { return m_settings.AlwaysOnTop; });
+}
+
+bool FrmServer::confirmStartSettings()
+{
+    m_checkokay = false;
+    Startup prompt(m_settings, this);
+    if (showModal(prompt) == QDialog::Accepted)
+        m_checkokay = true;
+    return m_checkokay;
+}
+
+void FrmServer::startServer()
+{
+    if (m_settings.ShowPortDialog == u"1" && !confirmStartSettings())
+        return;
+    // The program may have been told to end while the prompt was open.
+    if (m_exitStepsDone)
+        return;
+    m_core->chatServer().start();
 }
 
 void FrmServer::applyColours()
@@ -105,45 +307,147 @@ void FrmServer::applyColours()
     m_send->setPalette(palette);
 }
 
-bool FrmServer::confirmStartSettings()
+void FrmServer::coloursStored()
 {
-    return true;
+    applyColours();
+    m_userPanel->refreshColours();
+    m_core->recolourUsers();
 }
 
-void FrmServer::startServer()
+QString FrmServer::selectedName() const
 {
-    if (m_settings.ShowPortDialog == u"1" && !confirmStartSettings())
+    const SlotTable &slots = m_core->slotTable();
+    const int slot = m_core->panel().selectedSlot();
+    return slots.isClientSlot(slot) && slots.at(slot).shown ? slots.at(slot).name : QString();
+}
+
+void FrmServer::clearChat()
+{
+    reportLog(ServerLog::SaveServerLog(m_settings, m_pane->plainText()), ExitMode::Interactive);
+    m_pane->clear();
+}
+
+void FrmServer::showOptions()
+{
+    FrmOpt options(m_settings, m_player, this);
+    connect(&options, &FrmOpt::alwaysOnTopChanged, this, [this](const QString &flag) { ApplyOnTop(*this, flag); });
+    connect(&options, &FrmOpt::coloursStored, this, &FrmServer::coloursStored);
+    showModal(options);
+}
+
+void FrmServer::showBans()
+{
+    DlgBans bans(m_core->banList(), this);
+    showModal(bans);
+}
+
+void FrmServer::showHelp()
+{
+    HelpViewer::showHelp(kHelpFile, kHelpContext, this);
+}
+
+void FrmServer::showAbout()
+{
+    AboutBox about({QStringLiteral("Parlino Dedicated Server"), QString(), kHelpFile, kHelpContext, false}, this);
+    showModal(about);
+}
+
+void FrmServer::beepUsers()
+{
+    if (!m_core->checkUsersToBeep())
         return;
-    m_core->chatServer().start();
+    dlgBeep beep(selectedName(), this);
+    // A cancelled dialog adds no target, and the call reaches nobody.
+    const QString target = showModal(beep) == QDialog::Accepted ? beep.target() : QString();
+    m_core->sendWakey(target);
 }
 
-void FrmServer::runExitSteps()
+void FrmServer::messageUser()
+{
+    dlgmsg message(selectedName(), this);
+    if (showModal(message) == QDialog::Accepted)
+        m_core->sendPrivateMessage(message.recipient(), message.contents());
+}
+
+void FrmServer::reportFailure(const QString &caption, const QString &text, ExitMode mode)
+{
+    printToStderr(text);
+    if (mode == ExitMode::Interactive) {
+        Notice notice(caption, text, this);
+        showModal(notice);
+    }
+}
+
+void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
+{
+    if (logged.outcome == ServerLog::Outcome::FolderMissing) {
+        if (mode == ExitMode::Interactive) {
+            NoLog message(this);
+            showModal(message);
+        } else {
+            printToStderr(QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (")
+                          + m_settings.LogDirectory + u')');
+        }
+    } else if (logged.outcome == ServerLog::Outcome::WriteFailed) {
+        reportFailure(QStringLiteral("Log Not Saved"), ServerLog::failureMessage(logged), mode);
+    }
+}
+
+void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
+{
+    if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
+        show();
+        NoSetupFile message(this);
+        showModal(message);
+        applyColours();
+        m_userPanel->refreshColours();
+        if (m_exitStepsDone)
+            return;
+    }
+    m_player.setFileName(m_settings.WakeUpSoundFile);
+    ApplyStartupPosition(*this, m_settings.StartupPosition);
+    ApplyOnTop(*this, m_settings.AlwaysOnTop);
+    show();
+    activateWindow();
+    m_send->setFocus();
+    m_tray->PrepareTrayIcon();
+    if (m_settings.StartServerOnStartup == u"1")
+        startServer();
+}
+
+void FrmServer::runExitSteps(ExitMode mode)
 {
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
     m_core->chatServer().shutDownQuietly();
 
-    const PositionalFile::WriteResult saved = m_settings.save(ServerSettings::fileName());
-    if (!saved.ok) {
-        qWarning("Settings not saved to %s: %s", qPrintable(ServerSettings::fileName()), qPrintable(saved.error));
-        QMessageBox::warning(this, QStringLiteral("Settings Not Saved"),
-                             QStringLiteral("The settings could not be saved to %1 (%2).")
-                                 .arg(ServerSettings::fileName(), saved.error));
-    }
+    const QString settingsFile = ServerSettings::fileName();
+    const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
+    if (!saved.ok)
+        reportFailure(QStringLiteral("Settings Not Saved"),
+                      QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error), mode);
 
-    const ServerLog::Result logged = ServerLog::SaveServerLog(m_settings, m_pane->plainText());
-    if (logged.outcome == ServerLog::Outcome::FolderMissing) {
-        NoLog message(this);
-        message.exec();
-    } else if (logged.outcome == ServerLog::Outcome::WriteFailed) {
-        qWarning("%s", qPrintable(ServerLog::failureMessage(logged)));
-        QMessageBox::warning(this, QStringLiteral("Log Not Saved"), ServerLog::failureMessage(logged));
-    }
+    reportLog(ServerLog::SaveServerLog(m_settings, m_pane->plainText()), mode);
+}
+
+void FrmServer::bringToFront()
+{
+    if (m_tray->isInTray())
+        m_tray->RestoreWindow();
+    else
+        BringToFront(*this);
 }
 
 void FrmServer::closeEvent(QCloseEvent *event)
 {
-    runExitSteps();
+    runExitSteps(ExitMode::Interactive);
     event->accept();
+}
+
+void FrmServer::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        m_tray->TrayMinimize(m_settings.MinimizeToTray);
+    QMainWindow::changeEvent(event);
 }

@@ -1,54 +1,116 @@
 #pragma once
 
 #include "panelstate.h"
+#include "serverlog.h"
+#include "serversettings.h"
 
 #include <QMainWindow>
 
+#include <array>
+
 class ChatPane;
 class QAction;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class ServerCore;
-class ServerSettings;
+class TrayIcon;
+class UserPanel;
 class WavePlayer;
 
-// "frmserver", the server's main window: the chat pane TxtDlg, the input
-// line TxtSend for the operator's own chat, the start and stop pictures and
-// the "&File" menu. It shows the core's state and forwards the operator's
-// actions; the server itself is the ServerCore it owns.
+// "frmserver", the server's main window: the toolbar, the chat pane TxtDlg,
+// the operator's input line TxtSend, the buttons acting on the selected
+// user, the user panel and the menus. It shows the state of the ServerCore
+// it owns and forwards the operator's actions to it; every dialog opens
+// through ShowModalOverMain.
 class FrmServer : public QMainWindow
 {
     Q_OBJECT
 
 public:
+    // How the exit steps report a failure: in a window, or, when the program
+    // is being ended from outside (a signal, logout), on stderr only.
+    enum class ExitMode { Interactive, Quiet };
+
     FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
     ~FrmServer() override;
 
     ServerCore &core() { return *m_core; }
     ChatPane &pane() { return *m_pane; }
+    UserPanel &userPanel() { return *m_userPanel; }
+    TrayIcon &trayIcon() { return *m_tray; }
 
-    // The start as by "Start Server".
+    // The rest of the window's load once the settings are read: the corrupt
+    // settings message over the shown window, the start position, on-top,
+    // showing the window with the focus in TxtSend, the tray icon, and the
+    // start of the server when StartServerOnStartup is "1".
+    void runLoadSteps(ServerSettings::LoadOutcome settingsLoaded);
+
+    // The start as by "Start Server": with ShowPortDialog "1" the start-up
+    // prompt comes first, and its "Cancel" leaves the server stopped.
     void startServer();
+    // Whether the last start-up prompt was confirmed.
+    bool checkokay() const { return m_checkokay; }
 
-    // Unload: close every connection, save the settings, log the pane.
-    // Runs once, whichever way the program ends.
-    void runExitSteps();
+    // Unload: close every connection, save the settings, log the pane. Runs
+    // once, whichever way the program ends.
+    void runExitSteps(ExitMode mode = ExitMode::Interactive);
+    bool exitStepsDone() const { return m_exitStepsDone; }
+
+    // A second copy of the program was started: show this window.
+    void bringToFront();
+
+    // The window's width in twips, as the layout sets it.
+    int widthTwips() const { return m_widthTwips; }
+    bool usersShown() const { return !m_usersHidden; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    // With ShowPortDialog "1" a start first asks for port and user limit
-    // and may be cancelled. The window has no start-up prompt yet, so the
-    // stored values are used.
+    QAction *addPicture(const char *name, const QString &toolTip, const QRect &placeTwips, QWidget *host);
+    void buildMenus();
+    void setWidthTwips(int widthTwips);
+    void widenForColumn(int widthTwips);
+    void hideUsers();
+    void showUsers();
+    void hideOrShowUsers();
+    void startOrStop();
+    void clearChat();
+    void showOptions();
+    void showBans();
+    void showHelp();
+    void showAbout();
+    void beepUsers();
+    void messageUser();
     bool confirmStartSettings();
     void applyColours();
+    void coloursStored();
     void showPicture(PanelState::Picture picture, bool shown);
+    QString selectedName() const;
+    int showModal(QDialog &dialog);
+    void reportLog(const ServerLog::Result &logged, ExitMode mode);
+    void reportFailure(const QString &caption, const QString &text, ExitMode mode);
 
     ServerSettings &m_settings;
+    WavePlayer &m_player;
+    ServerCore *m_core = nullptr;
+    QWidget *m_canvas = nullptr;
     ChatPane *m_pane = nullptr;
     QLineEdit *m_send = nullptr;
-    QAction *m_startPic = nullptr;
-    QAction *m_stopPic = nullptr;
-    ServerCore *m_core = nullptr;
+    QGroupBox *m_frame1 = nullptr;
+    QLabel *m_label1 = nullptr;
+    UserPanel *m_userPanel = nullptr;
+    QPushButton *m_hideUsers = nullptr; // Command2 "Hide <--"
+    QPushButton *m_showUsers = nullptr; // Command1 "Users -->"
+    TrayIcon *m_tray = nullptr;
+    std::array<QAction *, 6> m_pictures{}; // by PanelState::Picture
+    int m_widthTwips = 0;
+    // The width before "Hide <--", given back by "Users -->".
+    int m_shownWidthTwips = 0;
+    bool m_usersHidden = false;
+    bool m_checkokay = false;
     bool m_exitStepsDone = false;
 };

@@ -1,7 +1,7 @@
-#include "ui/exitsignals.h"
 #include "frmserver.h"
-#include "ui/nosetupfile.h"
 #include "serversettings.h"
+#include "ui/exitsignals.h"
+#include "ui/singleinstance.h"
 #include "ui/soundplayer.h"
 
 #include <QApplication>
@@ -11,26 +11,30 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Parlino Server"));
 
+    // A second copy raises the first and ends before it reads any setting.
+    SingleInstance instance(QStringLiteral("parlino-server"));
+    if (!instance.claim())
+        return 0;
+
     ServerSettings settings;
     const ServerSettings::LoadOutcome loaded = settings.load(ServerSettings::fileName());
 
     SoundPlayer player;
-    player.setFileName(settings.WakeUpSoundFile);
     FrmServer window(settings, player);
-    window.show();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
 
-    if (loaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
-        NoSetupFile message(&window);
-        message.exec();
-    }
-
+    // Ended from outside: the same exit steps, reported on stderr, since no
+    // one may be there to close a window.
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &window, [&window] {
-        window.runExitSteps();
+        window.runExitSteps(FrmServer::ExitMode::Quiet);
         QApplication::quit();
     });
 
-    if (settings.StartServerOnStartup == u"1")
-        window.startServer();
+    window.runLoadSteps(loaded);
+    // Told to end during the load (inside the start-up prompt): the exit
+    // steps have run, and a quit asked for then is not seen by exec().
+    if (window.exitStepsDone())
+        return 0;
     return app.exec();
 }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void startStopAndTheOperatorsLine()
     {
         ServerSettings settings;
+        settings.ShowPortDialog = "0"; // the start-up prompt has tests of its own (tst_swin_*)
         RecordingPlayer player;
         FrmServer window(settings, player);
         window.core().chatServer().overrideListenPort(0);
@@ -73,6 +74,7 @@ private Q_SLOTS:
     {
         QTemporaryDir logs;
         ServerSettings settings;
+        settings.ShowPortDialog = "0";
         settings.LogOn = "1";
         settings.LogDirectory = logs.path();
         settings.OperatorPassword = "secret";

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class BanList;
+class QListWidget;
+class QPushButton;
+
+// "Banned Users": the bans in force, one line each ("3) name - address").
+// "Unban" lifts the selected one at once and takes it off the list; "Ok"
+// closes.
+class DlgBans : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DlgBans(BanList &bans, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+    QPushButton *unbanButton() const { return m_unban; }
+    QPushButton *okButton() const { return m_ok; }
+
+private:
+    void unbanSelected();
+
+    BanList &m_bans;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_unban = nullptr;
+    QPushButton *m_ok = nullptr;
+};

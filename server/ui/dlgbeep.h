@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Beep User": whom the server's wake-up call is for, one user (a name of up
+// to 8 characters, no spaces) or "All Users". target() is what the call
+// carries after its marker once "Ok" was pressed: the name, or "All".
+class dlgBeep : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The longest name a user can have.
+    static constexpr int kMaxNameLength = 8;
+
+    // selectedName: the user selected in the panel, empty when none is.
+    explicit dlgBeep(const QString &selectedName, QWidget *parent = nullptr);
+
+    QString target() const;
+
+    QRadioButton *userOption() const { return m_user; }
+    QRadioButton *allOption() const { return m_all; }
+    QLineEdit *nameBox() const { return m_name; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QRadioButton *m_user = nullptr; // BeepOpt(1)
+    QRadioButton *m_all = nullptr;  // BeepOpt(2)
+    QLineEdit *m_name = nullptr;    // Text1
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui/messagewindow.h"
+
+// Tells the operator that a changed port applies from the next start.
+class dlgNewPort : public MessageWindow
+{
+public:
+    explicit dlgNewPort(QWidget *parent = nullptr)
+        : MessageWindow(QStringLiteral("Note : "),
+                        {{QStringLiteral("New Port Settings Will Not Go Into Effect Until The Next Time The Server Is "
+                                         "Started."),
+                          true}},
+                        QStringLiteral("Ok"), parent)
+    {
+        setObjectName(QStringLiteral("dlgNewPort"));
+    }
+};

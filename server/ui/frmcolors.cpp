@@ -1,0 +1,219 @@
+#include "frmcolors.h"
+
+#include "samplelabel.h"
+#include "ui/colours.h"
+#include "ui/dialogstyle.h"
+#include "userpanel.h"
+
+#include <QColorDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using C = ServerSettings::Colour;
+
+// The chat sample is about as wide as the pane's lines are long.
+constexpr int kChatSampleWidthPx = 240;
+constexpr int kUserSampleWidthPx = 130;
+constexpr int kMinButtonWidthPx = 76;
+
+} // namespace
+
+frmColors::frmColors(ServerSettings &settings, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+    , m_ok(new QPushButton(QStringLiteral("Ok"), this))
+    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_defaults(new QPushButton(QStringLiteral("Defaults"), this))
+{
+    setObjectName(QStringLiteral("frmColors"));
+    setWindowTitle(QStringLiteral("Change Colors"));
+    using Shows = SampleLabel::Shows;
+
+    // The chat pane in small: four lines on the pane's background, and the
+    // input line below it.
+    auto *background = addSample(C::Background, new SampleLabel(QString(), Shows::Background, this));
+    background->setObjectName(QStringLiteral("BgColorLabel"));
+    background->setToolTip(QStringLiteral("Click To Change Background Color"));
+    background->setFrameShape(QFrame::StyledPanel);
+    background->setFixedWidth(kChatSampleWidthPx);
+    auto *chatLines = new QVBoxLayout(background);
+    chatLines->setContentsMargins(8, 6, 8, 6);
+    chatLines->setSpacing(2);
+    const struct
+    {
+        C which;
+        const char *name;
+        const char *caption;
+        const char *toolTip;
+    } textSamples[] = {
+        {C::NormalText, "NormTextLabel", "<Normal> Text", "Click To Change Normal Text Color"},
+        {C::Message, "MsgsLabel", "Messages From Users", "Click To Change Msg Color"},
+        {C::ServerMessage, "SvrMsgsLabel", "*** Server Messages", "Click To Change Server Msg Color"},
+        {C::RemoteText, "RemoteTextLabel", "<Remote> Text", "Click To Change Remote Text Color"},
+    };
+    for (const auto &t : textSamples) {
+        auto *sample = addSample(t.which, new SampleLabel(QString::fromLatin1(t.caption), Shows::TextColour, background));
+        sample->setObjectName(QString::fromLatin1(t.name));
+        sample->setToolTip(QString::fromLatin1(t.toolTip));
+        DialogStyle::makeBold(*sample);
+        chatLines->addWidget(sample, 0, Qt::AlignLeft);
+    }
+    chatLines->addStretch();
+
+    auto *sendBack = addSample(C::SendBack, new SampleLabel(QString(), Shows::Background, this));
+    sendBack->setObjectName(QStringLiteral("SendBackLabel"));
+    sendBack->setToolTip(QStringLiteral("Click To Change Text To Send Background Color"));
+    sendBack->setFrameShape(QFrame::StyledPanel);
+    sendBack->setFixedWidth(kChatSampleWidthPx);
+    auto *sendLine = new QHBoxLayout(sendBack);
+    sendLine->setContentsMargins(6, 3, 6, 3);
+    auto *sendFore = addSample(C::SendFore, new SampleLabel(QStringLiteral("Text To Send"), Shows::TextColour, sendBack));
+    sendFore->setObjectName(QStringLiteral("SendForeLabel"));
+    sendFore->setToolTip(QStringLiteral("Click To Change Text To Send Color"));
+    sendLine->addWidget(sendFore, 0, Qt::AlignLeft);
+
+    auto *chat = new QVBoxLayout;
+    chat->setSpacing(6);
+    chat->addWidget(background, 1);
+    chat->addWidget(sendBack);
+
+    // The user list in small, on the backdrop the user panel takes for
+    // these colours.
+    auto *usersHeading = new QLabel(QStringLiteral("Users"), this);
+    DialogStyle::makeBold(*usersHeading);
+    m_userSamples = new QWidget(this);
+    m_userSamples->setAutoFillBackground(true);
+    m_userSamples->setFixedWidth(kUserSampleWidthPx);
+    auto *userLines = new QVBoxLayout(m_userSamples);
+    userLines->setContentsMargins(8, 6, 8, 6);
+    userLines->setSpacing(4);
+    const struct
+    {
+        C which;
+        const char *name;
+        const char *caption;
+    } userSamples[] = {
+        {C::NormalUser, "NormUsers", "Normal Users"},
+        {C::Operator, "Operators", "Operators"},
+        {C::ConnectingUser, "conuserlabel", "Connecting Users"},
+    };
+    for (const auto &u : userSamples) {
+        auto *sample = addSample(u.which, new SampleLabel(QString::fromLatin1(u.caption), Shows::TextColour, m_userSamples));
+        sample->setObjectName(QString::fromLatin1(u.name));
+        QFont font = sample->font();
+        font.setPointSizeF(UserPanel::kNamePointSize);
+        font.setBold(true);
+        sample->setFont(font);
+        userLines->addWidget(sample, 0, Qt::AlignLeft);
+    }
+    userLines->addStretch();
+    auto *users = new QVBoxLayout;
+    users->setSpacing(4);
+    users->addWidget(usersHeading);
+    users->addWidget(m_userSamples, 1);
+
+    auto *samples = new QHBoxLayout;
+    samples->setSpacing(14);
+    samples->addLayout(chat);
+    samples->addLayout(users);
+
+    m_ok->setObjectName(QStringLiteral("Command1"));
+    m_ok->setDefault(true);
+    m_cancel->setObjectName(QStringLiteral("Command2"));
+    m_cancel->setAutoDefault(false);
+    m_defaults->setObjectName(QStringLiteral("Command3"));
+    m_defaults->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton *button : {m_ok, m_cancel, m_defaults}) {
+        button->setMinimumWidth(kMinButtonWidthPx);
+        buttons->addWidget(button);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(12);
+    layout->addLayout(samples);
+    layout->addLayout(buttons);
+
+    for (std::size_t i = 0; i < kColourCount; ++i) {
+        SampleLabel *sample = m_samples.at(i);
+        sample->setColour(BgrColour::parseOr(setting(C(i)), ServerSettings::defaultColour(C(i))));
+        connect(sample, &SampleLabel::clicked, this, [this, sample] { pickColour(sample); });
+    }
+    showUserBackdrop();
+
+    connect(m_ok, &QPushButton::clicked, this, &frmColors::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_defaults, &QPushButton::clicked, this, [this] {
+        for (std::size_t i = 0; i < kColourCount; ++i)
+            m_samples.at(i)->setColour(ServerSettings::defaultColour(C(i)));
+        showUserBackdrop();
+    });
+    DialogStyle::makeFixed(*this);
+}
+
+SampleLabel *frmColors::addSample(ServerSettings::Colour which, SampleLabel *sample)
+{
+    m_samples.at(std::size_t(which)) = sample;
+    return sample;
+}
+
+SampleLabel *frmColors::sample(ServerSettings::Colour which) const
+{
+    return m_samples.at(std::size_t(which));
+}
+
+QString &frmColors::setting(ServerSettings::Colour which)
+{
+    switch (which) {
+    case C::ConnectingUser: return m_settings.ConnectingUserColor;
+    case C::Background: return m_settings.BackgroundColor;
+    case C::Message: return m_settings.MessageColor;
+    case C::RemoteText: return m_settings.RemoteTextColor;
+    case C::SendBack: return m_settings.SendBackColor;
+    case C::SendFore: return m_settings.SendForeColor;
+    case C::NormalText: return m_settings.NormalTextColor;
+    case C::Operator: return m_settings.OperatorColor;
+    case C::NormalUser: return m_settings.NormalUserColor;
+    case C::ServerMessage: return m_settings.ServerMessageColor;
+    }
+    Q_UNREACHABLE();
+}
+
+void frmColors::pickColour(SampleLabel *sample)
+{
+    // The picker is a child of this dialog: should the dialog go while the
+    // picker is open, both are gone and nothing more is touched.
+    const QPointer<QColorDialog> picker = new QColorDialog(Colours::toQColor(sample->colour()), this);
+    const int result = picker->exec();
+    if (!picker)
+        return;
+    const QColor chosen = picker->selectedColor();
+    delete picker;
+    if (result != QDialog::Accepted || !chosen.isValid())
+        return;
+    sample->setColour(Colours::fromQColor(chosen));
+    showUserBackdrop();
+}
+
+void frmColors::showUserBackdrop()
+{
+    const Bgr backdrop = UserPanel::backdropFor(sample(C::NormalUser)->colour(), sample(C::Operator)->colour(),
+                                                sample(C::ConnectingUser)->colour());
+    QPalette p = m_userSamples->palette();
+    p.setColor(QPalette::Window, Colours::toQColor(backdrop));
+    m_userSamples->setPalette(p);
+}
+
+void frmColors::accept()
+{
+    for (std::size_t i = 0; i < kColourCount; ++i)
+        setting(C(i)) = BgrColour::toSetting(m_samples.at(i)->colour());
+    QDialog::accept();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QPushButton;
+class QWidget;
+class SampleLabel;
+
+// "Change Colors": the ten colours of the server window. Each sample shows
+// its colour; a click opens the colour picker on it. "Ok" stores all ten and
+// accepts (the main window then repaints with them); "Cancel" stores
+// nothing; "Defaults" shows the default colours without storing them.
+class frmColors : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmColors(ServerSettings &settings, QWidget *parent = nullptr);
+
+    SampleLabel *sample(ServerSettings::Colour which) const;
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *defaultsButton() const { return m_defaults; }
+
+    void accept() override;
+
+private:
+    static constexpr std::size_t kColourCount = 10;
+
+    SampleLabel *addSample(ServerSettings::Colour which, SampleLabel *sample);
+    void pickColour(SampleLabel *sample);
+    void showUserBackdrop();
+    QString &setting(ServerSettings::Colour which);
+
+    ServerSettings &m_settings;
+    std::array<SampleLabel *, kColourCount> m_samples{};
+    QWidget *m_userSamples = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_defaults = nullptr;
+};

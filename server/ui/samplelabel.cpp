@@ -1,0 +1,39 @@
+#include "samplelabel.h"
+
+#include "ui/colours.h"
+
+#include <QMouseEvent>
+
+SampleLabel::SampleLabel(const QString &caption, Shows shows, QWidget *parent)
+    : QLabel(caption, parent)
+    , m_shows(shows)
+{
+    setTextFormat(Qt::PlainText);
+    setCursor(Qt::PointingHandCursor);
+    if (shows == Shows::Background)
+        setAutoFillBackground(true);
+}
+
+void SampleLabel::setColour(Bgr colour)
+{
+    m_colour = colour;
+    QPalette p = palette();
+    p.setColor(m_shows == Shows::Background ? QPalette::Window : QPalette::WindowText, Colours::toQColor(colour));
+    setPalette(p);
+}
+
+void SampleLabel::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void SampleLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A click is a press and a release on the sample, as with a button.
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        Q_EMIT clicked();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/bgr.h"
+
+#include <QLabel>
+
+// One clickable sample of the colour dialog: a caption drawn in a text
+// colour over whatever lies under it, or an area filled with a background
+// colour that other samples sit on.
+class SampleLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    enum class Shows { TextColour, Background };
+
+    SampleLabel(const QString &caption, Shows shows, QWidget *parent = nullptr);
+
+    Bgr colour() const { return m_colour; }
+    void setColour(Bgr colour);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Shows m_shows;
+    Bgr m_colour = 0;
+    bool m_pressed = false;
+};

@@ -1,0 +1,312 @@
+#include "userpanel.h"
+
+#include "serversettings.h"
+#include "serverwindowlayout.h"
+#include "servercore.h"
+#include "ui/colours.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The backdrops the panel may take, darkest first; a tie goes to the darker.
+constexpr std::array<Bgr, 4> kBackdrops = {
+    BgrColour::fromRgb(38, 38, 38),
+    BgrColour::fromRgb(128, 128, 128),
+    BgrColour::fromRgb(224, 224, 224),
+    BgrColour::fromRgb(255, 255, 255),
+};
+
+// A name whose colour stands out less than this from the backdrop gets a
+// small plate of its own (white or black, whichever suits it), so every
+// name stays readable whatever colours were chosen.
+constexpr double kMinReadableContrast = 3.0;
+// The plate reaches this far beyond the name on either side.
+constexpr int kPlatePaddingPx = 3;
+constexpr qreal kPlateRadiusPx = 3.0;
+
+// Relative luminance of a colour as the usual contrast formula takes it.
+double luminance(Bgr colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(BgrColour::red(colour)) + 0.7152 * channel(BgrColour::green(colour))
+        + 0.0722 * channel(BgrColour::blue(colour));
+}
+
+double contrast(Bgr a, Bgr b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_core(core)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("UserPanel"));
+    setFocusPolicy(Qt::ClickFocus);
+    // Growing the window exposes new room; what was drawn stays valid.
+    setAttribute(Qt::WA_StaticContents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    makeNameFonts();
+
+    m_labelPx.push_back(labelRect(0));
+    m_optionPx.push_back(optionRect(0));
+    refreshColours();
+
+    SlotTable &slots = core.slotTable();
+    for (int slot = 1; slot <= slots.slotCount(); ++slot)
+        placeSlot(slot);
+    connect(&slots, &SlotTable::slotCreated, this, &UserPanel::placeSlot);
+    connect(&slots, &SlotTable::slotChanged, this, &UserPanel::updateSlot);
+    connect(&core.panel(), &PanelState::selectionChanged, this, &UserPanel::onSelectionChanged);
+    m_drawnSelection = core.panel().selectedSlot();
+}
+
+QRect UserPanel::labelRect(int slot) const
+{
+    if (std::size_t(slot) < m_labelPx.size())
+        return m_labelPx.at(std::size_t(slot));
+    return ServerWindowLayout::toPixels(m_layout.labelRect(slot)).translated(-kOriginPx);
+}
+
+QRect UserPanel::optionRect(int slot) const
+{
+    if (std::size_t(slot) < m_optionPx.size())
+        return m_optionPx.at(std::size_t(slot));
+    return ServerWindowLayout::toPixels(m_layout.optionRect(slot)).translated(-kOriginPx);
+}
+
+int UserPanel::slotAt(const QPoint &pos) const
+{
+    const SlotTable &slots = m_core.slotTable();
+    for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
+        if (slots.at(slot).shown && (m_labelPx[std::size_t(slot)].contains(pos) || m_optionPx[std::size_t(slot)].contains(pos)))
+            return slot;
+    }
+    return 0;
+}
+
+Bgr UserPanel::backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser)
+{
+    Bgr best = kBackdrops.front();
+    double bestWorst = -1;
+    for (Bgr candidate : kBackdrops) {
+        const double worst = std::min({contrast(candidate, normalUser), contrast(candidate, op),
+                                       contrast(candidate, connectingUser)});
+        if (worst > bestWorst) {
+            bestWorst = worst;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void UserPanel::refreshColours()
+{
+    using C = ServerSettings::Colour;
+    const Bgr backdrop = backdropFor(m_settings.colour(C::NormalUser), m_settings.colour(C::Operator),
+                                     m_settings.colour(C::ConnectingUser));
+    m_backdrop = backdrop;
+    update();
+}
+
+void UserPanel::makeNameFonts()
+{
+    m_nameFont = font();
+    m_nameFont.setPointSizeF(kNamePointSize);
+    m_nameFont.setBold(true);
+    m_condensedFont = m_nameFont;
+    m_condensedFont.setStretch(QFont::Condensed);
+}
+
+void UserPanel::placeSlot(int slot)
+{
+    const std::optional<int> widened = m_layout.PlaceUserLabel(slot);
+    if (m_layout.placedCount() < slot)
+        return; // not the next slot: already placed
+    m_labelPx.push_back(ServerWindowLayout::toPixels(m_layout.labelRect(slot)).translated(-kOriginPx));
+    m_optionPx.push_back(ServerWindowLayout::toPixels(m_layout.optionRect(slot)).translated(-kOriginPx));
+    if (widened)
+        Q_EMIT windowWidthWanted(*widened);
+    updateSlot(slot);
+}
+
+void UserPanel::updateSlot(int slot)
+{
+    if (slot < 1 || slot > m_layout.placedCount())
+        return;
+    update(m_labelPx[std::size_t(slot)] | m_optionPx[std::size_t(slot)]);
+}
+
+void UserPanel::onSelectionChanged(int slot)
+{
+    updateSlot(m_drawnSelection);
+    m_drawnSelection = slot;
+    updateSlot(slot);
+}
+
+QRect UserPanel::indicatorRect(int slot) const
+{
+    // The mark is centred on its name's line, at the left of its place.
+    const QRect option = m_optionPx[std::size_t(slot)];
+    const QRect label = m_labelPx[std::size_t(slot)];
+    const QSize size = m_indicatorOff.deviceIndependentSize().toSize();
+    return QRect(QPoint(option.left(), label.top() + (label.height() - size.height()) / 2), size);
+}
+
+const QPixmap &UserPanel::indicator(bool selected)
+{
+    if (m_indicatorOn.isNull() || m_indicatorOn.devicePixelRatio() != devicePixelRatioF()) {
+        // Drawn once per style and screen: the style draws a radio mark with
+        // gradients, far too slow to repeat for a thousand names.
+        const int w = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this);
+        const int h = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, nullptr, this);
+        const qreal ratio = devicePixelRatioF();
+        for (bool on : {true, false}) {
+            QPixmap pixmap(QSize(w, h) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QStyleOptionButton option;
+            option.initFrom(this);
+            option.rect = QRect(0, 0, w, h);
+            option.state = QStyle::State_Enabled | (on ? QStyle::State_On : QStyle::State_Off);
+            option.state.setFlag(QStyle::State_HasFocus, false);
+            QPainter painter(&pixmap);
+            style()->drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &painter, this);
+            (on ? m_indicatorOn : m_indicatorOff) = pixmap;
+        }
+    }
+    return selected ? m_indicatorOn : m_indicatorOff;
+}
+
+void UserPanel::paintEvent(QPaintEvent *event)
+{
+    const QRect dirty = event->rect();
+    QPainter painter(this);
+    painter.fillRect(dirty, Colours::toQColor(m_backdrop));
+    indicator(false); // makes both marks
+    const QFontMetrics nameMetrics(m_nameFont);
+    const QFontMetrics condensedMetrics(m_condensedFont);
+
+    const SlotTable &slots = m_core.slotTable();
+    const int selected = m_core.panel().selectedSlot();
+    int painted = 0;
+    for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
+        const QRect label = m_labelPx[std::size_t(slot)];
+        const QRect option = m_optionPx[std::size_t(slot)];
+        if (!label.intersects(dirty) && !option.intersects(dirty))
+            continue;
+        const ClientSlot &s = slots.at(slot);
+        if (!s.shown)
+            continue;
+        ++painted;
+        painter.drawPixmap(indicatorRect(slot).topLeft(), slot == selected ? m_indicatorOn : m_indicatorOff);
+        // A name wider than its place ("Connecting" in a wide desktop font)
+        // is drawn condensed rather than cut.
+        int textWidth = nameMetrics.horizontalAdvance(s.name);
+        const bool condensed = textWidth > label.width();
+        if (condensed)
+            textWidth = condensedMetrics.horizontalAdvance(s.name);
+        if (contrast(s.nameColour, m_backdrop) < kMinReadableContrast) {
+            const Bgr plate = contrast(s.nameColour, BgrColour::White) >= contrast(s.nameColour, BgrColour::Black)
+                ? BgrColour::White
+                : BgrColour::Black;
+            const int width = std::min(textWidth + 2 * kPlatePaddingPx, label.width() + kPlatePaddingPx);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Colours::toQColor(plate));
+            painter.drawRoundedRect(QRectF(label.left() - kPlatePaddingPx, label.top(), width, label.height()),
+                                    kPlateRadiusPx, kPlateRadiusPx);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+        painter.setFont(condensed ? m_condensedFont : m_nameFont);
+        painter.setPen(Colours::toQColor(s.nameColour));
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s.name);
+        if (slot == selected && hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = label.adjusted(-2, 0, 0, 0);
+            focus.backgroundColor = Colours::toQColor(m_backdrop);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+    m_lastPaintedSlots = painted;
+}
+
+void UserPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (const int slot = slotAt(event->position().toPoint()))
+        m_core.selectSlot(slot);
+}
+
+void UserPanel::selectNeighbour(int step)
+{
+    const SlotTable &slots = m_core.slotTable();
+    int slot = m_core.panel().selectedSlot();
+    for (;;) {
+        slot += step;
+        if (slot < 1 || slot > m_layout.placedCount())
+            return;
+        if (slots.at(slot).shown) {
+            m_core.selectSlot(slot);
+            return;
+        }
+    }
+}
+
+void UserPanel::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows walk the names as a group of option buttons does.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: selectNeighbour(-1); break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: selectNeighbour(+1); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+}
+
+void UserPanel::focusInEvent(QFocusEvent *event)
+{
+    updateSlot(m_core.panel().selectedSlot());
+    QWidget::focusInEvent(event);
+}
+
+void UserPanel::focusOutEvent(QFocusEvent *event)
+{
+    updateSlot(m_core.panel().selectedSlot());
+    QWidget::focusOutEvent(event);
+}
+
+void UserPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::FontChange) {
+        m_indicatorOn = QPixmap();
+        m_indicatorOff = QPixmap();
+        makeNameFonts();
+        update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/bgr.h"
+#include "userpanellayout.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <vector>
+
+class ServerCore;
+class ServerSettings;
+
+// The user panel of the server window: every slot's name in its colour with
+// a round selection mark in front of it, as many as 999 of them, drawn by
+// this one widget from the core's slot table.
+//
+// Places follow UserPanelLayout. A click on a name or on its mark selects
+// that slot through the core, which also decides the Op/Deop pictures. Free
+// slots are not drawn. Only the places that change are repainted: a join, a
+// leave or a new colour touches one slot's rectangle, a recolour of all users
+// one paint of the panel.
+//
+// The names sit on a backdrop chosen for the three user-list colours (see
+// backdropFor), so the default white names stay readable.
+class UserPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The widget's top left corner in the window's client area, in pixels:
+    // a little left of and above the first slot's selection mark. Slot places
+    // are given relative to the window and shifted by this.
+    static constexpr QPoint kOriginPx{356, 38};
+    // The names' font size, bold.
+    static constexpr qreal kNamePointSize = 8.25;
+
+    UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *parent = nullptr);
+
+    const UserPanelLayout &placeLayout() const { return m_layout; }
+
+    // A slot's name and mark in this widget's pixels.
+    QRect labelRect(int slot) const;
+    QRect optionRect(int slot) const;
+
+    // The listed slot whose name or mark is at `pos`, or 0.
+    int slotAt(const QPoint &pos) const;
+
+    // After the colour dialog: a new backdrop for the new user colours. The
+    // names themselves repaint as the core recolours them.
+    void refreshColours();
+    Bgr backdrop() const { return m_backdrop; }
+
+    // The slots drawn by the last paint, for measuring what a change costs.
+    int lastPaintedSlots() const { return m_lastPaintedSlots; }
+
+    // Of a few neutral greys, the one on which the least readable of the
+    // three user-list colours reads best.
+    static Bgr backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser);
+
+Q_SIGNALS:
+    // A new column was started: the window is to be this wide (twips).
+    void windowWidthWanted(int widthTwips);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void makeNameFonts();
+    void placeSlot(int slot);
+    void updateSlot(int slot);
+    void onSelectionChanged(int slot);
+    void selectNeighbour(int step);
+    const QPixmap &indicator(bool selected);
+    QRect indicatorRect(int slot) const;
+
+    ServerCore &m_core;
+    const ServerSettings &m_settings;
+    UserPanelLayout m_layout;
+    // Each slot's places in widget pixels, kept as the slots are placed.
+    std::vector<QRect> m_labelPx;
+    std::vector<QRect> m_optionPx;
+    int m_drawnSelection = -1;
+    Bgr m_backdrop = 0;
+    QFont m_nameFont;
+    QFont m_condensedFont;
+    QPixmap m_indicatorOn;
+    QPixmap m_indicatorOff;
+    int m_lastPaintedSlots = 0;
+};

@@ -1,0 +1,110 @@
+#include "swinfixture.h"
+
+#include "servercore.h"
+
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QTcpSocket>
+
+namespace {
+
+const QByteArray kWelcome = "\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!";
+const QByteArray kUserList = "\xB6Stat\xB6*** Current Users : ";
+
+} // namespace
+
+SwinFixture::SwinFixture(const std::function<void(ServerSettings &)> &prepare)
+{
+    settings.ShowPortDialog = QStringLiteral("0");
+    settings.UserLimit = QStringLiteral("40");
+    if (prepare)
+        prepare(settings);
+    m_window = std::make_unique<FrmServer>(settings, player);
+    m_window->core().chatServer().overrideListenPort(0);
+    m_window->core().chatServer().overrideListenAddress(QHostAddress::LocalHost);
+}
+
+SwinFixture::~SwinFixture()
+{
+    qDeleteAll(m_clients);
+    m_window.reset();
+}
+
+ServerCore &SwinFixture::core()
+{
+    return m_window->core();
+}
+
+bool SwinFixture::start()
+{
+    m_window->startServer();
+    return core().chatServer().isListening();
+}
+
+quint16 SwinFixture::port() const
+{
+    return m_window->core().chatServer().listeningPort();
+}
+
+TestClient *SwinFixture::connectClient()
+{
+    auto *client = new TestClient;
+    m_clients.append(client);
+    client->setClosesWhenTold(true);
+    if (!client->connectTo(port()) || !client->waitFor(kWelcome))
+        return nullptr;
+    return client;
+}
+
+TestClient *SwinFixture::connectNamed(const QByteArray &name)
+{
+    TestClient *client = connectClient();
+    if (!client)
+        return nullptr;
+    const qsizetype mark = client->mark();
+    client->send("/nick " + name);
+    return client->waitFor(kUserList, mark) ? client : nullptr;
+}
+
+int SwinFixture::slotOf(const TestClient *client)
+{
+    const SlotTable &slots = core().slotTable();
+    for (int i = 1; i <= slots.slotCount(); ++i) {
+        const QTcpSocket *socket = slots.at(i).socket;
+        if (socket && socket->peerPort() == client->localPort())
+            return i;
+    }
+    return 0;
+}
+
+QAction *SwinFixture::action(const char *objectName)
+{
+    return m_window->findChild<QAction *>(QString::fromLatin1(objectName));
+}
+
+void ModalDriver::expect(const QString &label, std::function<bool(QWidget *)> matches,
+                         std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(kPollMs);
+    const QDeadlineTimer deadline(kOpenTimeoutMs);
+    connect(timer, &QTimer::timeout, this, [this, timer, label, deadline, matches, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && matches(modal)) {
+            // Done before acting: the act may run a dialog's event loop.
+            timer->stop();
+            timer->deleteLater();
+            m_seen.append(label);
+            act(modal);
+            return;
+        }
+        if (deadline.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+            m_missed.append(label);
+            if (auto *stray = qobject_cast<QDialog *>(modal))
+                stray->reject();
+        }
+    });
+    timer->start();
+}

@@ -1,0 +1,191 @@
+#include "servercore.h"
+#include "swinfixture.h"
+#include "userpanel.h"
+#include "userpanellayout.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+// The user panel: where each slot's name goes, how the window grows with the
+// columns and shrinks with "Hide <--", and what a click on a name selects.
+class SwinUserPanelTest : public QObject
+{
+    Q_OBJECT
+
+    // Makes `count` slots as admission does, without connections.
+    static void makeSlots(SwinFixture &f, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            f.core().slotTable().createSlot();
+    }
+
+    // Lists a slot as a named user in a colour.
+    static void listSlot(SwinFixture &f, int slot, const QString &name, Bgr colour)
+    {
+        SlotTable &slots = f.core().slotTable();
+        slots.setName(slot, name);
+        slots.setNameColour(slot, colour);
+        slots.setShown(slot, true);
+    }
+
+    static bool shownInWindow(SwinFixture &f, const char *name)
+    {
+        auto *button = f.window().findChild<QToolButton *>(QString::fromLatin1(name));
+        return button && button->isVisibleTo(&f.window());
+    }
+
+private Q_SLOTS:
+    void placesFollowTheColumns_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QRect>("label");
+        QTest::addColumn<QRect>("option");
+        QTest::addColumn<int>("windowWidth"); // 0: the slot does not widen it
+
+        QTest::newRow("first slot right below the anchor") << 1 << QRect(5760, 635, 975, 255)
+                                                           << QRect(5400, 635, 255, 195) << 0;
+        QTest::newRow("twelfth closes the first column") << 12 << QRect(5760, 3660, 975, 255)
+                                                         << QRect(5400, 3660, 255, 195) << 0;
+        QTest::newRow("thirteenth starts column two level with slot 1")
+            << 13 << QRect(7195, 635, 975, 255) << QRect(6835, 635, 255, 195) << 8420;
+        QTest::newRow("fourteenth below the thirteenth") << 14 << QRect(7195, 910, 975, 255)
+                                                         << QRect(6835, 910, 255, 195) << 0;
+        QTest::newRow("twenty-fifth closes column two") << 25 << QRect(7195, 3935, 975, 255)
+                                                        << QRect(6835, 3935, 255, 195) << 0;
+        QTest::newRow("twenty-sixth starts column three level with slot 13")
+            << 26 << QRect(8630, 635, 975, 255) << QRect(8270, 635, 255, 195) << 9855;
+        QTest::newRow("the last of 999 slots") << 999 << QRect(114820, 3660, 975, 255)
+                                               << QRect(114460, 3660, 255, 195) << 0;
+    }
+
+    void placesFollowTheColumns()
+    {
+        QFETCH(int, slot);
+        QFETCH(QRect, label);
+        QFETCH(QRect, option);
+        QFETCH(int, windowWidth);
+
+        UserPanelLayout layout;
+        std::optional<int> widened;
+        for (int n = 1; n <= slot; ++n)
+            widened = layout.PlaceUserLabel(n);
+        QCOMPARE(layout.labelRect(slot), label);
+        QCOMPARE(layout.optionRect(slot), option);
+        QCOMPARE(widened.value_or(0), windowWidth);
+    }
+
+    void newColumnsWidenTheWindow()
+    {
+        SwinFixture f;
+        UserPanel &panel = f.window().userPanel();
+        QCOMPARE(f.window().widthTwips(), 6795);
+        QCOMPARE(f.window().width(), 453);
+
+        makeSlots(f, 12);
+        QCOMPARE(f.window().widthTwips(), 6795);
+        makeSlots(f, 1);
+        QCOMPARE(f.window().widthTwips(), 8420);
+        QCOMPARE(f.window().width(), 561);
+        QCOMPARE(panel.labelRect(13).top(), panel.labelRect(1).top());
+        QVERIFY(panel.labelRect(13).left() > panel.labelRect(1).right());
+        // The panel reaches the window's new edge, so the column can be drawn.
+        QCOMPARE(panel.geometry().right(), f.window().centralWidget()->width() - 1);
+
+        makeSlots(f, 13);
+        QCOMPARE(f.window().widthTwips(), 9855);
+        QCOMPARE(panel.labelRect(26).top(), panel.labelRect(13).top());
+    }
+
+    void hideThenShowRestoresTheWidenedWidth()
+    {
+        SwinFixture f;
+        FrmServer &w = f.window();
+        auto *hide = w.findChild<QPushButton *>("Command2");
+        auto *show = w.findChild<QPushButton *>("Command1");
+        QVERIFY(hide && show);
+        QCOMPARE(hide->text(), QString("Hide <--"));
+        QCOMPARE(show->text(), QString("Users -->"));
+        QVERIFY(hide->isVisibleTo(&w) && !show->isVisibleTo(&w));
+
+        makeSlots(f, 13);
+        QCOMPARE(w.widthTwips(), 8420);
+        hide->click();
+        QCOMPARE(w.widthTwips(), 4635);
+        QCOMPARE(w.width(), 309);
+        QVERIFY(!hide->isVisibleTo(&w) && show->isVisibleTo(&w));
+        QVERIFY(!w.findChild<QWidget *>("Frame1")->isVisibleTo(&w));
+        show->click();
+        QCOMPARE(w.widthTwips(), 8420);
+        QVERIFY(hide->isVisibleTo(&w) && !show->isVisibleTo(&w));
+        QVERIFY(w.findChild<QWidget *>("Frame1")->isVisibleTo(&w));
+
+        // The menu entry does whichever button is shown. A column started
+        // while the users are hidden is there when they come back.
+        QAction *menu = f.action("mnuHideShow");
+        menu->trigger();
+        QVERIFY(!w.usersShown());
+        makeSlots(f, 13);
+        QCOMPARE(w.widthTwips(), 4635);
+        menu->trigger();
+        QVERIFY(w.usersShown());
+        QCOMPARE(w.widthTwips(), 9855);
+    }
+
+    void selectionSwapsOpAndDeop_data()
+    {
+        QTest::addColumn<QString>("colourOf");
+        QTest::addColumn<bool>("clickMark"); // else the name
+        QTest::addColumn<bool>("deopBefore");
+        QTest::addColumn<bool>("deopAfter");
+
+        QTest::newRow("normal user shows Op") << "normal" << false << true << false;
+        QTest::newRow("operator shows Deop") << "operator" << true << false << true;
+        QTest::newRow("connecting keeps Op") << "connecting" << false << false << false;
+        QTest::newRow("connecting keeps Deop") << "connecting" << true << true << true;
+    }
+
+    void selectionSwapsOpAndDeop()
+    {
+        QFETCH(QString, colourOf);
+        QFETCH(bool, clickMark);
+        QFETCH(bool, deopBefore);
+        QFETCH(bool, deopAfter);
+
+        SwinFixture f;
+        using C = ServerSettings::Colour;
+        const Bgr colour = colourOf == "normal"     ? f.settings.colour(C::NormalUser)
+                           : colourOf == "operator" ? f.settings.colour(C::Operator)
+                                                    : f.settings.colour(C::ConnectingUser);
+        makeSlots(f, 3);
+        listSlot(f, 1, "alice", f.settings.colour(C::NormalUser));
+        listSlot(f, 2, colourOf == "connecting" ? "Connecting" : "bob", colour);
+        PanelState &panel = f.core().panel();
+        panel.setShown(PanelState::Picture::OpPic, !deopBefore);
+        panel.setShown(PanelState::Picture::DeopPic, deopBefore);
+
+        UserPanel &view = f.window().userPanel();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, (clickMark ? view.optionRect(2) : view.labelRect(2)).center());
+        QCOMPARE(panel.selectedSlot(), 2);
+        QCOMPARE(shownInWindow(f, "DeopPic"), deopAfter);
+        QCOMPARE(shownInWindow(f, "Oppic"), !deopAfter);
+    }
+
+    void clicksOutsideListedNamesSelectNothing()
+    {
+        SwinFixture f;
+        makeSlots(f, 3);
+        listSlot(f, 1, "alice", 0);
+        // Slot 2 is free: made, but not listed.
+        UserPanel &view = f.window().userPanel();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.labelRect(2).center());
+        QCOMPARE(f.core().panel().selectedSlot(), -1);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(view.width() - 2, view.height() - 2));
+        QCOMPARE(f.core().panel().selectedSlot(), -1);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, view.labelRect(1).center());
+        QCOMPARE(f.core().panel().selectedSlot(), 1);
+    }
+};
+
+QTEST_MAIN(SwinUserPanelTest)
+#include "tst_swin_userpanel.moc"
