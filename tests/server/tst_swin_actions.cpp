@@ -1,0 +1,308 @@
+#include "dlgbans.h"
+#include "dlgbeep.h"
+#include "dlgmsg.h"
+#include "frmopt.h"
+#include "servercore.h"
+#include "startup.h"
+#include "swinfixture.h"
+#include "ui/aboutbox.h"
+#include "ui/chatpane.h"
+#include "ui/helpviewer.h"
+#include "userpanel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// What the operator does from the window to the users: the panel's buttons,
+// the beep and message dialogs, the "Banned Users" dialog, and every menu
+// entry and toolbar picture reaching its handler. Clients are real loopback
+// connections.
+class SwinActionsTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static void select(SwinFixture &f, TestClient *client)
+    {
+        UserPanel &panel = f.window().userPanel();
+        QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.labelRect(f.slotOf(client)).center());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    void kickFromThePanel()
+    {
+        SwinFixture f;
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        TestClient *bob = f.connectNamed("bob");
+        QVERIFY(alice && bob);
+        const int bobSlot = f.slotOf(bob);
+        const qsizetype mark = alice->mark();
+
+        select(f, bob);
+        f.action("KickPic")->trigger();
+        QVERIFY(bob->waitFor("\xB6Kick\xB6"));
+        QVERIFY(bob->waitForClose());
+        QVERIFY(alice->waitFor("*** bob Has Been Kicked By Server", mark));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.core().slotTable().at(bobSlot).shown, 10000);
+    }
+
+    void banFromThePanelThenUnbanAdmitsAgain()
+    {
+        SwinFixture f;
+        QVERIFY(f.start());
+        TestClient *bob = f.connectNamed("bob");
+        QVERIFY(bob);
+        select(f, bob);
+        f.action("Banpic")->trigger();
+        QVERIFY(bob->waitFor("\xB6" "BanD\xB6"));
+        QVERIFY(bob->waitForClose());
+
+        TestClient again;
+        again.setClosesWhenTold(true);
+        QVERIFY(again.connectTo(f.port()));
+        QVERIFY(again.waitFor("\xB6SBan\xB6"));
+
+        ModalDriver driver;
+        QStringList listed;
+        driver.onModal<DlgBans>([&](DlgBans *d) {
+            for (int i = 0; i < d->list()->count(); ++i)
+                listed << d->list()->item(i)->text();
+            d->unbanButton()->click(); // nothing selected: nothing happens
+            d->list()->setCurrentRow(0);
+            d->unbanButton()->click();
+            listed << QString::number(d->list()->count());
+            d->okButton()->click();
+        });
+        f.action("Command3")->trigger();
+        QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
+        QCOMPARE(listed, QStringList({"1) bob - 127.0.0.1", "0"}));
+
+        TestClient *back = f.connectClient();
+        QVERIFY(back);
+    }
+
+    void opAndDeopFromThePanel()
+    {
+        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        QVERIFY(alice);
+        const int slot = f.slotOf(alice);
+        select(f, alice);
+        QVERIFY(f.action("Oppic")->isVisible());
+
+        f.action("Oppic")->trigger();
+        QVERIFY(alice->waitFor("\xB6Op4U\xB6"));
+        QCOMPARE(f.core().slotTable().at(slot).nameColour, f.settings.colour(ServerSettings::Colour::Operator));
+        QVERIFY(f.action("DeopPic")->isVisible() && !f.action("Oppic")->isVisible());
+
+        f.action("DeopPic")->trigger();
+        QVERIFY(alice->waitFor("\xB6" "DeOp\xB6"));
+        QCOMPARE(f.core().slotTable().at(slot).status, SlotStatus::NonOp);
+        QVERIFY(!f.action("DeopPic")->isVisible() && f.action("Oppic")->isVisible());
+    }
+
+    void opIsRefusedWhileOperatorsAreOff()
+    {
+        SwinFixture f; // OperatorsEnabled "0"
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        QVERIFY(alice);
+        select(f, alice);
+        const qsizetype mark = alice->mark();
+        f.action("Oppic")->trigger();
+        QVERIFY(f.window().pane().plainText().endsWith("*** Operator Status Not Available\r\n"));
+        QVERIFY(f.action("Oppic")->isVisible());
+        QCOMPARE(f.core().slotTable().at(f.slotOf(alice)).status, SlotStatus::NonOp);
+        QVERIFY(!alice->waitFor("\xB6Op4U\xB6", mark, 300));
+    }
+
+    void beepReachesWhomTheDialogNames_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("aliceBeeped");
+        QTest::addColumn<bool>("bobBeeped");
+
+        QTest::newRow("the selected user, preset") << "user" << true << false;
+        QTest::newRow("all users") << "all" << true << true;
+        QTest::newRow("cancelled: nobody") << "cancel" << false << false;
+    }
+
+    void beepReachesWhomTheDialogNames()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, aliceBeeped);
+        QFETCH(bool, bobBeeped);
+
+        SwinFixture f;
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        TestClient *bob = f.connectNamed("bob");
+        QVERIFY(alice && bob);
+        select(f, alice);
+        const qsizetype aliceMark = alice->mark();
+        const qsizetype bobMark = bob->mark();
+
+        ModalDriver driver;
+        QString preset;
+        driver.onModal<dlgBeep>([&](dlgBeep *d) {
+            preset = d->nameBox()->text();
+            if (choice == "cancel")
+                return d->cancelButton()->click();
+            if (choice == "all")
+                d->allOption()->setChecked(true);
+            d->okButton()->click();
+        });
+        f.action("beeppic")->trigger();
+        QVERIFY(driver.missed().isEmpty());
+        QCOMPARE(preset, QString("alice"));
+        QVERIFY(f.window().pane().plainText().endsWith("*** Sent Wake Up Call\r\n"));
+
+        const QByteArray wake = "\xE4\xE4WAK3\xE4\xE4";
+        // A marker line after the call shows when everything before it has come.
+        f.core().sendOperatorLine("done");
+        QVERIFY(alice->waitFor("<Server> done", aliceMark));
+        QVERIFY(bob->waitFor("<Server> done", bobMark));
+        QCOMPARE(alice->hasReceived(wake, aliceMark), aliceBeeped);
+        QCOMPARE(bob->hasReceived(wake, bobMark), bobBeeped);
+    }
+
+    void beepNameBoxRefusesSpacesAndLongNames()
+    {
+        dlgBeep beep("alice");
+        QLineEdit *box = beep.nameBox();
+        box->clear();
+        QTest::keyClicks(box, "a b cdefghij");
+        QCOMPARE(box->text(), QString("abcdefgh"));
+        QVERIFY(beep.userOption()->isChecked());
+        QVERIFY(beep.okButton()->isDefault());
+    }
+
+    void beepWithoutAnySlotShowsNoDialog()
+    {
+        SwinFixture f;
+        ModalDriver driver;
+        f.action("beeppic")->trigger(); // would block here if a dialog opened
+        QVERIFY(f.window().pane().plainText().endsWith("*** No Users To Beep\r\n"));
+    }
+
+    void messageGoesToTheUserNamed()
+    {
+        SwinFixture f;
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        QVERIFY(alice);
+        select(f, alice);
+        const qsizetype mark = alice->mark();
+
+        ModalDriver driver;
+        QString preset;
+        driver.onModal<dlgmsg>([&](dlgmsg *d) {
+            preset = d->recipientBox()->text();
+            d->contentsBox()->setPlainText("line one\nline two");
+            d->okButton()->click();
+        });
+        f.action("MsgPic")->trigger();
+        QVERIFY(driver.missed().isEmpty());
+        QCOMPARE(preset, QString("alice"));
+        QVERIFY(alice->waitFor("\xB6NMsg\xB6Msg From Server : line one\r\nline two", mark));
+        QVERIFY(f.window().pane().plainText().endsWith("Msg To alice: line one\r\nline two\r\n"));
+    }
+
+    // Each menu entry and toolbar picture, and what shows that it ran.
+    void everyEntryReachesItsHandler_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("outcome");
+
+        QTest::newRow("File Start/Stop") << "mnuStartStop" << "&Start/Stop Server" << "starts";
+        QTest::newRow("File Exit") << "mnuExit" << "&Exit" << "exits";
+        QTest::newRow("Tools Msg Users") << "mnumsguser" << "&Msg Users" << "dlgmsg";
+        QTest::newRow("Tools Beep Users") << "mnuwakey" << "&Beep Users" << "dlgBeep";
+        QTest::newRow("Tools Hide/Show Users") << "mnuHideShow" << "&Hide/Show Users" << "hides";
+        QTest::newRow("Tools Clear Chat") << "mnuClear" << "&Clear Chat" << "clears";
+        QTest::newRow("Tools Options") << "mnuOptions" << "&Options" << "FrmOpt";
+        QTest::newRow("Help Help") << "mnuHelp" << "H&elp" << "help";
+        QTest::newRow("Help About") << "mnuAbout" << "&About" << "AboutBox";
+        QTest::newRow("picture Clear Chat") << "clspic" << "Clear Chat" << "clears";
+        QTest::newRow("picture Change Options") << "optpic" << "Change Options" << "FrmOpt";
+        QTest::newRow("picture Unban Banned Users") << "Command3" << "Unban Banned Users" << "DlgBans";
+        QTest::newRow("picture View Help") << "helppic" << "View Help" << "help";
+        QTest::newRow("picture Beep Users") << "beeppic" << "Beep Users" << "dlgBeep";
+        QTest::newRow("picture Message Selected User") << "MsgPic" << "Message Selected User" << "dlgmsg";
+    }
+
+    void everyEntryReachesItsHandler()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, caption);
+        QFETCH(QString, outcome);
+
+        SwinFixture f;
+        f.window().show();
+        f.core().slotTable().createSlot(); // someone to beep
+        f.window().pane().append("something said\r\n");
+        QAction *action = f.action(entry.toLatin1().constData());
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+
+        ModalDriver driver;
+        QString shown;
+        const auto closeIt = [&shown](QDialog *d) {
+            shown = d->metaObject()->className();
+            d->reject();
+        };
+        if (outcome == "dlgmsg")
+            driver.onModal<dlgmsg>(closeIt);
+        else if (outcome == "dlgBeep")
+            driver.onModal<dlgBeep>(closeIt);
+        else if (outcome == "FrmOpt")
+            driver.onModal<FrmOpt>(closeIt);
+        else if (outcome == "AboutBox")
+            driver.onModal<AboutBox>(closeIt);
+        else if (outcome == "DlgBans")
+            driver.onModal<DlgBans>(closeIt);
+
+        action->trigger();
+
+        if (outcome == "starts") {
+            QVERIFY(f.core().chatServer().isListening());
+        } else if (outcome == "exits") {
+            QVERIFY(f.window().exitStepsDone());
+            QVERIFY(!f.window().isVisible());
+        } else if (outcome == "hides") {
+            QVERIFY(!f.window().usersShown());
+        } else if (outcome == "clears") {
+            QCOMPARE(f.window().pane().plainText(), QString());
+        } else if (outcome == "help") {
+            // The help window is a top-level window of its own, closed with
+            // the main window.
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            QVERIFY(std::any_of(tops.begin(), tops.end(), [](QWidget *w) {
+                auto *viewer = qobject_cast<HelpViewer *>(w);
+                return viewer && viewer->isVisible() && viewer->currentPage() == HelpViewer::topicUrl("parlinos.hlp", 2);
+            }));
+        } else {
+            QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
+            QCOMPARE(shown, outcome);
+        }
+    }
+};
+
+QTEST_MAIN(SwinActionsTest)
+#include "tst_swin_actions.moc"

@@ -1,0 +1,367 @@
+#include "frmcolors.h"
+#include "frmopt.h"
+#include "samplelabel.h"
+#include "servercore.h"
+#include "startup.h"
+#include "swinfixture.h"
+#include "ui/chatpane.h"
+#include "ui/colours.h"
+#include "ui/dlgchgdir.h"
+#include "ui/dlgwav.h"
+#include "ui/folderbrowser.h"
+#include "ui/messagewindow.h"
+#include "userpanel.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The options dialog, the start-up prompt and the colour dialog, opened from
+// the window as the operator opens them.
+class SwinDialogsTest : public QObject
+{
+    Q_OBJECT
+
+    // Opens the options from the toolbar and runs `act` on them.
+    static void withOptions(SwinFixture &f, ModalDriver &driver, std::function<void(FrmOpt *)> act)
+    {
+        driver.onModal<FrmOpt>(act);
+        f.action("optpic")->trigger();
+    }
+
+    // The notes are made by the options dialog; acknowledge each that comes.
+    static void acknowledgeNotes(ModalDriver &driver, const QStringList &notes)
+    {
+        for (const QString &note : notes)
+            driver.onModal<MessageWindow>([](MessageWindow *m) { m->button()->click(); }, note);
+    }
+
+    static bool panelShows(UserPanel &panel, int slot, Bgr colour)
+    {
+        const QImage image = panel.grab(panel.labelRect(slot)).toImage();
+        const QRgb wanted = Colours::toQColor(colour).rgb();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void optionsOkStoresWithNotesInOrder_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("userLimit");
+        QTest::addColumn<QStringList>("notes");
+
+        QTest::newRow("both changed: port note first") << "2002" << "12" << QStringList{"dlgNewPort", "DlgNewUL"};
+        QTest::newRow("port only") << "2002" << "8" << QStringList{"dlgNewPort"};
+        QTest::newRow("user limit only") << "1001" << "12" << QStringList{"DlgNewUL"};
+        QTest::newRow("nothing changed: no note") << "1001" << "8" << QStringList{};
+    }
+
+    void optionsOkStoresWithNotesInOrder()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, userLimit);
+        QFETCH(QStringList, notes);
+
+        SwinFixture f([](ServerSettings &s) {
+            s.PortNumber = "1001";
+            s.UserLimit = "8";
+        });
+        ModalDriver driver;
+        QTemporaryDir logs;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            QCOMPARE(o->windowTitle(), QString("Server Options"));
+            o->portBox()->setText(port);
+            o->userLimitBox()->setText(userLimit);
+            o->logCheck()->setChecked(true);
+            o->opCheck()->setChecked(true);
+            o->soundsOnCheck()->setChecked(false);
+            o->minToTrayCheck()->setChecked(true);
+            o->startOnStartupCheck()->setChecked(false);
+            o->portDialogCheck()->setChecked(false);
+            o->passwordBox()->setText("s3cret");
+            o->startUpOption(1)->setChecked(true);
+            acknowledgeNotes(driver, notes);
+            o->okButton()->click();
+        });
+        QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
+        QCOMPARE(driver.seen().mid(1), notes);
+
+        const ServerSettings &s = f.settings;
+        QCOMPARE(s.PortNumber, port);
+        QCOMPARE(s.UserLimit, userLimit);
+        QCOMPARE(QStringList({s.LogOn, s.OperatorsEnabled, s.SoundOn, s.MinimizeToTray, s.StartServerOnStartup,
+                              s.ShowPortDialog, s.StartupPosition}),
+                 QStringList({"1", "1", "0", "1", "0", "0", "1"}));
+        QCOMPARE(s.OperatorPassword, QString("s3cret"));
+    }
+
+    void optionsCancelAndDefaults_data()
+    {
+        QTest::addColumn<bool>("pressDefaults");
+        QTest::addColumn<bool>("ok");
+
+        QTest::newRow("cancel keeps everything") << false << false;
+        QTest::newRow("defaults then cancel keeps everything") << true << false;
+        QTest::newRow("defaults then ok stores the defaults") << true << true;
+    }
+
+    void optionsCancelAndDefaults()
+    {
+        QFETCH(bool, pressDefaults);
+        QFETCH(bool, ok);
+
+        const auto custom = [](ServerSettings &s) {
+            s.MinimizeToTray = "1";
+            s.ShowPortDialog = "0";
+            s.StartServerOnStartup = "0";
+            s.UserLimit = "30";
+            s.OperatorsEnabled = "1";
+            s.LogOn = "1";
+            s.LogDirectory = "/var/tmp";
+            s.OperatorPassword = "other";
+            s.PortNumber = "5000";
+            s.SoundOn = "0";
+            s.StartupPosition = "2";
+        };
+        SwinFixture f(custom);
+        const QStringList before = f.settings.toFields();
+        ModalDriver driver;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            QCOMPARE(o->logDirLabel()->toolTip(), QString("/var/tmp"));
+            QVERIFY(o->startUpOption(2)->isChecked());
+            if (pressDefaults) {
+                o->defaultsButton()->click();
+                QCOMPARE(o->portBox()->text(), QString("1001"));
+                QCOMPARE(o->userLimitBox()->text(), QString("8"));
+                QVERIFY(o->startUpOption(3)->isChecked());
+                QVERIFY(!o->minToTrayCheck()->isChecked() && o->portDialogCheck()->isChecked());
+            }
+            if (ok) {
+                acknowledgeNotes(driver, {"dlgNewPort", "DlgNewUL"});
+                o->okButton()->click();
+            } else {
+                o->cancelButton()->click();
+            }
+        });
+        QVERIFY(driver.missed().isEmpty());
+
+        ServerSettings expected;
+        if (ok) {
+            // Every field the dialog edits is back at its default; the
+            // others (colours, the sound file) are as they were.
+            expected.WakeUpSoundFile = f.settings.WakeUpSoundFile;
+        } else {
+            custom(expected);
+            expected.WakeUpSoundFile = f.settings.WakeUpSoundFile;
+        }
+        QCOMPARE(f.settings.toFields(), ok ? expected.toFields() : before);
+    }
+
+    void passwordIsMaskedAndPortTakesDigits()
+    {
+        ServerSettings settings;
+        settings.OperatorPassword = "Rosewind";
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QLineEdit *password = options.passwordBox();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QVERIFY(!password->displayText().contains("Rose"));
+        QCOMPARE(password->displayText().size(), 8);
+
+        QLineEdit *port = options.portBox();
+        port->clear();
+        QTest::keyClicks(port, "4a4-5 6x");
+        QCOMPARE(port->text(), QString("4456"));
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QCOMPARE(port->text(), QString("445"));
+    }
+
+    void onTopIsAppliedAtOnce()
+    {
+        SwinFixture f([](ServerSettings &s) { s.AlwaysOnTop = "1"; });
+        FrmServer &w = f.window();
+        w.runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+        ModalDriver driver;
+        bool onTopWhileOpen = true;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            onTopWhileOpen = w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            o->onTopCheck()->setChecked(false);
+            o->okButton()->click();
+        });
+        QVERIFY(driver.missed().isEmpty());
+        QVERIFY(!onTopWhileOpen);
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(f.settings.AlwaysOnTop, QString("0"));
+
+        withOptions(f, driver, [&](FrmOpt *o) {
+            o->onTopCheck()->setChecked(true);
+            o->okButton()->click();
+        });
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void changeDirEditsTheLabelOnly()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QString firstPath = first.path();
+        SwinFixture f([&](ServerSettings &s) { s.LogDirectory = firstPath; });
+        ModalDriver driver;
+        QString labelAfterChooser;
+        QString settingWhileOpen;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            driver.onModal<DlgChgDir>([&](DlgChgDir *d) {
+                QVERIFY(d->browser()->openFolder(second.path()));
+                d->okButton()->click();
+            });
+            o->changeDirButton()->click();
+            labelAfterChooser = o->logDirectory();
+            settingWhileOpen = f.settings.LogDirectory;
+            o->cancelButton()->click();
+        });
+        QVERIFY(driver.missed().isEmpty());
+        QCOMPARE(QDir(labelAfterChooser), QDir(second.path()));
+        QCOMPARE(settingWhileOpen, firstPath);
+        QCOMPARE(f.settings.LogDirectory, firstPath); // cancelled
+    }
+
+    void changeSoundStoresAtOnce()
+    {
+        SwinFixture f;
+        ModalDriver driver;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            driver.onModal<dlgwav>([](dlgwav *d) {
+                d->selectedFileLabel()->setText("/sounds/gong.wav");
+                d->okButton()->click();
+            });
+            o->changeSoundButton()->click();
+            o->cancelButton()->click();
+        });
+        QVERIFY(driver.missed().isEmpty());
+        QCOMPARE(f.settings.WakeUpSoundFile, QString("/sounds/gong.wav"));
+    }
+
+    void startupPromptDecidesTheStart_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("Ok stores and starts") << true;
+        QTest::newRow("Cancel leaves the server stopped and the settings as they were") << false;
+    }
+
+    void startupPromptDecidesTheStart()
+    {
+        QFETCH(bool, confirm);
+        SwinFixture f([](ServerSettings &s) {
+            s.ShowPortDialog = "1";
+            s.PortNumber = "1001";
+            s.UserLimit = "8";
+        });
+        const QStringList before = f.settings.toFields();
+        ModalDriver driver;
+        QStringList shown;
+        driver.onModal<Startup>([&](Startup *d) {
+            shown << d->windowTitle() << d->portBox()->text() << d->userLimitBox()->text();
+            d->portBox()->setText("3003");
+            d->userLimitBox()->setText("25");
+            (confirm ? d->okButton() : d->cancelButton())->click();
+        });
+        f.action("startpic")->trigger();
+        QVERIFY(driver.missed().isEmpty());
+        QCOMPARE(shown, QStringList({"Server Settings.", "1001", "8"}));
+        QCOMPARE(f.window().checkokay(), confirm);
+        QCOMPARE(f.core().chatServer().isListening(), confirm);
+        if (confirm) {
+            QCOMPARE(f.settings.PortNumber, QString("3003"));
+            QCOMPARE(f.settings.UserLimit, QString("25"));
+            QCOMPARE(f.core().chatServer().activeUserLimit(), 25);
+        } else {
+            QCOMPARE(f.settings.toFields(), before);
+            QCOMPARE(f.window().pane().plainText(), QString());
+        }
+    }
+
+    void coloursApplyToTheWindowAtOnce()
+    {
+        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        f.window().show();
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        TestClient *bob = f.connectNamed("bob");
+        QVERIFY(alice && bob);
+        alice->send("/op Rosewind");
+        QVERIFY(alice->waitFor("\xB6Op4U\xB6"));
+        const int aliceSlot = f.slotOf(alice);
+        const int bobSlot = f.slotOf(bob);
+        UserPanel &panel = f.window().userPanel();
+        QVERIFY(panelShows(panel, aliceSlot, f.settings.colour(ServerSettings::Colour::Operator)));
+
+        const Bgr newOperator = BgrColour::fromRgb(200, 30, 30);
+        const Bgr newUser = BgrColour::fromRgb(20, 160, 40);
+        const Bgr newSendBack = BgrColour::fromRgb(250, 250, 200);
+        ModalDriver driver;
+        withOptions(f, driver, [&](FrmOpt *o) {
+            driver.onModal<frmColors>([&](frmColors *c) {
+                // The operators' sample goes through the colour picker.
+                driver.onModal<QColorDialog>([&](QColorDialog *picker) {
+                    picker->setCurrentColor(Colours::toQColor(newOperator));
+                    picker->accept();
+                });
+                QTest::mouseClick(c->sample(ServerSettings::Colour::Operator), Qt::LeftButton);
+                QCOMPARE(c->sample(ServerSettings::Colour::Operator)->colour(), newOperator);
+                c->sample(ServerSettings::Colour::NormalUser)->setColour(newUser);
+                c->sample(ServerSettings::Colour::SendBack)->setColour(newSendBack);
+                c->okButton()->click();
+            });
+            o->changeColorsButton()->click();
+            o->cancelButton()->click(); // does not undo the colours
+        });
+        QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
+
+        QCOMPARE(f.settings.OperatorColor, BgrColour::toSetting(newOperator));
+        QCOMPARE(f.core().slotTable().at(aliceSlot).nameColour, newOperator);
+        QCOMPARE(f.core().slotTable().at(bobSlot).nameColour, newUser);
+        QVERIFY(panelShows(panel, aliceSlot, newOperator));
+        QVERIFY(panelShows(panel, bobSlot, newUser));
+        auto *send = f.window().findChild<QLineEdit *>("TxtSend");
+        QCOMPARE(send->palette().color(QPalette::Base), Colours::toQColor(newSendBack));
+    }
+
+    void coloursCancelAndDefaults()
+    {
+        ServerSettings settings;
+        settings.OperatorColor = "255";
+        settings.SendBackColor = "0";
+        const QStringList before = settings.toFields();
+        {
+            frmColors colours(settings);
+            colours.sample(ServerSettings::Colour::Background)->setColour(123);
+            colours.cancelButton()->click();
+        }
+        QCOMPARE(settings.toFields(), before);
+        {
+            frmColors colours(settings);
+            QCOMPARE(colours.sample(ServerSettings::Colour::Operator)->colour(), Bgr(255));
+            colours.defaultsButton()->click();
+            QCOMPARE(settings.toFields(), before); // nothing stored yet
+            colours.okButton()->click();
+        }
+        QCOMPARE(settings.toFields(), ServerSettings().toFields());
+    }
+};
+
+QTEST_MAIN(SwinDialogsTest)
+#include "tst_swin_dialogs.moc"

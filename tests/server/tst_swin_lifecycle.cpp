@@ -1,0 +1,238 @@
+#include "servercore.h"
+#include "startup.h"
+#include "swinfixture.h"
+#include "ui/chatpane.h"
+#include "ui/messagewindow.h"
+#include "ui/trayicon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+// The window's load and unload: the log at Clear Chat and at exit, the
+// settings saved at exit, the corrupt-settings message and the start at
+// load, minimising, and the program itself: one copy at a time, and its exit
+// steps on SIGTERM.
+class SwinLifecycleTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    static void writeSettings(const QString &path, const std::function<void(ServerSettings &)> &change)
+    {
+        ServerSettings settings;
+        change(settings);
+        QVERIFY(settings.save(path).ok);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+    }
+
+    void clearChatAndExitEachLogThePane()
+    {
+        QTemporaryDir logs;
+        const QString logDir = logs.path();
+        {
+            SwinFixture f([&](ServerSettings &s) {
+                s.LogOn = "1";
+                s.LogDirectory = logDir;
+            });
+            f.window().show();
+            QVERIFY(f.start());
+            f.core().sendOperatorLine("before the clear");
+            f.action("clspic")->trigger();
+            QCOMPARE(f.window().pane().plainText(), QString());
+            f.core().sendOperatorLine("after the clear");
+            QVERIFY(f.window().close());
+        }
+        QCOMPARE(readFile(logs.filePath("server.log")),
+                 QByteArray("*** Multi Server Started.\r\n<Server> before the clear\r\n\r\n"
+                            "<Server> after the clear\r\n\r\n"));
+    }
+
+    void clearChatReportsALogThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("folder missing") << "missing" << "No Log";
+        QTest::newRow("log file cannot be written") << "unwritable" << "Log Not Saved";
+    }
+
+    void clearChatReportsALogThatCannotBeWritten()
+    {
+        QFETCH(QString, problem);
+        QFETCH(QString, caption);
+        QTemporaryDir logs;
+        // A folder where the log file should be cannot be appended to.
+        QVERIFY(QDir(logs.path()).mkdir("server.log"));
+        const QString logDir = problem == "missing" ? logs.filePath("gone") : logs.path();
+        SwinFixture f([&](ServerSettings &s) {
+            s.LogOn = "1";
+            s.LogDirectory = logDir;
+        });
+        f.window().show();
+        f.window().pane().append("a line\r\n");
+
+        ModalDriver driver;
+        driver.onModal<MessageWindow>([](MessageWindow *m) { m->button()->click(); }, caption);
+        f.action("mnuClear")->trigger();
+        QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
+        QCOMPARE(f.window().pane().plainText(), QString()); // cleared all the same
+    }
+
+    void exitSavesTheSettingsForTheOwnerOnly()
+    {
+        QFile::remove(ServerSettings::fileName());
+        SwinFixture f([](ServerSettings &s) { s.OperatorPassword = "hush"; });
+        f.window().show();
+        QVERIFY(f.window().close());
+        QFileInfo saved(ServerSettings::fileName());
+        QVERIFY(saved.exists());
+        QCOMPARE(saved.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
+        ServerSettings loaded;
+        QCOMPARE(loaded.load(ServerSettings::fileName()), ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(loaded.toFields(), f.settings.toFields());
+    }
+
+    void quietExitShowsNoWindow()
+    {
+        QTemporaryDir logs;
+        const QString gone = logs.filePath("gone");
+        SwinFixture f([&](ServerSettings &s) {
+            s.LogOn = "1";
+            s.LogDirectory = gone;
+        });
+        f.window().show();
+        // A message window would be rejected by the driver and noted.
+        ModalDriver driver;
+        driver.onModal<QDialog>([](QDialog *d) { d->reject(); });
+        f.window().runExitSteps(FrmServer::ExitMode::Quiet);
+        QVERIFY(f.window().exitStepsDone());
+        QVERIFY(QFile::exists(ServerSettings::fileName()));
+        QVERIFY(driver.seen().isEmpty());
+    }
+
+    void loadShowsTheCorruptMessageOverTheShownWindowThenStarts()
+    {
+        SwinFixture f([](ServerSettings &s) { s.StartServerOnStartup = "1"; });
+        ModalDriver driver;
+        bool windowShownUnderIt = false;
+        driver.onModal<MessageWindow>(
+            [&](MessageWindow *m) {
+                windowShownUnderIt = f.window().isVisible() && m->parentWidget() == &f.window();
+                m->button()->click();
+            },
+            "Fixing Setup File");
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::CorruptUsedDefaults);
+        QVERIFY(driver.missed().isEmpty());
+        QVERIFY(windowShownUnderIt);
+        QVERIFY(f.core().chatServer().isListening());
+        QTRY_COMPARE(f.window().focusWidget(), f.window().findChild<QWidget *>("TxtSend"));
+    }
+
+    void loadAsksBeforeStartingWhenTold()
+    {
+        SwinFixture f([](ServerSettings &s) {
+            s.StartServerOnStartup = "1";
+            s.ShowPortDialog = "1";
+        });
+        ModalDriver driver;
+        driver.onModal<Startup>([](Startup *d) { d->cancelButton()->click(); });
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QVERIFY(driver.missed().isEmpty());
+        QVERIFY(f.window().isVisible());
+        QVERIFY(!f.core().chatServer().isListening());
+    }
+
+    void minimisingWithoutATrayIsAPlainMinimise()
+    {
+        SwinFixture f([](ServerSettings &s) { s.MinimizeToTray = "1"; });
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        f.window().showMinimized();
+        QTRY_VERIFY(f.window().isMinimized());
+        QVERIFY(!f.window().trayIcon().isInTray());
+        QVERIFY(f.window().isVisible());
+    }
+
+    // The real program: a second copy ends at once and leaves the first
+    // running; SIGTERM runs the first one's exit steps.
+    void oneCopyAtATimeAndExitStepsOnSigterm()
+    {
+        const QString program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server";
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QTemporaryDir work;
+        // Each copy finds the other through a socket in its temporary folder:
+        // a folder of this test's own keeps other copies out.
+        QTemporaryDir sockets;
+        const QString settingsFile = work.filePath(ServerSettings::fileName());
+        writeSettings(settingsFile, [&](ServerSettings &s) {
+            s.StartServerOnStartup = "0";
+            s.LogOn = "1";
+            s.LogDirectory = work.path();
+        });
+        // A line beyond the 24 is ignored and left out at the next save, so
+        // the file shows whether a copy saved its settings.
+        const QByteArray saved = readFile(settingsFile);
+        {
+            QFile file(settingsFile);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("one line too many\r\n");
+        }
+        const QByteArray written = readFile(settingsFile);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", sockets.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        const auto makeCopy = [&](QProcess &p) {
+            p.setProgram(program);
+            p.setWorkingDirectory(work.path());
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        };
+
+        QProcess first;
+        makeCopy(first);
+        first.start();
+        QVERIFY(first.waitForStarted());
+        const QString socket = sockets.filePath("parlino-server-" + QString::number(::getuid()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
+
+        QProcess second;
+        makeCopy(second);
+        second.start();
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(readFile(settingsFile), written); // the second read and wrote nothing
+
+        first.terminate(); // SIGTERM
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(readFile(work.filePath("server.log")), QByteArray("\r\n")); // the empty pane, logged
+        QCOMPARE(readFile(settingsFile), saved);
+        QCOMPARE(QFileInfo(settingsFile).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+};
+
+QTEST_MAIN(SwinLifecycleTest)
+#include "tst_swin_lifecycle.moc"
