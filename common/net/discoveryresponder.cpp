@@ -1,0 +1,57 @@
+#include "discoveryresponder.h"
+
+#include "protocol.h"
+
+#include <QNetworkDatagram>
+
+DiscoveryResponder::DiscoveryResponder(ReplyProvider provider, QObject *parent)
+    : QObject(parent)
+    , m_provider(std::move(provider))
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &DiscoveryResponder::readProbes);
+}
+
+QString DiscoveryResponder::bindFailureLine(QAbstractSocket::SocketError error, const QString &reason)
+{
+    const QString cannot = QStringLiteral("*** Not Answering Server Searches: UDP Port ")
+        + QString::number(Discovery::ProbePort);
+    if (error == QAbstractSocket::AddressInUseError)
+        return cannot + QStringLiteral(" Is Already In Use By Another Program. Chat Works, But Others Cannot Find "
+                                       "This Computer In Their Search.");
+    return cannot + QStringLiteral(" Cannot Be Used (") + reason + QStringLiteral(").");
+}
+
+bool DiscoveryResponder::start()
+{
+    stop();
+    // No address sharing: a port held by another program is reported, not
+    // silently split with it.
+    if (!m_socket.bind(m_bindAddress, Discovery::ProbePort, QAbstractSocket::DontShareAddress)) {
+        m_failureLine = bindFailureLine(m_socket.error(), m_socket.errorString());
+        m_socket.close();
+        return false;
+    }
+    m_failureLine.clear();
+    return true;
+}
+
+void DiscoveryResponder::stop()
+{
+    m_socket.close();
+}
+
+void DiscoveryResponder::readProbes()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram(kProbeReadBytes);
+        // A failed read leaves the rest for the socket's next notice.
+        if (!datagram.isValid())
+            return;
+        if (!Discovery::isProbe(datagram.data()))
+            continue;
+        const QHostAddress sender = datagram.senderAddress();
+        const QByteArray reply = Discovery::buildReply(m_provider());
+        if (m_socket.writeDatagram(reply, sender, Discovery::ReplyPort) == reply.size())
+            Q_EMIT probeAnswered(sender);
+    }
+}

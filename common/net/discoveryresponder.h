@@ -1,0 +1,61 @@
+#pragma once
+
+#include "discoverydatagram.h"
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QObject>
+#include <QUdpSocket>
+
+#include <functional>
+
+// A program's answering discovery socket ("PingSock" while it answers):
+// bound to ProbePort, it answers every datagram that is exactly the probe
+// with one reply to the sender's address, port ReplyPort. Other datagrams
+// get no answer.
+//
+// What the reply says comes from the provider, asked at the moment a probe
+// arrives, so a name or port changed meanwhile is announced as it now is.
+class DiscoveryResponder : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ReplyProvider = std::function<Discovery::ReplyFields()>;
+
+    // A read takes one byte more than the probe has, so a longer datagram
+    // is told apart without reading it all.
+    static constexpr qint64 kProbeReadBytes = 3;
+
+    explicit DiscoveryResponder(ReplyProvider provider, QObject *parent = nullptr);
+
+    // The address to bind: every IPv4 address unless told otherwise. Tests
+    // give each responder its own loopback address so that several answer on
+    // one machine. Applies from the next start().
+    void setBindAddress(const QHostAddress &address) { m_bindAddress = address; }
+    QHostAddress bindAddress() const { return m_bindAddress; }
+
+    // Closes the socket if it is bound, then binds ProbePort and answers.
+    // False when the port cannot be bound: the responder then stays closed
+    // and failureLine() says why. The program goes on without answering.
+    bool start();
+    // Closes the socket; probes then go unanswered. Harmless when closed.
+    void stop();
+    bool isAnswering() const { return m_socket.state() == QAbstractSocket::BoundState; }
+
+    // The "*** " line for the owner's pane after a failed start().
+    QString failureLine() const { return m_failureLine; }
+    static QString bindFailureLine(QAbstractSocket::SocketError error, const QString &reason);
+
+Q_SIGNALS:
+    // A reply went out to `to` (tests and diagnostics).
+    void probeAnswered(const QHostAddress &to);
+
+private:
+    void readProbes();
+
+    ReplyProvider m_provider;
+    QHostAddress m_bindAddress = QHostAddress::AnyIPv4;
+    QUdpSocket m_socket;
+    QString m_failureLine;
+};
