@@ -35,7 +35,15 @@ ClientSideChannels::ClientSideChannels(QWidget &mainWindow, ClientCore &core, Cl
     connect(&m_launcher, &TicTacToeLauncher::gameShown, this, &ClientSideChannels::showGameWindow);
 }
 
-ClientSideChannels::~ClientSideChannels() = default;
+ClientSideChannels::~ClientSideChannels()
+{
+    // The windows hold a way back to this object (their questions go through
+    // showModal); none may outlive it. The game window goes too, with the
+    // launcher's game.
+    for (const QPointer<TransferWindow> &window : std::as_const(m_transferWindows))
+        delete window.data();
+    delete m_gameWindow.data();
+}
 
 int ClientSideChannels::showModal(QDialog &dialog)
 {

@@ -3,9 +3,9 @@
 #include "modalshower.h"
 #include "transferwindow.h"
 
-#include <QPointer>
-
 #include "transfer/core/filereceiver.h"
+
+#include <QPointer>
 
 // "frmReceive": the receive window of one incoming offer. It mirrors the
 // receiver's caption, status, percentage and progress, and puts the

@@ -2,9 +2,9 @@
 
 #include "transferwindow.h"
 
-#include <QPointer>
-
 #include "transfer/core/filesender.h"
+
+#include <QPointer>
 
 // "frmSend": the send window of one outgoing file. It mirrors the sender's
 // caption, status, percentage and progress; "Cancel" is the sender's cancel,

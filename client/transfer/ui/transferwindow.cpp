@@ -26,7 +26,9 @@ constexpr int kProgressHeightTwips = 270;
 constexpr int kPercentGapTwips = 90;
 constexpr int kButtonTopTwips = 900;
 constexpr QSize kButtonTwips{1095, 375};
-constexpr int kWindowHeightTwips = kButtonTopTwips + 375 + kMarginTwips;
+constexpr int kWindowHeightTwips = kButtonTopTwips + kButtonTwips.height() + kMarginTwips;
+// The main window's first width, which a window has until placeUnder.
+constexpr int kInitialWidthTwips = 4215;
 
 // QProgressBar counts in int. A file larger than that is shown in units of
 // 2^shift bytes, the smallest unit that fits.
@@ -61,9 +63,7 @@ TransferWindow::TransferWindow(QWidget *parent)
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 0);
     showProgress();
-    // Every window starts with the main window's initial width; placeUnder
-    // gives it the real one.
-    setFixedSize(pixels(4215), pixels(kWindowHeightTwips));
+    setFixedSize(pixels(kInitialWidthTwips), pixels(kWindowHeightTwips));
 }
 
 void TransferWindow::placeUnder(const QWidget &main, int offsetPx)
