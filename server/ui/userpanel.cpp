@@ -33,6 +33,10 @@ constexpr double kMinReadableContrast = 3.0;
 constexpr int kPlatePaddingPx = 3;
 constexpr qreal kPlateRadiusPx = 3.0;
 
+// Beyond this many changed places, one rectangle around them all is
+// repainted instead.
+constexpr qsizetype kMaxDirtyPlaces = 32;
+
 // Relative luminance of a colour as the usual contrast formula takes it.
 double luminance(Bgr colour)
 {
@@ -67,6 +71,7 @@ UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *
     makeNameFonts();
 
     m_labelPx.push_back(labelRect(0));
+    m_names.emplace_back();
     m_optionPx.push_back(optionRect(0));
     refreshColours();
 
@@ -123,7 +128,14 @@ void UserPanel::refreshColours()
     using C = ServerSettings::Colour;
     const Bgr backdrop = backdropFor(m_settings.colour(C::NormalUser), m_settings.colour(C::Operator),
                                      m_settings.colour(C::ConnectingUser));
+    if (backdrop == m_backdrop && m_backdropKnown)
+        return; // the names repaint as the core recolours them
     m_backdrop = backdrop;
+    m_backdropKnown = true;
+    // Which names need a plate depends on the backdrop.
+    m_plates.clear();
+    for (PreparedName &p : m_names)
+        p.colourKnown = false;
     update();
 }
 
@@ -142,6 +154,7 @@ void UserPanel::placeSlot(int slot)
     if (m_layout.placedCount() < slot)
         return; // not the next slot: already placed
     m_labelPx.push_back(ServerWindowLayout::toPixels(m_layout.labelRect(slot)).translated(-kOriginPx));
+    m_names.emplace_back();
     m_optionPx.push_back(ServerWindowLayout::toPixels(m_layout.optionRect(slot)).translated(-kOriginPx));
     if (widened)
         Q_EMIT windowWidthWanted(*widened);
@@ -152,7 +165,32 @@ void UserPanel::updateSlot(int slot)
 {
     if (slot < 1 || slot > m_layout.placedCount())
         return;
-    update(m_labelPx[std::size_t(slot)] | m_optionPx[std::size_t(slot)]);
+    // The places are gathered and handed over once the change is complete:
+    // a recolour changes every slot, and a thousand separate updates cost
+    // more than the paint.
+    const QRect place = m_labelPx[std::size_t(slot)] | m_optionPx[std::size_t(slot)];
+    if (m_dirtyPlaces.size() < kMaxDirtyPlaces)
+        m_dirtyPlaces.append(place);
+    m_dirtyBounds |= place;
+    if (!m_updateQueued) {
+        m_updateQueued = true;
+        QMetaObject::invokeMethod(this, &UserPanel::updateDirtyPlaces, Qt::QueuedConnection);
+    }
+}
+
+void UserPanel::updateDirtyPlaces()
+{
+    m_updateQueued = false;
+    if (m_dirtyPlaces.size() < kMaxDirtyPlaces) {
+        QRegion region;
+        for (const QRect &place : std::as_const(m_dirtyPlaces))
+            region += place;
+        update(region);
+    } else {
+        update(m_dirtyBounds);
+    }
+    m_dirtyPlaces.clear();
+    m_dirtyBounds = QRect();
 }
 
 void UserPanel::onSelectionChanged(int slot)
@@ -196,18 +234,78 @@ const QPixmap &UserPanel::indicator(bool selected)
     return selected ? m_indicatorOn : m_indicatorOff;
 }
 
+const UserPanel::PreparedName &UserPanel::prepared(int slot, const ClientSlot &s)
+{
+    PreparedName &p = m_names[std::size_t(slot)];
+    if (!p.valid || p.name != s.name) {
+        const QRect label = m_labelPx[std::size_t(slot)];
+        p.name = s.name;
+        p.valid = true;
+        p.colourKnown = false;
+
+        // A name wider than its place ("Connecting" in a wide desktop font)
+        // is drawn condensed rather than cut.
+        p.width = QFontMetrics(m_paintNameFont).horizontalAdvance(s.name);
+        p.condensed = p.width > label.width();
+        const QFontMetrics metrics(p.condensed ? m_paintCondensedFont : m_paintNameFont);
+        if (p.condensed)
+            p.width = metrics.horizontalAdvance(s.name);
+        p.clipped = p.width > label.width();
+        p.text = QStaticText(s.name);
+        p.text.setTextFormat(Qt::PlainText);
+        p.text.prepare(QTransform(), p.condensed ? m_paintCondensedFont : m_paintNameFont);
+        p.offset = QPoint(0, (label.height() - metrics.height()) / 2);
+    }
+    if (!p.colourKnown || p.colour != s.nameColour) {
+        p.colour = s.nameColour;
+        p.colourKnown = true;
+        p.plate = plateFor(s.nameColour);
+        p.onPlate = p.plate != m_backdrop;
+    }
+    return p;
+}
+
+Bgr UserPanel::plateFor(Bgr colour)
+{
+    // Few colours are in use at a time; each is judged once per backdrop.
+    if (const auto known = m_plates.constFind(colour); known != m_plates.cend())
+        return *known;
+    Bgr plate = m_backdrop;
+    if (contrast(colour, m_backdrop) < kMinReadableContrast)
+        plate = contrast(colour, BgrColour::White) >= contrast(colour, BgrColour::Black) ? BgrColour::White
+                                                                                       : BgrColour::Black;
+    m_plates.insert(colour, plate);
+    return plate;
+}
+
+void UserPanel::forgetPreparedNames()
+{
+    for (PreparedName &p : m_names)
+        p.valid = false;
+}
+
 void UserPanel::paintEvent(QPaintEvent *event)
 {
     const QRect dirty = event->rect();
     QPainter painter(this);
     painter.fillRect(dirty, Colours::toQColor(m_backdrop));
     indicator(false); // makes both marks
-    const QFontMetrics nameMetrics(m_nameFont);
-    const QFontMetrics condensedMetrics(m_condensedFont);
 
     const SlotTable &slots = m_core.slotTable();
     const int selected = m_core.panel().selectedSlot();
     int painted = 0;
+    // The names are laid out in the fonts exactly as the painter holds them
+    // (bound to this screen); in any other font every draw would lay its
+    // text out again.
+    painter.setFont(m_condensedFont);
+    const QFont paintCondensedFont = painter.font();
+    painter.setFont(m_nameFont);
+    if (painter.font() != m_paintNameFont || paintCondensedFont != m_paintCondensedFont) {
+        m_paintNameFont = painter.font();
+        m_paintCondensedFont = paintCondensedFont;
+        forgetPreparedNames();
+    }
+    bool condensedFontSet = false;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
         const QRect label = m_labelPx[std::size_t(slot)];
         const QRect option = m_optionPx[std::size_t(slot)];
@@ -218,27 +316,30 @@ void UserPanel::paintEvent(QPaintEvent *event)
             continue;
         ++painted;
         painter.drawPixmap(indicatorRect(slot).topLeft(), slot == selected ? m_indicatorOn : m_indicatorOff);
-        // A name wider than its place ("Connecting" in a wide desktop font)
-        // is drawn condensed rather than cut.
-        int textWidth = nameMetrics.horizontalAdvance(s.name);
-        const bool condensed = textWidth > label.width();
-        if (condensed)
-            textWidth = condensedMetrics.horizontalAdvance(s.name);
-        if (contrast(s.nameColour, m_backdrop) < kMinReadableContrast) {
-            const Bgr plate = contrast(s.nameColour, BgrColour::White) >= contrast(s.nameColour, BgrColour::Black)
-                ? BgrColour::White
-                : BgrColour::Black;
-            const int width = std::min(textWidth + 2 * kPlatePaddingPx, label.width() + kPlatePaddingPx);
+
+        const PreparedName &name = prepared(slot, s);
+        if (name.onPlate) {
+            const int width = std::min(name.width + 2 * kPlatePaddingPx, label.width() + kPlatePaddingPx);
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(Colours::toQColor(plate));
+            painter.setBrush(Colours::toQColor(name.plate));
             painter.drawRoundedRect(QRectF(label.left() - kPlatePaddingPx, label.top(), width, label.height()),
                                     kPlateRadiusPx, kPlateRadiusPx);
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
-        painter.setFont(condensed ? m_condensedFont : m_nameFont);
+        if (name.condensed != condensedFontSet) {
+            condensedFontSet = name.condensed;
+            painter.setFont(condensedFontSet ? m_paintCondensedFont : m_paintNameFont);
+        }
         painter.setPen(Colours::toQColor(s.nameColour));
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s.name);
+        if (name.clipped) {
+            painter.save();
+            painter.setClipRect(label);
+            painter.drawStaticText(label.topLeft() + name.offset, name.text);
+            painter.restore();
+        } else {
+            painter.drawStaticText(label.topLeft() + name.offset, name.text);
+        }
         if (slot == selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
@@ -306,6 +407,7 @@ void UserPanel::changeEvent(QEvent *event)
         m_indicatorOn = QPixmap();
         m_indicatorOff = QPixmap();
         makeNameFonts();
+        forgetPreparedNames();
         update();
     }
     QWidget::changeEvent(event);

@@ -3,11 +3,15 @@
 #include "core/bgr.h"
 #include "userpanellayout.h"
 
+#include <QHash>
+#include <QList>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <vector>
 
+struct ClientSlot;
 class ServerCore;
 class ServerSettings;
 
@@ -74,10 +78,31 @@ private:
     void makeNameFonts();
     void placeSlot(int slot);
     void updateSlot(int slot);
+    void updateDirtyPlaces();
+    Bgr plateFor(Bgr colour);
     void onSelectionChanged(int slot);
     void selectNeighbour(int step);
     const QPixmap &indicator(bool selected);
     QRect indicatorRect(int slot) const;
+
+    // A slot's name made ready to draw: laid out once, and measured against
+    // its place and the backdrop, so a paint of many names only draws.
+    struct PreparedName
+    {
+        QString name;
+        bool valid = false;       // the text is laid out for this name
+        Bgr colour = 0;
+        bool colourKnown = false; // the plate is decided for this colour
+        QStaticText text;
+        QPoint offset;          // from the place's top left
+        int width = 0;
+        bool condensed = false; // drawn in the condensed font
+        bool clipped = false;   // wider than its place even so
+        bool onPlate = false;   // too faint on the backdrop alone...
+        Bgr plate = 0;          // ...so drawn on this
+    };
+    const PreparedName &prepared(int slot, const ClientSlot &s);
+    void forgetPreparedNames();
 
     ServerCore &m_core;
     const ServerSettings &m_settings;
@@ -85,10 +110,20 @@ private:
     // Each slot's places in widget pixels, kept as the slots are placed.
     std::vector<QRect> m_labelPx;
     std::vector<QRect> m_optionPx;
+    std::vector<PreparedName> m_names;
+    QHash<Bgr, Bgr> m_plates; // name colour -> what it is drawn on
+    // Places changed since the last update was handed over.
+    QList<QRect> m_dirtyPlaces;
+    QRect m_dirtyBounds;
+    bool m_updateQueued = false;
     int m_drawnSelection = -1;
     Bgr m_backdrop = 0;
+    bool m_backdropKnown = false;
     QFont m_nameFont;
     QFont m_condensedFont;
+    // The two fonts as the painter resolved them, which prepared names use.
+    QFont m_paintNameFont;
+    QFont m_paintCondensedFont;
     QPixmap m_indicatorOn;
     QPixmap m_indicatorOff;
     int m_lastPaintedSlots = 0;
