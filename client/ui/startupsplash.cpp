@@ -39,6 +39,20 @@ StartUpSplash::StartUpSplash(QWidget *parent)
     connect(&m_timer, &QTimer::timeout, this, &QDialog::accept);
 }
 
+int StartUpSplash::exec()
+{
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    show();
+    if (isVisible()) {
+        // Bounded by Timer2: the splash closes itself after kShowMs.
+        QEventLoop wait;
+        connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::DialogExec);
+    }
+    return result();
+}
+
 void StartUpSplash::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

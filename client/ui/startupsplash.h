@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QTimer>
 
 class QLabel;
@@ -19,6 +20,12 @@ public:
     static constexpr int kLabelBottomMarginPx = 14;
 
     explicit StartUpSplash(QWidget *parent = nullptr);
+
+    // Shows the splash and waits until it closes. Qt hands a splash window
+    // its pending events while showing it, before QDialog::exec() has a loop
+    // to end; a click handled there would leave exec() waiting for ever on a
+    // closed window. This wait starts only if the splash is still open.
+    int exec() override;
 
     QLabel *picture() const { return m_picture; }
     QLabel *label() const { return m_text1; }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 #include <QToolButton>
 
 class DialogsTest : public QObject
@@ -308,6 +309,14 @@ private Q_SLOTS:
         QVERIFY(clicked.isTimerRunning());
         QTest::mouseClick(clicked.label(), Qt::LeftButton);
         QVERIFY(!clicked.isVisible());
+
+        // A click handled while the splash is still being shown: Qt runs
+        // pending events then, before a modal loop exists. Before the fix
+        // this waited for ever on a closed splash.
+        StartUpSplash early;
+        QTimer::singleShot(0, &early, [&early] { QTest::mouseClick(early.label(), Qt::LeftButton); });
+        QCOMPARE(early.exec(), int(QDialog::Accepted));
+        QVERIFY(!early.isVisible());
 
         StartUpSplash timed;
         timed.show();
