@@ -109,6 +109,7 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
         font.setPointSizeF(UserPanel::kNamePointSize);
         font.setBold(true);
         sample->setFont(font);
+        sample->setContentsMargins(3, 0, 3, 0); // room for a plate, as in the panel
         userLines->addWidget(sample, 0, Qt::AlignLeft);
     }
     userLines->addStretch();
@@ -209,6 +210,12 @@ void frmColors::showUserBackdrop()
     QPalette p = m_userSamples->palette();
     p.setColor(QPalette::Window, Colours::toQColor(backdrop));
     m_userSamples->setPalette(p);
+    // Each name as the panel draws it, on a plate where it needs one.
+    for (C which : {C::NormalUser, C::Operator, C::ConnectingUser}) {
+        SampleLabel *name = sample(which);
+        const Bgr plate = UserPanel::plateFor(name->colour(), backdrop);
+        name->setPlate(plate == backdrop ? std::nullopt : std::optional<Bgr>(plate));
+    }
 }
 
 void frmColors::accept()

@@ -95,7 +95,8 @@ void FrmOpt::buildControls()
     m_logCheck = check("Logging On", "LogCheck");
     auto *dirRow = new QHBoxLayout;
     dirRow->addWidget(new QLabel(QStringLiteral("Dir : "), logFrame));
-    dirRow->addWidget(m_logDirLabel, 1);
+    dirRow->addWidget(m_logDirLabel);
+    dirRow->addStretch();
     auto *logRow = new QHBoxLayout;
     logRow->addWidget(m_logCheck);
     logRow->addStretch();

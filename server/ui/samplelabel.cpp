@@ -2,6 +2,7 @@
 
 #include "ui/colours.h"
 
+#include <QLayout>
 #include <QMouseEvent>
 
 SampleLabel::SampleLabel(const QString &caption, Shows shows, QWidget *parent)
@@ -20,6 +21,26 @@ void SampleLabel::setColour(Bgr colour)
     QPalette p = palette();
     p.setColor(m_shows == Shows::Background ? QPalette::Window : QPalette::WindowText, Colours::toQColor(colour));
     setPalette(p);
+}
+
+void SampleLabel::setPlate(std::optional<Bgr> plate)
+{
+    setAutoFillBackground(m_shows == Shows::Background || plate.has_value());
+    if (plate) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Colours::toQColor(*plate));
+        setPalette(p);
+    }
+}
+
+QSize SampleLabel::sizeHint() const
+{
+    return layout() ? layout()->totalSizeHint() : QLabel::sizeHint();
+}
+
+QSize SampleLabel::minimumSizeHint() const
+{
+    return layout() ? layout()->totalMinimumSize() : QLabel::minimumSizeHint();
 }
 
 void SampleLabel::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 // One clickable sample of the colour dialog: a caption drawn in a text
 // colour over whatever lies under it, or an area filled with a background
 // colour that other samples sit on.
@@ -18,6 +20,13 @@ public:
 
     Bgr colour() const { return m_colour; }
     void setColour(Bgr colour);
+
+    // A caption drawn on a plate of its own, or (nothing) on what lies under it.
+    void setPlate(std::optional<Bgr> plate);
+
+    // An area sample with samples on it is as large as their layout asks.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void clicked();

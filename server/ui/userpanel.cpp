@@ -26,8 +26,7 @@ constexpr std::array<Bgr, 4> kBackdrops = {
 };
 
 // A name whose colour stands out less than this from the backdrop gets a
-// small plate of its own (white or black, whichever suits it), so every
-// name stays readable whatever colours were chosen.
+// plate of its own.
 constexpr double kMinReadableContrast = 3.0;
 // The plate reaches this far beyond the name on either side.
 constexpr int kPlatePaddingPx = 3;
@@ -259,22 +258,27 @@ const UserPanel::PreparedName &UserPanel::prepared(int slot, const ClientSlot &s
     if (!p.colourKnown || p.colour != s.nameColour) {
         p.colour = s.nameColour;
         p.colourKnown = true;
-        p.plate = plateFor(s.nameColour);
+        p.plate = cachedPlateFor(s.nameColour);
         p.onPlate = p.plate != m_backdrop;
     }
     return p;
 }
 
-Bgr UserPanel::plateFor(Bgr colour)
+Bgr UserPanel::plateFor(Bgr nameColour, Bgr backdrop)
+{
+    if (contrast(nameColour, backdrop) >= kMinReadableContrast)
+        return backdrop;
+    return contrast(nameColour, BgrColour::White) >= contrast(nameColour, BgrColour::Black) ? BgrColour::White
+                                                                                           : BgrColour::Black;
+}
+
+Bgr UserPanel::cachedPlateFor(Bgr nameColour)
 {
     // Few colours are in use at a time; each is judged once per backdrop.
-    if (const auto known = m_plates.constFind(colour); known != m_plates.cend())
+    if (const auto known = m_plates.constFind(nameColour); known != m_plates.cend())
         return *known;
-    Bgr plate = m_backdrop;
-    if (contrast(colour, m_backdrop) < kMinReadableContrast)
-        plate = contrast(colour, BgrColour::White) >= contrast(colour, BgrColour::Black) ? BgrColour::White
-                                                                                       : BgrColour::Black;
-    m_plates.insert(colour, plate);
+    const Bgr plate = plateFor(nameColour, m_backdrop);
+    m_plates.insert(nameColour, plate);
     return plate;
 }
 

@@ -62,6 +62,10 @@ public:
     // three user-list colours reads best.
     static Bgr backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser);
 
+    // What a name is drawn on: the backdrop, or, where the name would be too
+    // faint on it, a small plate of white or black, whichever suits the name.
+    static Bgr plateFor(Bgr nameColour, Bgr backdrop);
+
 Q_SIGNALS:
     // A new column was started: the window is to be this wide (twips).
     void windowWidthWanted(int widthTwips);
@@ -79,7 +83,7 @@ private:
     void placeSlot(int slot);
     void updateSlot(int slot);
     void updateDirtyPlaces();
-    Bgr plateFor(Bgr colour);
+    Bgr cachedPlateFor(Bgr nameColour);
     void onSelectionChanged(int slot);
     void selectNeighbour(int step);
     const QPixmap &indicator(bool selected);

@@ -1,0 +1,115 @@
+// Puts the server window on the screen with a few users, one of them an
+// operator, and saves a picture of the window and of each of its dialogs
+// into the folder given (default: the current one). Built on request:
+//   cmake --build <build> --target swin_showcase
+//   xvfb-run -a -s "-screen 0 1280x800x24" <build>/tests/swin_showcase shots/
+
+#include "dlgbans.h"
+#include "dlgbeep.h"
+#include "dlgmsg.h"
+#include "frmcolors.h"
+#include "frmopt.h"
+#include "servercore.h"
+#include "startup.h"
+#include "swinfixture.h"
+#include "ui/aboutbox.h"
+#include "ui/chatpane.h"
+#include "ui/messagewindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString g_folder;
+
+void save(QWidget *widget, const QString &name)
+{
+    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
+    widget->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+// Opens a dialog through `open`, saves its picture once shown, and closes it.
+template <typename T>
+void shoot(ModalDriver &driver, const QString &name, const std::function<void()> &open,
+           const std::function<void(T *)> &before = {})
+{
+    driver.onModal<T>([name, before](T *dialog) {
+        if (before)
+            before(dialog);
+        QTest::qWait(150);
+        save(dialog, name);
+        dialog->reject();
+    });
+    open();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    QDir().mkpath(g_folder);
+
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = QStringLiteral("1"); });
+    f.window().show();
+    if (!f.start())
+        return 1;
+    TestClient *alice = f.connectNamed("alice");
+    TestClient *bob = f.connectNamed("bob");
+    f.connectNamed("carol");
+    f.connectClient(); // still connecting
+    TestClient *dave = f.connectNamed("dave");
+    TestClient *eve = f.connectNamed("eve");
+    if (!alice || !bob || !dave || !eve)
+        return 1;
+    bob->send("/op Rosewind");
+    bob->waitFor("\xB6Op4U\xB6");
+    alice->send("hello everyone");
+    QTest::qWait(100);
+    dave->send("hi there, nice server");
+    QTest::qWait(100);
+    f.core().sendOperatorLine("welcome, all");
+    QTest::qWait(300);
+    save(&f.window(), QStringLiteral("frmserver"));
+
+    ModalDriver driver;
+    shoot<FrmOpt>(driver, QStringLiteral("FrmOpt"), [&] { f.action("optpic")->trigger(); });
+    shoot<frmColors>(driver, QStringLiteral("frmColors"), [&] {
+        frmColors colours(f.settings, &f.window());
+        colours.exec();
+    });
+    shoot<dlgBeep>(driver, QStringLiteral("dlgBeep"), [&] { f.action("beeppic")->trigger(); });
+    shoot<dlgmsg>(driver, QStringLiteral("dlgmsg"), [&] { f.action("MsgPic")->trigger(); });
+    shoot<AboutBox>(driver, QStringLiteral("AboutBox"), [&] { f.action("mnuAbout")->trigger(); });
+    shoot<Startup>(driver, QStringLiteral("Startup"), [&] {
+        Startup prompt(f.settings, &f.window());
+        prompt.exec();
+    });
+    shoot<MessageWindow>(driver, QStringLiteral("dlgNewPort"), [&] {
+        driver.onModal<FrmOpt>([](FrmOpt *o) {
+            o->portBox()->setText(QStringLiteral("2002"));
+            o->okButton()->click();
+        });
+        f.action("optpic")->trigger();
+    });
+
+    // Two bans for the list.
+    f.core().selectSlot(f.slotOf(eve));
+    f.action("Banpic")->trigger();
+    eve->waitForClose();
+    f.core().selectSlot(f.slotOf(dave));
+    f.action("Banpic")->trigger();
+    dave->waitForClose();
+    QTest::qWait(200);
+    shoot<DlgBans>(driver, QStringLiteral("DlgBans"), [&] { f.action("Command3")->trigger(); });
+    save(&f.window(), QStringLiteral("frmserver-after-bans"));
+    return driver.missed().isEmpty() ? 0 : 1;
+}
