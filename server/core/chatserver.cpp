@@ -241,6 +241,10 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     m_outboxes.clear(slot);
 
     socket->setReadBufferSize(m_limits.readBufferBytes);
+    // Each paced message leaves in its own segment at once. With Nagle's
+    // delay a message could wait for the client's delayed acknowledgement
+    // and then travel, and be read, together with the next one.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, slot] { readClient(slot); });
     // Queued, so a close found while sending never runs inside that send.
     connect(

@@ -5,10 +5,58 @@
 
 #include <QTcpSocket>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 // Queue entries an emptied queue keeps allocated for the next messages.
 constexpr qsizetype kKeptQueueCapacity = 16;
+
+// The shortest time between two ticks that write. The repeating timer keeps
+// its cadence, so after a late tick the next one can follow within a
+// fraction of a millisecond; two messages for one client sent that close
+// together reach it in one read, joined. Half a tick keeps them apart and
+// lets the cadence win back what the late tick lost.
+constexpr qint64 kMinTickGapNs = qint64(ServerLimits::kTickMs) * 1'000'000 / 2;
+
+// Hands one message to the system with one send, at once.
+//
+// While the socket's own write buffer is empty the bytes go straight to the
+// system. A buffered QTcpSocket write would switch the socket's write
+// notifier on and off again around every message (with a thousand sockets
+// that costs more than the send itself, and a tick writes to every one) and
+// would keep a 16 KB buffer alive per connection. Whatever the system does
+// not take at once, and every message behind it, goes through the socket's
+// buffer, so the order stays as placed.
+void sendNow(QTcpSocket &socket, const QByteArray &message)
+{
+#ifdef Q_OS_UNIX
+    if (socket.bytesToWrite() == 0 && socket.socketDescriptor() >= 0) {
+        ssize_t sent = 0;
+        do {
+            sent = ::send(int(socket.socketDescriptor()), message.constData(), size_t(message.size()),
+                          MSG_NOSIGNAL | MSG_DONTWAIT);
+        } while (sent < 0 && errno == EINTR);
+        if (sent == message.size())
+            return;
+        if (sent < 0) {
+            // A broken connection: its read side reports the close.
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return;
+            sent = 0;
+        }
+        socket.write(message.constData() + sent, message.size() - sent);
+        return;
+    }
+#endif
+    socket.write(message);
+    // Hand it to the system now: the next message must not catch up with it
+    // in the socket's buffer.
+    socket.flush();
+}
 
 } // namespace
 
@@ -20,6 +68,9 @@ Outboxes::Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *pa
     m_tick.setInterval(ServerLimits::kTickMs);
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &Outboxes::tick);
+    m_putOffTick.setSingleShot(true);
+    m_putOffTick.setTimerType(Qt::PreciseTimer);
+    connect(&m_putOffTick, &QTimer::timeout, this, &Outboxes::tick);
 }
 
 qint64 Outboxes::queueCost(const QByteArray &message) const
@@ -72,11 +123,7 @@ void Outboxes::sendDirect(int slot, const QString &message)
 
 void Outboxes::write(int slot, const QByteArray &message)
 {
-    QTcpSocket *socket = m_slots.at(slot).socket;
-    socket->write(message);
-    // Hand it to the system now: the next message must not catch up with it
-    // in the socket's buffer.
-    socket->flush();
+    sendNow(*m_slots.at(slot).socket, message);
     checkUnsentBound(slot);
 }
 
@@ -108,6 +155,17 @@ void Outboxes::checkUnsentBound(int slot)
 
 void Outboxes::tick()
 {
+    if (m_putOffTick.isActive())
+        return; // the put-off tick comes soon and writes then
+    if (m_sinceLastTick.isValid()) {
+        const qint64 gapNs = m_sinceLastTick.nsecsElapsed();
+        if (gapNs < kMinTickGapNs) {
+            m_putOffTick.start(int((kMinTickGapNs - gapNs + 999'999) / 1'000'000));
+            return;
+        }
+    }
+    m_sinceLastTick.start();
+
     m_stillActive.clear();
     // Indexing, not iterators: a write can reach code that places messages.
     for (std::size_t k = 0; k < m_active.size(); ++k) {

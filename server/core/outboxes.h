@@ -3,6 +3,7 @@
 #include "serverlimits.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -15,9 +16,10 @@ class SlotTable;
 // A client takes whatever one read returns as one message, so messages meant
 // for one client must not leave in one write. Each slot keeps a queue of
 // waiting messages; one shared tick every 10 ms writes at most the head of
-// each queue, each with a single write, flushed at once. The tick runs only
-// while some queue holds a message. A client's messages leave in the order
-// they were placed.
+// each queue, each with a single send, handed to the system at once. The
+// tick runs only while some queue holds a message, keeps its 10 ms cadence,
+// and never writes less than half a tick after the previous one. A client's
+// messages leave in the order they were placed.
 //
 // Direct sends (the welcome, the user list, private messages, file offers,
 // a wake-up for one user, kicks and bans) go out at once, past the queue.
@@ -74,6 +76,11 @@ private:
     SlotTable &m_slots;
     const ServerLimits &m_limits;
     QTimer m_tick;
+    // A tick that comes too soon after the previous one (the repeating timer
+    // catching up after a late tick) is put off until the gap is long
+    // enough; this timer runs it then.
+    QTimer m_putOffTick;
+    QElapsedTimer m_sinceLastTick;
     // The slots whose queue holds a message, so a tick touches only them.
     std::vector<int> m_active;
     std::vector<int> m_stillActive;
