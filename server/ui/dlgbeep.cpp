@@ -12,6 +12,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNameBoxWidthPx = 110;
@@ -41,8 +43,12 @@ dlgBeep::dlgBeep(const QString &selectedName, QWidget *parent)
     // A name never holds a space, so a typed one is refused.
     m_name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), m_name));
     m_name->setFixedWidth(kNameBoxWidthPx);
-    if (selectedName != Wire::FreeSlotName)
-        m_name->setText(selectedName.left(kMaxNameLength));
+    // Names are typed up to 8 characters, but the preset is shown whole
+    // ("Connecting" for a user who has no name yet).
+    if (selectedName != Wire::FreeSlotName) {
+        m_name->setMaxLength(std::max(kMaxNameLength, int(selectedName.size())));
+        m_name->setText(selectedName);
+    }
     m_name->selectAll();
     m_ok->setObjectName(QStringLiteral("Command1"));
     m_ok->setDefault(true);
