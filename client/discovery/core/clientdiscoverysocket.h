@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/discoveryresponder.h"
+#include "serverfinder.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -9,7 +10,6 @@
 class ChatSession;
 class ClientSettings;
 class PaneSink;
-class ServerFinder;
 
 // The client's one discovery socket, "PingSock". It is closed, answering
 // probes on ProbePort while the client waits for a peer, or searching from
