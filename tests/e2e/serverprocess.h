@@ -1,0 +1,80 @@
+#pragma once
+
+#include "serversettings.h"
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real parlino-server, started in a folder of its own with settings that
+// make it listen at once on a free loopback port, and ended with SIGTERM.
+class ServerProcess
+{
+public:
+    ServerProcess()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_port = probe.serverPort();
+        probe.close();
+
+        ServerSettings settings;
+        settings.ShowPortDialog = "0";
+        settings.StartServerOnStartup = "1";
+        settings.PortNumber = QString::number(m_port);
+        settings.LogOn = "1";
+        settings.LogDirectory = m_work.path();
+        settings.save(m_work.filePath(ServerSettings::fileName()));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The one-copy-per-user check lives in TMPDIR: a folder of our own
+        // keeps this copy apart from any other running on the machine.
+        env.insert("TMPDIR", m_sockets.path());
+        m_process.setProgram(qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server");
+        m_process.setWorkingDirectory(m_work.path());
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start();
+    }
+
+    ~ServerProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+        }
+    }
+
+    // True once the server takes connections.
+    bool waitUntilListening()
+    {
+        if (!m_process.waitForStarted(10000))
+            return false;
+        return QTest::qWaitFor([&] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            const bool up = probe.waitForConnected(200);
+            probe.abort();
+            return up;
+        }, 15000);
+    }
+
+    bool stop()
+    {
+        m_process.terminate();
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+    quint16 port() const { return m_port; }
+    QString folder() const { return m_work.path(); }
+
+private:
+    QTemporaryDir m_work;
+    QTemporaryDir m_sockets;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
