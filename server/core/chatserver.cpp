@@ -36,6 +36,15 @@ std::optional<qulonglong> parseDigits(const QString &text)
     return ok ? value : std::numeric_limits<qulonglong>::max();
 }
 
+// Everything the socket holds. read() of all that is there takes the
+// socket's buffer along; readAll() copies and leaves a 16 KB buffer behind
+// in every socket that has ever been read, which a server with a thousand
+// quiet clients would carry for nothing.
+QByteArray takeAvailable(QTcpSocket &socket)
+{
+    return socket.read(socket.bytesAvailable());
+}
+
 } // namespace
 
 ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes &outboxes, ServerPane &pane,
@@ -275,7 +284,7 @@ void ChatServer::readClient(int slot)
     QTcpSocket *socket = m_slots.at(slot).socket;
     if (!socket)
         return;
-    const QByteArray bytes = socket->readAll();
+    const QByteArray bytes = takeAvailable(*socket);
     if (!bytes.isEmpty())
         Q_EMIT clientData(slot, Cp1252::decode(bytes));
 }
@@ -312,7 +321,7 @@ void ChatServer::onClientClosed(int slot, quint32 generation)
 
     // What the client sent before it went is handled before its leave.
     if (s.socket->bytesAvailable() > 0)
-        Q_EMIT clientData(slot, Cp1252::decode(s.socket->readAll()));
+        Q_EMIT clientData(slot, Cp1252::decode(takeAvailable(*s.socket)));
 
     Q_EMIT clientLeaving(slot, s.name);
     if (m_panel.selectedSlot() == slot) {

@@ -17,10 +17,10 @@ constexpr qsizetype kKeptQueueCapacity = 16;
 
 // The shortest time between two ticks that write. The repeating timer keeps
 // its cadence, so after a late tick the next one can follow within a
-// fraction of a millisecond; two messages for one client sent that close
-// together reach it in one read, joined. Half a tick keeps them apart and
-// lets the cadence win back what the late tick lost.
-constexpr qint64 kMinTickGapNs = qint64(ServerLimits::kTickMs) * 1'000'000 / 2;
+// fraction of a millisecond, and two messages for one client sent that close
+// together reach it in one read, joined. Eight tenths of a tick keep them
+// apart, yet leave the cadence room to win back a late tick's first 2 ms.
+constexpr qint64 kMinTickGapNs = qint64(ServerLimits::kTickMs) * 1'000'000 * 8 / 10;
 
 // Hands one message to the system with one send, at once.
 //
@@ -30,8 +30,9 @@ constexpr qint64 kMinTickGapNs = qint64(ServerLimits::kTickMs) * 1'000'000 / 2;
 // that costs more than the send itself, and a tick writes to every one) and
 // would keep a 16 KB buffer alive per connection. Whatever the system does
 // not take at once, and every message behind it, goes through the socket's
-// buffer, so the order stays as placed.
-void sendNow(QTcpSocket &socket, const QByteArray &message)
+// buffer, so the order stays as placed. Returns true when the socket's buffer
+// holds nothing afterwards.
+bool sendNow(QTcpSocket &socket, const QByteArray &message)
 {
 #ifdef Q_OS_UNIX
     if (socket.bytesToWrite() == 0 && socket.socketDescriptor() >= 0) {
@@ -41,21 +42,22 @@ void sendNow(QTcpSocket &socket, const QByteArray &message)
                           MSG_NOSIGNAL | MSG_DONTWAIT);
         } while (sent < 0 && errno == EINTR);
         if (sent == message.size())
-            return;
+            return true;
         if (sent < 0) {
             // A broken connection: its read side reports the close.
             if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return;
+                return true;
             sent = 0;
         }
         socket.write(message.constData() + sent, message.size() - sent);
-        return;
+        return false;
     }
 #endif
     socket.write(message);
     // Hand it to the system now: the next message must not catch up with it
     // in the socket's buffer.
     socket.flush();
+    return socket.bytesToWrite() == 0;
 }
 
 } // namespace
@@ -123,8 +125,10 @@ void Outboxes::sendDirect(int slot, const QString &message)
 
 void Outboxes::write(int slot, const QByteArray &message)
 {
-    sendNow(*m_slots.at(slot).socket, message);
-    checkUnsentBound(slot);
+    const bool allHandedOn = sendNow(*m_slots.at(slot).socket, message);
+    // All of it with the system: what is left unsent only shrank.
+    if (!allHandedOn)
+        checkUnsentBound(slot);
 }
 
 void Outboxes::clear(int slot)

@@ -18,7 +18,7 @@ class SlotTable;
 // waiting messages; one shared tick every 10 ms writes at most the head of
 // each queue, each with a single send, handed to the system at once. The
 // tick runs only while some queue holds a message, keeps its 10 ms cadence,
-// and never writes less than half a tick after the previous one. A client's
+// and never writes sooner than 8 ms after the previous one. A client's
 // messages leave in the order they were placed.
 //
 // Direct sends (the welcome, the user list, private messages, file offers,

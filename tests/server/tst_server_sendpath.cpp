@@ -1,0 +1,94 @@
+#include "serverfixture.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+const QByteArray kFloodText = "\xB6Text\xB6<flood> ";
+
+// The payloads of every message in `stream` that begins with `prefix`.
+QByteArray payloads(const QByteArray &stream, const QByteArray &prefix)
+{
+    QByteArray joined;
+    qsizetype at = stream.indexOf(prefix);
+    while (at >= 0) {
+        const qsizetype start = at + prefix.size();
+        const qsizetype next = stream.indexOf(prefix, start);
+        joined += stream.mid(start, next < 0 ? -1 : next - start);
+        at = next;
+    }
+    return joined;
+}
+
+} // namespace
+
+// The way queued messages reach the system: straight to it while nothing
+// waits in the socket, through the socket's own buffer once the system has
+// taken a message only in part.
+class SendPathTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messagesTheSystemTakesOnlyInPartStillArriveWholeAndInOrder()
+    {
+        ServerLimits limits;
+        limits.readBufferBytes = 64 * 1024;
+        // Neither flood bound may step in: this is about the send path.
+        limits.outboxHighWaterBytes = 64 * 1024 * 1024;
+        limits.outboxLowWaterBytes = 32 * 1024 * 1024;
+        limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
+        ServerFixture fx(limits);
+        QVERIFY(fx.start());
+        TestClient *flood = fx.connectNamed("flood");
+        QVERIFY(flood);
+
+        // A reader that takes nothing for a while, behind a small send
+        // buffer, so the system soon takes a message only in part.
+        QTcpSocket reader;
+        QByteArray received;
+        connect(&reader, &QTcpSocket::readyRead, &reader, [&] {
+            if (reader.readBufferSize() == 0)
+                received += reader.readAll();
+        });
+        reader.connectToHost(QHostAddress::LocalHost, fx.port());
+        QVERIFY(QTest::qWaitFor([&] { return received.contains("Welcome"); }, 10000));
+        reader.write("/nick reader");
+        QVERIFY(QTest::qWaitFor([&] { return received.contains("Current Users"); }, 10000));
+        const qsizetype mark = received.size();
+        QTcpSocket *serverSide = nullptr;
+        for (int i = 1; i <= fx.slotTable().slotCount(); ++i) {
+            QTcpSocket *s = fx.slotTable().at(i).socket;
+            if (s && s->peerPort() == reader.localPort())
+                serverSide = s;
+        }
+        QVERIFY(serverSide);
+        serverSide->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 8 * 1024);
+        reader.setReadBufferSize(1);
+
+        QByteArray sent;
+        const auto sendLines = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const QByteArray line(32 * 1024, char('a' + i));
+                sent += line;
+                if (!fx.sendHandled(flood, line))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(sendLines(0, 8));
+        // Part of what waits for the reader now sits in the socket's buffer.
+        QTRY_VERIFY_WITH_TIMEOUT(serverSide->bytesToWrite() > 0, 30000);
+
+        // More lines while that buffer drains: none may overtake it.
+        reader.setReadBufferSize(0);
+        received += reader.readAll();
+        QVERIFY(sendLines(8, 14));
+        QTRY_VERIFY_WITH_TIMEOUT(payloads(received.mid(mark), kFloodText).size() >= sent.size(), 30000);
+        QCOMPARE(payloads(received.mid(mark), kFloodText), sent);
+    }
+};
+
+QTEST_GUILESS_MAIN(SendPathTest)
+#include "tst_server_sendpath.moc"
