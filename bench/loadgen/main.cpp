@@ -12,6 +12,7 @@
 #include "loadrunner.h"
 #include "procstats.h"
 #include "scenarios.h"
+#include "sendfloor.h"
 #include "summary.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct Options
     int quietMs = 300;
     int tickMs = 10;
     std::string summarize;
+    int sendFloor = 0; // connections for the send-cost floor; 0: no floor run
     std::string yardstick = "ngircd";
 };
 
@@ -56,7 +58,8 @@ void usage()
                  "usage: parlino-loadgen --wire parlino|irc --port P --pid PID --server LABEL\n"
                  "                       --scenario fanout|burst [--clients N] [--lines L] [--senders S]\n"
                  "                       [--login-window W] [--settle-ms MS] [--quiet-ms MS] [--tick-ms MS]\n"
-                 "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL]\n");
+                 "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL]\n"
+                 "       parlino-loadgen --send-floor CONNECTIONS\n");
 }
 
 bool parse(int argc, char **argv, Options &o)
@@ -90,7 +93,8 @@ bool parse(int argc, char **argv, Options &o)
     num("settle-ms", o.settleMs);
     num("quiet-ms", o.quietMs);
     num("tick-ms", o.tickMs);
-    if (!o.summarize.empty())
+    num("send-floor", o.sendFloor);
+    if (!o.summarize.empty() || o.sendFloor > 0)
         return true;
     return o.port > 0 && o.port < 65536 && o.pid > 0 && o.clients >= 2 && o.lines > 0 && o.senders > 0
         && o.senders <= 99 && o.senders <= o.clients && (o.scenario == "fanout" || o.scenario == "burst")
@@ -117,6 +121,8 @@ int fail(const Options &o, const std::string &why)
 
 int main(int argc, char **argv)
 {
+    // Line by line, so a script can follow the run as it goes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options o;
     if (!parse(argc, argv, o)) {
         usage();
@@ -124,6 +130,21 @@ int main(int argc, char **argv)
     }
     if (!o.summarize.empty())
         return summarize(o.summarize, o.yardstick);
+    if (o.sendFloor > 0) {
+        // Rounds enough for a steady figure, few enough to take a second.
+        constexpr int kFloorRounds = 50;
+        const SendFloor f = measureSendFloor(o.sendFloor, kFloorRounds);
+        if (!f.ok) {
+            std::printf("FAILED server=kernel scenario=floor: could not open %d loopback connections\n", o.sendFloor);
+            return 1;
+        }
+        std::printf("[kernel] one loopback send to each of %d connections: %.3f us CPU per send; "
+                    "a trivial system call: %.3f us\n",
+                    o.sendFloor, f.cpuNsPerSend / 1000, f.syscallNs / 1000);
+        std::printf("RESULT server=kernel scenario=floor connections=%d cpu_ns_per_send=%.1f syscall_ns=%.1f\n",
+                    o.sendFloor, f.cpuNsPerSend, f.syscallNs);
+        return 0;
+    }
 
     const std::unique_ptr<ChatWire> wire = o.wire == "irc" ? makeIrcWire() : makeParlinoWire();
     const char *tag = o.server.c_str();

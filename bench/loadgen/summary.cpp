@@ -62,7 +62,10 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
     std::ifstream in(resultsFile);
     Table table;
     int runs = 0;
+    std::vector<std::string> loadLines;
     for (std::string line; std::getline(in, line);) {
+        if (line.rfind("LOAD ", 0) == 0)
+            loadLines.push_back(line.substr(5));
         if (line.rfind("RESULT ", 0) != 0)
             continue;
         std::istringstream words(line.substr(7));
@@ -116,6 +119,14 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
     block("Burst: server CPU per delivered line", "burst", "cpu_ns_per_line", "us", 1e-3, "%.3f");
     block("Faults seen by the clients (joined, cut, duplicate, out of order, missing)", "burst", "faults", "", 1,
           "%.0f");
+    const std::optional<double> floorNs = figure(table, "kernel", "floor", "cpu_ns_per_send");
+    const std::optional<double> syscallNs = figure(table, "kernel", "floor", "syscall_ns");
+    if (floorNs && syscallNs)
+        std::printf("Floor: one small loopback TCP send costs this machine %.3f us of CPU (a trivial system call "
+                    "%.3f us); every delivered line costs a server at least one\n",
+                    *floorNs / 1000, *syscallNs / 1000);
+    for (const std::string &load : loadLines)
+        std::printf("Machine load (1, 5, 15 min) %s\n", load.c_str());
 
     // The goals, judged on the program itself where it was measured, else
     // on the headless core.
