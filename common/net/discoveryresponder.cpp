@@ -47,11 +47,18 @@ void DiscoveryResponder::readProbes()
         // A failed read leaves the rest for the socket's next notice.
         if (!datagram.isValid())
             return;
-        if (!Discovery::isProbe(datagram.data()))
+        const std::optional<QByteArray> reply = replyTo(datagram.data());
+        if (!reply)
             continue;
         const QHostAddress sender = datagram.senderAddress();
-        const QByteArray reply = Discovery::buildReply(m_provider());
-        if (m_socket.writeDatagram(reply, sender, Discovery::ReplyPort) == reply.size())
+        if (m_socket.writeDatagram(*reply, sender, Discovery::ReplyPort) == reply->size())
             Q_EMIT probeAnswered(sender);
     }
+}
+
+std::optional<QByteArray> DiscoveryResponder::replyTo(const QByteArray &datagram) const
+{
+    if (!Discovery::isProbe(datagram))
+        return std::nullopt;
+    return Discovery::buildReply(m_provider());
 }

@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 
 #include <functional>
+#include <optional>
 
 // A program's answering discovery socket ("PingSock" while it answers):
 // bound to ProbePort, it answers every datagram that is exactly the probe
@@ -46,6 +47,11 @@ public:
     // The "*** " line for the owner's pane after a failed start().
     QString failureLine() const { return m_failureLine; }
     static QString bindFailureLine(QAbstractSocket::SocketError error, const QString &reason);
+
+    // The answer to one datagram as read from the socket (at most
+    // kProbeReadBytes of it): the reply for a probe, nothing for anything
+    // else. Public so that a test can hand it datagrams without a socket.
+    std::optional<QByteArray> replyTo(const QByteArray &datagram) const;
 
 Q_SIGNALS:
     // A reply went out to `to` (tests and diagnostics).

@@ -126,6 +126,7 @@ void Outboxes::sendDirect(int slot, const QString &message)
 void Outboxes::write(int slot, const QByteArray &message)
 {
     const bool allHandedOn = sendNow(*m_slots.at(slot).socket, message);
+    Q_EMIT messageSent(slot, message);
     // All of it with the system: what is left unsent only shrank.
     if (!allHandedOn)
         checkUnsentBound(slot);

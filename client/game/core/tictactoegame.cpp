@@ -129,7 +129,13 @@ void TicTacToeGame::onMessage()
     if (m_state != State::Connected)
         return;
     // One read is one message: each side writes each message alone.
-    const QString message = Cp1252::decode(m_socket->readAll());
+    handleMessage(Cp1252::decode(m_socket->readAll()));
+}
+
+void TicTacToeGame::handleMessage(const QString &message)
+{
+    if (m_state != State::Connected)
+        return;
     if (message == Game::GreetingAnswer) {
         if (m_role == Role::Inviter)
             setLabel(GameText::YourTurnFirst);

@@ -48,6 +48,11 @@ public:
     // window with it.
     void closeGame();
 
+    // One message from the other player. Every read of the connection comes
+    // here as one message; public so that a test can hand it messages
+    // directly, each whole and alone. Ignored unless connected.
+    void handleMessage(const QString &message);
+
     Role role() const { return m_role; }
     State state() const { return m_state; }
     bool isConnected() const;

@@ -163,7 +163,13 @@ void FileReceiver::onControlData()
     if (m_state == State::Closed)
         return;
     // One read is one message: the sender writes each message alone.
-    const QString message = Cp1252::decode(m_control->readAll());
+    handleControlMessage(Cp1252::decode(m_control->readAll()));
+}
+
+void FileReceiver::handleControlMessage(const QString &message)
+{
+    if (m_state == State::Closed)
+        return;
     const QString keyword = message.left(Transfer::KeywordLength);
     const QString value = message.mid(Transfer::KeywordLength);
 

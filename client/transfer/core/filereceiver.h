@@ -63,6 +63,11 @@ public:
     // Closes without telling the sender, who sees the channels drop.
     void closeme();
 
+    // One message from the control channel. Every read of the channel comes
+    // here as one message; public so that a test can hand it messages
+    // directly, each whole and alone, in any state.
+    void handleControlMessage(const QString &message);
+
     // The user's answer to acceptQuestion().
     void answerAccept(bool accept);
     // The user's answer to existsQuestion(): the name to save under; the

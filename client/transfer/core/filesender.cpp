@@ -165,8 +165,13 @@ void FileSender::onControlData()
     if (m_state == State::Closed || !m_control)
         return;
     // One read is one message: the receiver writes each message alone.
-    const QString message = Cp1252::decode(m_control->readAll());
+    handleControlMessage(Cp1252::decode(m_control->readAll()));
+}
 
+void FileSender::handleControlMessage(const QString &message)
+{
+    if (m_state == State::Closed)
+        return;
     if (message.startsWith(QStringLiteral("Got"))) {
         m_endresult = message;
         if (m_state == State::AwaitingAck && m_endresult == Transfer::GotPrefix + QString::number(m_sizeOfFileSent)) {

@@ -78,6 +78,11 @@ public:
     // Closes without telling the receiver, who sees the channels drop.
     void closeme();
 
+    // One message from the control channel. Every read of the channel comes
+    // here as one message; public so that a test can hand it messages
+    // directly, each whole and alone, in any state.
+    void handleControlMessage(const QString &message);
+
     State state() const { return m_state; }
     bool isClosed() const { return m_state == State::Closed; }
     QString caption() const;                        // "Sending " + name
