@@ -124,6 +124,12 @@ void OperatorCommands::deopSelected()
     if (!slot)
         return;
     SlotTable &slots = m_context.slotTable;
+    // A client that has not taken a name has no status to lose; making him
+    // "NonOp" would let him chat as "Connecting" without ever taking a name.
+    // Deop can still be showing when he is selected (a connecting user's
+    // colour leaves the buttons as they were).
+    if (slots.at(slot).status == SlotStatus::Connecting)
+        return;
     m_context.panel.setShown(Picture::OpPic, true);
     m_context.panel.setShown(Picture::DeopPic, false);
     slots.setNameColour(slot, m_context.settings.colour(ServerSettings::Colour::NormalUser));

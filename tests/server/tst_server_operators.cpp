@@ -289,6 +289,35 @@ private Q_SLOTS:
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).status, SlotStatus::NonOp);
     }
 
+    void deopOfAClientWithoutANameLeavesHimWithout()
+    {
+        // Deop still shows after an operator's name was selected; clicked on
+        // a client that never took a name it must not make him a user.
+        ServerFixture fx;
+        Room room;
+        QVERIFY(makeRoom(fx, room, true));
+        ServerCore &core = fx.core();
+        core.selectSlot(fx.slotOf(room.alice));
+        TestClient *anon = fx.connectClient();
+        QVERIFY(anon);
+        const int slot = fx.slotOf(anon);
+        core.selectSlot(slot);
+        QVERIFY(core.panel().isShown(Picture::DeopPic));
+        const qsizetype anonMark = anon->mark();
+        const qsizetype bobMark = room.bob->mark();
+        const qsizetype paneMark = fx.pane.lineCount();
+
+        core.deopSelected();
+        QCOMPARE(fx.slotTable().at(slot).status, SlotStatus::Connecting);
+        QCOMPARE(fx.slotTable().at(slot).name, QString("Connecting"));
+        QCOMPARE(fx.pane.textsSince(paneMark), QStringList());
+
+        // Still bound to take a name before anything else.
+        QVERIFY(fx.sendHandled(anon, "hello"));
+        QCOMPARE(fx.settle(anon, anonMark), kStat + "*** Not Connected - Change Name");
+        QCOMPARE(fx.settle(room.bob, bobMark), QByteArray());
+    }
+
     void closeOfTheSelectedUserShowsOp()
     {
         ServerFixture fx;
