@@ -3,6 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build test run bench clean
+.PHONY: test-sanitize fuzz
 
 all: build
 
@@ -22,6 +23,28 @@ run: build
 bench: build
 	@scripts/install-deps --bench
 	@scripts/run-benchmarks $(BUILD)
+
+# The whole test suite built with AddressSanitizer and UBSan; any report
+# fails its test. Leaks inside Qt's own libraries are suppressed, ours never.
+ASAN_BUILD ?= build-asan
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+test-sanitize: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON \
+		-DPARLINO_SANITIZE=ON -DPARLINO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j2 --timeout 900
+
+# The libFuzzer targets (clang), each run FUZZ_SECONDS on a copy of its seeds.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DPARLINO_FUZZ=ON -DPARLINO_BUILD_TESTS=OFF -DPARLINO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target parlino_fuzz_targets
+	@fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)
