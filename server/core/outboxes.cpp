@@ -15,12 +15,15 @@ namespace {
 // Queue entries an emptied queue keeps allocated for the next messages.
 constexpr qsizetype kKeptQueueCapacity = 16;
 
-// The shortest time between two ticks that write. The repeating timer keeps
-// its cadence, so after a late tick the next one can follow within a
-// fraction of a millisecond, and two messages for one client sent that close
-// together reach it in one read, joined. Eight tenths of a tick keep them
-// apart, yet leave the cadence room to win back a late tick's first 2 ms.
-constexpr qint64 kMinTickGapNs = qint64(ServerLimits::kTickMs) * 1'000'000 * 8 / 10;
+constexpr qint64 kTickNs = qint64(ServerLimits::kTickMs) * 1'000'000;
+
+// The shortest time between two messages for one client, and between two
+// ticks. The repeating timer keeps its cadence, so after a late tick the next
+// one can follow within a fraction of a millisecond; and a direct send can
+// go out just before a tick. Two messages for one client that close together
+// reach it in one read, joined. Eight tenths of a tick keep them apart, yet
+// leave the cadence room to win back a late tick's first 2 ms.
+constexpr qint64 kMinGapNs = kTickNs * 8 / 10;
 
 // Hands one message to the system with one send, at once.
 //
@@ -73,6 +76,14 @@ Outboxes::Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *pa
     m_putOffTick.setSingleShot(true);
     m_putOffTick.setTimerType(Qt::PreciseTimer);
     connect(&m_putOffTick, &QTimer::timeout, this, &Outboxes::tick);
+    m_clock.start();
+}
+
+qint64 &Outboxes::lastSentNs(int slot)
+{
+    if (std::size_t(slot) >= m_lastSentNs.size())
+        m_lastSentNs.resize(std::size_t(slot) + 1, kNeverSent);
+    return m_lastSentNs[std::size_t(slot)];
 }
 
 qint64 Outboxes::queueCost(const QByteArray &message) const
@@ -101,8 +112,13 @@ void Outboxes::placeEncoded(int slot, const QByteArray &message)
         s.inTickList = true;
         m_active.push_back(slot);
     }
-    if (!m_tick.isActive())
+    if (!m_tick.isActive()) {
         m_tick.start();
+        // Nothing has left for a whole tick: the cadence starts with a tick
+        // at once, once the dispatch that placed this has finished.
+        if (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)
+            m_putOffTick.start(0);
+    }
     checkUnsentBound(slot);
     updateReadingPause();
 }
@@ -120,13 +136,13 @@ void Outboxes::sendDirect(int slot, const QString &message)
 {
     if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
         return;
-    write(slot, Cp1252::encode(message));
+    write(slot, Cp1252::encode(message), m_clock.nsecsElapsed());
 }
 
-void Outboxes::write(int slot, const QByteArray &message)
+void Outboxes::write(int slot, const QByteArray &message, qint64 atNs)
 {
+    lastSentNs(slot) = atNs;
     const bool allHandedOn = sendNow(*m_slots.at(slot).socket, message);
-    Q_EMIT messageSent(slot, message);
     // All of it with the system: what is left unsent only shrank.
     if (!allHandedOn)
         checkUnsentBound(slot);
@@ -138,6 +154,7 @@ void Outboxes::clear(int slot)
     m_totalQueued -= s.queuedBytes;
     s.queuedBytes = 0;
     s.outbox.clear();
+    lastSentNs(slot) = kNeverSent;
     // The slot leaves the tick list at the next tick.
     updateReadingPause();
 }
@@ -162,14 +179,14 @@ void Outboxes::tick()
 {
     if (m_putOffTick.isActive())
         return; // the put-off tick comes soon and writes then
-    if (m_sinceLastTick.isValid()) {
-        const qint64 gapNs = m_sinceLastTick.nsecsElapsed();
-        if (gapNs < kMinTickGapNs) {
-            m_putOffTick.start(int((kMinTickGapNs - gapNs + 999'999) / 1'000'000));
-            return;
-        }
+    // One time for the whole tick: each client's messages then leave as far
+    // apart as the ticks, wherever it stands in the round.
+    const qint64 now = m_clock.nsecsElapsed();
+    if (m_lastTickNs != kNeverSent && now - m_lastTickNs < kMinGapNs) {
+        m_putOffTick.start(int((kMinGapNs - (now - m_lastTickNs) + 999'999) / 1'000'000));
+        return;
     }
-    m_sinceLastTick.start();
+    m_lastTickNs = now;
 
     m_stillActive.clear();
     // Indexing, not iterators: a write can reach code that places messages.
@@ -186,11 +203,16 @@ void Outboxes::tick()
             s.inTickList = false;
             continue;
         }
+        if (now - lastSentNs(slot) < kMinGapNs) {
+            // A direct send has just gone to this client: its turn is next tick.
+            m_stillActive.push_back(slot);
+            continue;
+        }
         const QByteArray message = s.outbox.takeFirst();
         const qint64 cost = queueCost(message);
         s.queuedBytes -= cost;
         m_totalQueued -= cost;
-        write(slot, message);
+        write(slot, message, now);
         if (s.outbox.isEmpty()) {
             s.inTickList = false;
             // After a burst, give the room back: a thousand idle slots

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <limits>
 #include <vector>
 
 class SlotTable;
@@ -17,8 +18,10 @@ class SlotTable;
 // for one client must not leave in one write. Each slot keeps a queue of
 // waiting messages; one shared tick every 10 ms writes at most the head of
 // each queue, each with a single send, handed to the system at once. The
-// tick runs only while some queue holds a message, keeps its 10 ms cadence,
-// and never writes sooner than 8 ms after the previous one. A client's
+// tick runs only while some queue holds a message; when nothing has left for
+// a tick it starts at once, then keeps its 10 ms cadence. No message leaves
+// sooner than 8 ms after the previous one to the same client, direct sends
+// included, and no tick sooner than 8 ms after the previous tick. A client's
 // messages leave in the order they were placed.
 //
 // Direct sends (the welcome, the user list, private messages, file offers,
@@ -65,14 +68,12 @@ Q_SIGNALS:
     // The slot's unsent data passed its bound. Emitted once per connection;
     // the slot takes no more messages until it is freed.
     void clientOverloaded(int slot);
-    // One message was handed to a client's socket, direct or from its queue,
-    // as the bytes that went out. The program needs no notice of it; the
-    // fuzz targets check every message that leaves.
-    void messageSent(int slot, const QByteArray &message);
 
 private:
     void tick();
-    void write(int slot, const QByteArray &message);
+    // Sends and notes when, for the gap the next message must keep.
+    void write(int slot, const QByteArray &message, qint64 atNs);
+    qint64 &lastSentNs(int slot);
     void checkUnsentBound(int slot);
     void updateReadingPause();
     qint64 queueCost(const QByteArray &message) const;
@@ -84,7 +85,12 @@ private:
     // catching up after a late tick) is put off until the gap is long
     // enough; this timer runs it then.
     QTimer m_putOffTick;
-    QElapsedTimer m_sinceLastTick;
+    // Times on m_clock, in nanoseconds: the last tick that wrote, and when
+    // each slot's last message left (direct or queued).
+    static constexpr qint64 kNeverSent = std::numeric_limits<qint64>::min() / 2;
+    QElapsedTimer m_clock;
+    qint64 m_lastTickNs = kNeverSent;
+    std::vector<qint64> m_lastSentNs;
     // The slots whose queue holds a message, so a tick touches only them.
     std::vector<int> m_active;
     std::vector<int> m_stillActive;
