@@ -131,6 +131,7 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
     // The goals, judged on the program itself where it was measured, else
     // on the headless core.
     bool allMet = true;
+    int judged = 0;
     std::string summary;
     const auto add = [&](const std::string &part) {
         summary += (summary.empty() ? "" : "; ") + part;
@@ -148,6 +149,7 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
         const std::optional<double> cpuBurst = figure(table, server, "burst", "cpu_ns_per_line");
         if (!perClient && !burst)
             continue;
+        ++judged;
         char line[512];
         if (perClient) {
             const bool met = *perClient <= kMaxBytesPerClient;
@@ -186,6 +188,10 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
             std::snprintf(line, sizeof line, "CPU %s %.2f us/line%s", what, *cpu / 1000, met ? "" : " (MISSED)");
             add(line);
         }
+    }
+    if (judged == 0) {
+        std::printf("\nSUMMARY: no figures of a Parlino server in %s\n", resultsFile.c_str());
+        return 2;
     }
     std::printf("\nSUMMARY: %s -- %s\n", allMet ? "all goals met" : "some goals NOT met", summary.c_str());
     return allMet ? 0 : 1;
