@@ -115,9 +115,19 @@ void Outboxes::placeEncoded(int slot, const QByteArray &message)
     if (!m_tick.isActive()) {
         m_tick.start();
         // Nothing has left for a whole tick: the cadence starts with a tick
-        // at once, once the dispatch that placed this has finished.
-        if (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)
-            m_putOffTick.start(0);
+        // at once, once the dispatch that placed this has finished. Posted,
+        // not a zero timer, so it comes before the window's repaint.
+        if (!m_firstTickPosted
+            && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
+            m_firstTickPosted = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_firstTickPosted = false;
+                    tick();
+                },
+                Qt::QueuedConnection);
+        }
     }
     checkUnsentBound(slot);
     updateReadingPause();

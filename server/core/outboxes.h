@@ -90,6 +90,8 @@ private:
     static constexpr qint64 kNeverSent = std::numeric_limits<qint64>::min() / 2;
     QElapsedTimer m_clock;
     qint64 m_lastTickNs = kNeverSent;
+    // The tick that starts an idle cadence is posted and not yet run.
+    bool m_firstTickPosted = false;
     std::vector<qint64> m_lastSentNs;
     // The slots whose queue holds a message, so a tick touches only them.
     std::vector<int> m_active;
