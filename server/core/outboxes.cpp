@@ -153,6 +153,7 @@ void Outboxes::write(int slot, const QByteArray &message, qint64 atNs)
 {
     lastSentNs(slot) = atNs;
     const bool allHandedOn = sendNow(*m_slots.at(slot).socket, message);
+    Q_EMIT messageSent(slot, message);
     // All of it with the system: what is left unsent only shrank.
     if (!allHandedOn)
         checkUnsentBound(slot);

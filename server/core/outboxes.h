@@ -68,6 +68,10 @@ Q_SIGNALS:
     // The slot's unsent data passed its bound. Emitted once per connection;
     // the slot takes no more messages until it is freed.
     void clientOverloaded(int slot);
+    // One message was handed to a client's socket, direct or from its queue,
+    // as the bytes that went out. The program needs no notice of it; the
+    // fuzz targets check every message that leaves.
+    void messageSent(int slot, const QByteArray &message);
 
 private:
     void tick();
