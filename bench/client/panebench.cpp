@@ -1,0 +1,189 @@
+// The chat pane under a long session.
+//
+// Appends 100,000 coloured lines shaped like a busy chat (a bold grey status
+// line now and then, chat lines with a name and text) into the real pane in a
+// shown window, and measures:
+//   - time per line over the first 1,000 lines and over the 1,000 lines that
+//     end at line 100,000, appended as fast as they come (one line per turn
+//     of the event loop, as socket reads would arrive);
+//   - the same at the server's top rate, one line per 10 ms tick, for 1,000
+//     ticks on an empty pane and 1,000 ticks on a pane already holding
+//     99,000 lines;
+//   - how long a key typed into the input line waits before the line shows
+//     it, sampled every 20 ms throughout (the worst case must stay below
+//     50 ms);
+//   - resident memory per line.
+#include "ui/chatpane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kLines = 100'000;
+constexpr int kWindow = 1'000;      // lines per measured stretch
+constexpr int kTickMs = 10;         // the server's pacing tick
+constexpr int kKeyProbeMs = 20;     // how often a key is typed
+constexpr double kMaxKeyWaitMs = 50;
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+void appendChatLine(ChatPane &pane, int i)
+{
+    if (i % 10 == 0) {
+        Pane::appendLine(pane, BgrColour::Grey, true,
+                         QStringLiteral("*** user%1 Has Joined Multi Server.").arg(i % 999));
+        return;
+    }
+    pane.setRunColour(BgrColour::Black);
+    pane.append(QStringLiteral("<user%1> line %2 of the long session, with some words to wrap")
+                    .arg(i % 999)
+                    .arg(i));
+    pane.append(Pane::LineEnd);
+}
+
+// Types a key into the input line now and then and records how long each
+// waited in the queue before the line took it.
+class KeyProbe : public QObject
+{
+public:
+    explicit KeyProbe(QLineEdit &input)
+        : m_input(input)
+    {
+        m_input.installEventFilter(this);
+        m_timer.setInterval(kKeyProbeMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_sent.restart();
+            QCoreApplication::postEvent(&m_input, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
+                                                                QStringLiteral("a")));
+        });
+        m_timer.start();
+    }
+    double worstMs() const { return m_worstMs; }
+    int samples() const { return m_samples; }
+    void stop() { m_timer.stop(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_input && event->type() == QEvent::KeyPress && m_sent.isValid()) {
+            m_worstMs = std::max(m_worstMs, m_sent.nsecsElapsed() / 1e6);
+            ++m_samples;
+            m_sent.invalidate();
+            if (m_input.text().size() > 100)
+                m_input.clear();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit &m_input;
+    QTimer m_timer;
+    QElapsedTimer m_sent;
+    double m_worstMs = 0;
+    int m_samples = 0;
+};
+
+// Appends lines one per turn of the event loop (interval 0) or one per tick,
+// calling `done` with the time the appends themselves took.
+void appendLines(ChatPane &pane, int first, int count, int intervalMs, std::function<void(double)> done)
+{
+    auto *timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(intervalMs);
+    auto next = std::make_shared<int>(first);
+    auto spentNs = std::make_shared<qint64>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=, &pane] {
+        QElapsedTimer clock;
+        clock.start();
+        appendChatLine(pane, (*next)++);
+        *spentNs += clock.nsecsElapsed();
+        if (*next == first + count) {
+            timer->stop();
+            timer->deleteLater();
+            done(*spentNs / 1e3 / count);
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *pane = new ChatPane;
+    auto *input = new QLineEdit;
+    layout->addWidget(pane);
+    layout->addWidget(input);
+    window.resize(400, 380);
+    window.show();
+    input->setFocus();
+
+    KeyProbe probe(*input);
+    const long rssBefore = residentKiB();
+    double fastFirst = 0, fastLast = 0, tickFirst = 0, tickLast = 0;
+    long rssAfter = 0;
+
+    // first 1,000 fast; fill to 99,000 fast; last 1,000 fast (to 100,000);
+    // then, on a fresh pane, 1,000 at the tick rate, and on a pane refilled to
+    // 99,000 lines, another 1,000 at the tick rate.
+    appendLines(*pane, 0, kWindow, 0, [&](double us) {
+        fastFirst = us;
+        appendLines(*pane, kWindow, kLines - 2 * kWindow, 0, [&](double) {
+            appendLines(*pane, kLines - kWindow, kWindow, 0, [&](double us) {
+                fastLast = us;
+                rssAfter = residentKiB();
+                pane->clear();
+                appendLines(*pane, 0, kWindow, kTickMs, [&](double us) {
+                    tickFirst = us;
+                    appendLines(*pane, kWindow, kLines - 2 * kWindow, 0, [&](double) {
+                        appendLines(*pane, kLines - kWindow, kWindow, kTickMs, [&](double us) {
+                            tickLast = us;
+                            probe.stop();
+                            app.quit();
+                        });
+                    });
+                });
+            });
+        });
+    });
+    app.exec();
+
+    const double perLineBytes = (rssAfter - rssBefore) * 1024.0 / kLines;
+    std::printf("chat pane, %d coloured lines (offscreen, window shown)\n", kLines);
+    std::printf("  as fast as they come: %.1f us/line for lines 1-1000, %.1f us/line for 99001-100000 (ratio %.2f)\n",
+                fastFirst, fastLast, fastLast / fastFirst);
+    std::printf("  one per 10 ms tick:   %.1f us/line on an empty pane, %.1f us/line at 99000 lines (ratio %.2f)\n",
+                tickFirst, tickLast, tickLast / tickFirst);
+    std::printf("  input line: worst wait for a typed key %.1f ms over %d keys\n", probe.worstMs(), probe.samples());
+    std::printf("  memory: %.0f bytes per line (RSS %ld KiB -> %ld KiB)\n", perLineBytes, rssBefore, rssAfter);
+    const bool linear = fastLast <= 1.5 * fastFirst && tickLast <= 1.5 * tickFirst;
+    const bool responsive = probe.worstMs() <= kMaxKeyWaitMs;
+    std::printf("SUMMARY pane: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= %.0f), %.0f B/line -> %s\n",
+                fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs, perLineBytes,
+                linear && responsive ? "met" : "NOT met");
+    return 0;
+}

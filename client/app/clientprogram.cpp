@@ -1,0 +1,73 @@
+#include "clientprogram.h"
+
+#include "discovery/core/clientdiscoverysocket.h"
+#include "discovery/ui/findserv.h"
+#include "dlgconnect.h"
+#include "frmclient.h"
+#include "sidechannels/clientsidechannels.h"
+#include "ui/chatpane.h"
+#include "ui/exitsignals.h"
+#include "ui/singleinstance.h"
+#include "ui/soundplayer.h"
+
+#include <QApplication>
+
+ClientProgram::ClientProgram() = default;
+
+ClientProgram::~ClientProgram()
+{
+    // The side channels' windows close while the main window still exists.
+    m_sideChannels.reset();
+}
+
+bool ClientProgram::start()
+{
+    // A second start brings the running copy forward and ends here, before
+    // any setting is read or any window shown.
+    m_instance = std::make_unique<SingleInstance>(QStringLiteral("parlino"));
+    if (!m_instance->claim())
+        return false;
+
+    m_player = std::make_unique<SoundPlayer>();
+    m_window = std::make_unique<FrmClient>(*m_player);
+    FrmClient &window = *m_window;
+    QObject::connect(m_instance.get(), &SingleInstance::activationRequested, &window, &FrmClient::bringToFront);
+
+    m_sideChannels = std::make_unique<ClientSideChannels>(window, window.core(), window.settings(), window.pane());
+    window.setSideChannels(m_sideChannels.get());
+    m_pingSock = ClientDiscoverySocket::createForSession(window.session(), window.settings(), window.pane(), &window);
+    connectServerFinder();
+
+    // A kill, Ctrl+C or the desktop session ending saves like closing the
+    // window does, without windows nobody may be there to answer. exit()
+    // rather than quit(): it also ends the loop of a modal window, the splash
+    // and the settings message before the main loop runs included.
+    m_exitSignals = std::make_unique<ExitSignals>();
+    QObject::connect(m_exitSignals.get(), &ExitSignals::exitRequested, &window, [&window] {
+        window.runExitSteps(FrmClient::ExitInteraction::Quiet);
+        QCoreApplication::exit(0);
+    });
+    // Closing the window ends the program even while another window of it
+    // (help, a transfer) is still open.
+    QObject::connect(&window, &FrmClient::unloaded, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    return window.Load();
+}
+
+// "Find Servers" in the connect dialog: the network of this machine's chat
+// address is searched, and a choice fills the dialog's address box and the
+// port of the next connection.
+void ClientProgram::connectServerFinder()
+{
+    FrmClient &window = *m_window;
+    ClientDiscoverySocket &pingSock = *m_pingSock;
+    QObject::connect(&window, &FrmClient::findServersRequested, &window, [&window, &pingSock](dlgConnect &owner) {
+        FindServ finder(pingSock, window.session().LocalIP(), &owner);
+        QObject::connect(&finder, &FindServ::serverChosen, &owner,
+                         [&window, &owner](const QString &address, const QString &port) {
+                             window.settings().PortNumber = port;
+                             owner.setAddress(address);
+                         });
+        finder.exec();
+    });
+}

@@ -1,0 +1,16 @@
+#include "clientprogram.h"
+#include "ui/icons.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Parlino"));
+    QApplication::setWindowIcon(Icons::clientApplication());
+
+    ClientProgram program;
+    if (!program.start())
+        return 0;
+    return app.exec();
+}
