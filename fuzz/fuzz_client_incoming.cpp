@@ -72,13 +72,15 @@ public:
 
     ~ClientRig()
     {
+        dropPeers();
         dispatcher.reset();
         session->runExitSteps();
         session.reset();
-        peers.clear();
         FuzzApp::drainEvents();
-        while (QTcpSocket *stale = peerListener().nextPendingConnection())
+        while (QTcpSocket *stale = peerListener().nextPendingConnection()) {
+            FuzzApp::closeAbruptly(stale);
             delete stale;
+        }
     }
 
     // Connects the session, as the user or the automatic reconnection would.
@@ -101,6 +103,10 @@ public:
             FUZZ_CHECK(connect(), "the session could not connect again over loopback");
         const QString message = Cp1252::decode(record.whole);
         dispatcher->dispatch(message);
+        // The session closed its end (a kick, a ban): the peer answers with
+        // a reset, so the session's side keeps no port in TIME-WAIT.
+        if (!session->isConnected())
+            dropPeers();
 
         if (!message.isEmpty() && message.front() == Wire::ServerMarker) {
             if (endsSession(message))
@@ -120,6 +126,13 @@ public:
     }
 
 private:
+    void dropPeers()
+    {
+        for (const auto &peer : peers)
+            FuzzApp::closeAbruptly(peer.get());
+        peers.clear();
+    }
+
     ClientSettings settings;
     QuietPane pane;
     SilentPlayer player;

@@ -70,12 +70,15 @@ public:
 
     ~GameRig()
     {
+        FuzzApp::closeAbruptly(other.get());
         game.reset();
         other.reset();
         FuzzApp::drainEvents();
         // A connection the game made but the rig never took belongs to no one.
-        while (QTcpSocket *stale = inviterListener().nextPendingConnection())
+        while (QTcpSocket *stale = inviterListener().nextPendingConnection()) {
+            FuzzApp::closeAbruptly(stale);
             delete stale;
+        }
     }
 
     bool start()

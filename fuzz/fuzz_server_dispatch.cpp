@@ -30,6 +30,7 @@
 #include "serversettings.h"
 
 #include <QHostAddress>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
@@ -43,6 +44,20 @@ constexpr int kClients = 3;
 
 // The operator password the seeds use.
 const QString kPassword = QStringLiteral("pw");
+
+// One listening port for the whole run. Connections the server itself ends
+// (kicks, bans) leave a TIME-WAIT on its side; on one port they do not eat
+// into the ports the rest of the machine connects from.
+quint16 serverPort()
+{
+    static const quint16 port = [] {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            FuzzApp::fail("no free loopback port for the server");
+        return probe.serverPort();
+    }();
+    return port;
+}
 
 // What a server may hand to a client: a tagged message, or the wake-up alone.
 bool isServerMessage(const QByteArray &bytes)
@@ -78,7 +93,7 @@ public:
         limits.turnAwayWaitMs = 0;
         core = std::make_unique<ServerCore>(settings, pane, player, limits);
         core->chatServer().overrideListenAddress(QHostAddress::LocalHost);
-        core->chatServer().overrideListenPort(0);
+        core->chatServer().overrideListenPort(serverPort());
         QObject::connect(&core->outboxes(), &Outboxes::messageSent, [this](int, const QByteArray &message) {
             FUZZ_CHECK(isServerMessage(message), current + " -> " + message);
         });
@@ -86,6 +101,10 @@ public:
 
     ~ServerRig()
     {
+        // The clients reset their connections first, so no side keeps a
+        // port waiting.
+        for (const auto &client : clients)
+            FuzzApp::closeAbruptly(client.get());
         core->chatServer().shutDownQuietly();
         clients.clear();
         core.reset();
@@ -181,7 +200,7 @@ private:
         QTcpSocket *client = clientInSlot(slot);
         if (!client)
             return;
-        client->abort();
+        FuzzApp::closeAbruptly(client);
         FUZZ_CHECK(FuzzApp::pumpUntil([this, slot] { return !core->slotTable().at(slot).socket; }),
                    "a closed connection kept its slot: " + current);
     }
@@ -195,7 +214,7 @@ private:
         FUZZ_CHECK(FuzzApp::pumpUntil([&] { return usedSlots() > before || client->bytesAvailable() > 0; }),
                    "a new client was neither admitted nor turned away: " + current);
         if (usedSlots() == before)
-            client->abort();
+            FuzzApp::closeAbruptly(client);
     }
 
     void checkSlots() const

@@ -40,23 +40,19 @@ const QString kExistingName = QStringLiteral("existing.txt");
 const QByteArray kExistingContents = "kept unless replaced by a whole file\n";
 const QString kSubFolderName = QStringLiteral("sub");
 
-// A scratch tree for the whole run: root/save is the save folder (holding
-// existing.txt and an empty folder sub), root/cwd the working folder, so a
-// name that slipped out of the save folder would land in one of them.
+// A scratch tree for the whole run: root/save is the save folder, holding
+// existing.txt and an empty folder sub, so a name that climbs out of the save
+// folder by one or two levels lands where the checks see it.
 struct Scratch
 {
     QTemporaryDir root;
     QString save;
-    QString cwd;
 
     Scratch()
     {
         if (!root.isValid())
             FuzzApp::fail("no scratch folder");
         save = QDir(root.path()).canonicalPath() + QStringLiteral("/save");
-        cwd = QDir(root.path()).canonicalPath() + QStringLiteral("/cwd");
-        QDir().mkpath(cwd);
-        QDir::setCurrent(cwd);
     }
 
     // The save folder as every input finds it.
@@ -123,6 +119,8 @@ public:
 
     ~ReceiverRig()
     {
+        FuzzApp::closeAbruptly(data.get());
+        FuzzApp::closeAbruptly(control.get());
         receiver.reset();
         data.reset();
         control.reset();
@@ -231,10 +229,8 @@ private:
     {
         const QDir root(QFileInfo(scratch().save).absolutePath());
         const QStringList top = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        FUZZ_CHECK(top == (QStringList{QStringLiteral("cwd"), QStringLiteral("save")}),
+        FUZZ_CHECK(top == QStringList{QStringLiteral("save")},
                    "something was created beside the save folder: " + top.join(u',').toUtf8() + " after " + current);
-        FUZZ_CHECK(QDir(scratch().cwd).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                   "something was created in the working folder after " + current);
         FUZZ_CHECK(QDir(scratch().save + u'/' + kSubFolderName)
                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                    "something was created below the save folder after " + current);

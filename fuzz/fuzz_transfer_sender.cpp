@@ -117,13 +117,17 @@ public:
 
     ~SenderRig()
     {
+        FuzzApp::closeAbruptly(data.get());
+        FuzzApp::closeAbruptly(control.get());
         sender.reset();
         control.reset();
         data.reset();
         FuzzApp::drainEvents();
         // A data connection the rig never took must not reach the next input.
-        while (QTcpSocket *stale = receiverPorts().data.nextPendingConnection())
+        while (QTcpSocket *stale = receiverPorts().data.nextPendingConnection()) {
+            FuzzApp::closeAbruptly(stale);
             delete stale;
+        }
     }
 
     bool start()
@@ -140,7 +144,10 @@ public:
         switch (record.command) {
         case 'c': sender->handleControlMessage(record.text); break;
         case 'p': letTimePass(); break;
-        case 'l': control->abort(); FuzzApp::pumpUntil([this] { return sender->isClosed(); }); break;
+        case 'l':
+            FuzzApp::closeAbruptly(control.get());
+            FuzzApp::pumpUntil([this] { return sender->isClosed(); });
+            break;
         case 'x': sender->cancel(); break;
         case 'q': sender->closeme(); break;
         default: return;

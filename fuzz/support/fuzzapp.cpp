@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +45,17 @@ void drainEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void closeAbruptly(QTcpSocket *socket)
+{
+    if (!socket)
+        return;
+    if (socket->socketDescriptor() >= 0) {
+        const linger resetOnClose{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &resetOnClose, sizeof resetOnClose);
+    }
+    socket->abort();
 }
 
 void fail(const char *what, const QByteArray &detail)

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+class QTcpSocket;
+
 #include <functional>
 
 // What every fuzz target shares: the one application object of the process,
@@ -22,6 +24,12 @@ bool pumpUntil(const std::function<bool()> &done, int limitMs = kLoopbackWaitMs)
 // Runs the events that are already waiting, deferred deletions included, so
 // nothing of one input is left over for the next.
 void drainEvents();
+
+// Ends a connection with a reset instead of the usual close. A fuzzer opens
+// thousands of loopback connections a minute; closed the usual way each
+// would hold a port in TIME-WAIT for a minute and the machine would run out
+// of ports. A side that receives the reset keeps none either.
+void closeAbruptly(QTcpSocket *socket);
 
 // Prints what broke, with the input's record that broke it, and aborts: the
 // fuzzer keeps the input as a crash.
