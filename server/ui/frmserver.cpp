@@ -28,6 +28,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QGuiApplication>
 #include <QToolButton>
 
 #include <cstdio>
@@ -127,8 +130,20 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_label1->setFont(headingFont);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_userPanel = new UserPanel(*m_core, settings, m_canvas);
-    m_userPanel->move(UserPanel::kOriginPx);
+    m_panelView = new QScrollArea(m_canvas);
+    m_panelView->setObjectName(QStringLiteral("userPanelView"));
+    m_panelView->setFrameShape(QFrame::NoFrame);
+    m_panelView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_panelView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_panelView->setWidgetResizable(false);
+    m_panelView->move(UserPanel::kOriginPx);
+    m_userPanel = new UserPanel(*m_core, settings);
+    m_panelView->setWidget(m_userPanel);
+    connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
+        if (slot > 0)
+            m_panelView->ensureVisible(m_userPanel->labelRect(slot).center().x(),
+                                       m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(), 0);
+    });
     connect(m_userPanel, &UserPanel::windowWidthWanted, this, &FrmServer::widenForColumn);
 
     m_tray = new TrayIcon(*this);
@@ -218,9 +233,16 @@ void FrmServer::setWidthTwips(int widthTwips)
     m_widthTwips = widthTwips;
     const int width = ServerWindowLayout::toPixels(widthTwips);
     const int height = ServerWindowLayout::toPixels(ServerWindowLayout::kHeightTwips);
-    m_canvas->setFixedSize(width, height);
-    m_userPanel->resize(std::max(0, width - UserPanel::kOriginPx.x()), std::max(0, height - UserPanel::kOriginPx.y()));
-    setFixedSize(width, height + menuBar()->sizeHint().height());
+    const QSize panelSize(std::max(0, width - UserPanel::kOriginPx.x()), std::max(0, height - UserPanel::kOriginPx.y()));
+    m_userPanel->resize(panelSize);
+    // Beyond the screen's width the window stops growing and the panel
+    // scrolls instead.
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int frame = frameGeometry().width() - geometry().width();
+    const int shownWidth = shownOn ? std::min(width, shownOn->availableGeometry().width() - frame) : width;
+    m_canvas->setFixedSize(shownWidth, height);
+    m_panelView->resize(std::max(0, shownWidth - UserPanel::kOriginPx.x()), panelSize.height());
+    setFixedSize(shownWidth, height + menuBar()->sizeHint().height());
 }
 
 void FrmServer::widenForColumn(int widthTwips)
@@ -240,7 +262,7 @@ void FrmServer::hideUsers()
     m_usersHidden = true;
     // Nothing of the panel peeks in at the narrowed window's edge.
     for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
-                          static_cast<QWidget *>(m_userPanel)})
+                          static_cast<QWidget *>(m_panelView)})
         part->hide();
     m_hideUsers->hide();
     m_showUsers->show();
@@ -251,7 +273,7 @@ void FrmServer::showUsers()
     m_usersHidden = false;
     setWidthTwips(m_shownWidthTwips);
     for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
-                          static_cast<QWidget *>(m_userPanel)})
+                          static_cast<QWidget *>(m_panelView)})
         part->show();
     m_showUsers->hide();
     m_hideUsers->show();

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class ServerCore;
 class TrayIcon;
 class UserPanel;
@@ -103,6 +104,10 @@ private:
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_label1 = nullptr;
     UserPanel *m_userPanel = nullptr;
+    // Holds the panel. The window widens by a column for every 13 users, but
+    // never beyond the screen: past that the panel scrolls, so every column
+    // stays reachable and the window's drawing buffer stays screen-sized.
+    QScrollArea *m_panelView = nullptr;
     QPushButton *m_hideUsers = nullptr; // Command2 "Hide <--"
     QPushButton *m_showUsers = nullptr; // Command1 "Users -->"
     TrayIcon *m_tray = nullptr;

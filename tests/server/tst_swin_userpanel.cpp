@@ -3,7 +3,12 @@
 #include "userpanel.h"
 #include "userpanellayout.h"
 
+#include "serverwindowlayout.h"
+
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,11 +95,34 @@ private Q_SLOTS:
         QCOMPARE(panel.labelRect(13).top(), panel.labelRect(1).top());
         QVERIFY(panel.labelRect(13).left() > panel.labelRect(1).right());
         // The panel reaches the window's new edge, so the column can be drawn.
-        QCOMPARE(panel.geometry().right(), f.window().centralWidget()->width() - 1);
+        auto *view = f.window().findChild<QScrollArea *>("userPanelView");
+        QCOMPARE(view->geometry().right(), f.window().centralWidget()->width() - 1);
+        QCOMPARE(panel.width(), view->width());
 
         makeSlots(f, 13);
         QCOMPARE(f.window().widthTwips(), 9855);
         QCOMPARE(panel.labelRect(26).top(), panel.labelRect(13).top());
+    }
+
+    // Columns beyond the screen's width: the window stops at the screen's
+    // edge and the panel scrolls, so the last user can still be reached.
+    void panelScrollsOnceTheWindowFillsTheScreen()
+    {
+        SwinFixture f;
+        f.window().show();
+        makeSlots(f, 120);
+        listSlot(f, 120, "last", BgrColour::Black);
+        const int screenWidth = f.window().screen()->availableGeometry().width();
+        QVERIFY(ServerWindowLayout::toPixels(f.window().widthTwips()) > screenWidth);
+        QVERIFY(f.window().frameGeometry().width() <= screenWidth);
+
+        auto *view = f.window().findChild<QScrollArea *>("userPanelView");
+        QVERIFY(view);
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        f.core().selectSlot(120);
+        UserPanel &panel = f.window().userPanel();
+        const QPoint shownAt = panel.mapTo(view->viewport(), panel.labelRect(120).center());
+        QVERIFY(view->viewport()->rect().contains(shownAt));
     }
 
     void hideThenShowRestoresTheWidenedWidth()
