@@ -1,6 +1,6 @@
 #include "frmcolors.h"
 
-#include "coloursample.h"
+#include "ui/coloursample.h"
 #include "dialogbuttons.h"
 #include "ui/colours.h"
 #include "ui/dialogstyle.h"

@@ -1,6 +1,6 @@
 #include "frmcolors.h"
 
-#include "samplelabel.h"
+#include "ui/coloursample.h"
 #include "ui/colours.h"
 #include "ui/dialogstyle.h"
 #include "userpanel.h"
@@ -32,11 +32,11 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmColors"));
     setWindowTitle(QStringLiteral("Change Colors"));
-    using Shows = SampleLabel::Shows;
+    using Shows = ColourSample::Shows;
 
     // The chat pane in small: four lines on the pane's background, and the
     // input line below it.
-    auto *background = addSample(C::Background, new SampleLabel(QString(), Shows::Background, this));
+    auto *background = addSample(C::Background, new ColourSample(QString(), Shows::Background, this));
     background->setObjectName(QStringLiteral("BgColorLabel"));
     background->setToolTip(QStringLiteral("Click To Change Background Color"));
     background->setFrameShape(QFrame::StyledPanel);
@@ -57,7 +57,7 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
         {C::RemoteText, "RemoteTextLabel", "<Remote> Text", "Click To Change Remote Text Color"},
     };
     for (const auto &t : textSamples) {
-        auto *sample = addSample(t.which, new SampleLabel(QString::fromLatin1(t.caption), Shows::TextColour, background));
+        auto *sample = addSample(t.which, new ColourSample(QString::fromLatin1(t.caption), Shows::TextColour, background));
         sample->setObjectName(QString::fromLatin1(t.name));
         sample->setToolTip(QString::fromLatin1(t.toolTip));
         DialogStyle::makeBold(*sample);
@@ -65,14 +65,14 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     }
     chatLines->addStretch();
 
-    auto *sendBack = addSample(C::SendBack, new SampleLabel(QString(), Shows::Background, this));
+    auto *sendBack = addSample(C::SendBack, new ColourSample(QString(), Shows::Background, this));
     sendBack->setObjectName(QStringLiteral("SendBackLabel"));
     sendBack->setToolTip(QStringLiteral("Click To Change Text To Send Background Color"));
     sendBack->setFrameShape(QFrame::StyledPanel);
     sendBack->setFixedWidth(kChatSampleWidthPx);
     auto *sendLine = new QHBoxLayout(sendBack);
     sendLine->setContentsMargins(6, 3, 6, 3);
-    auto *sendFore = addSample(C::SendFore, new SampleLabel(QStringLiteral("Text To Send"), Shows::TextColour, sendBack));
+    auto *sendFore = addSample(C::SendFore, new ColourSample(QStringLiteral("Text To Send"), Shows::TextColour, sendBack));
     sendFore->setObjectName(QStringLiteral("SendForeLabel"));
     sendFore->setToolTip(QStringLiteral("Click To Change Text To Send Color"));
     sendLine->addWidget(sendFore, 0, Qt::AlignLeft);
@@ -103,7 +103,7 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
         {C::ConnectingUser, "conuserlabel", "Connecting Users"},
     };
     for (const auto &u : userSamples) {
-        auto *sample = addSample(u.which, new SampleLabel(QString::fromLatin1(u.caption), Shows::TextColour, m_userSamples));
+        auto *sample = addSample(u.which, new ColourSample(QString::fromLatin1(u.caption), Shows::TextColour, m_userSamples));
         sample->setObjectName(QString::fromLatin1(u.name));
         QFont font = sample->font();
         font.setPointSizeF(UserPanel::kNamePointSize);
@@ -143,9 +143,9 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     layout->addLayout(buttons);
 
     for (std::size_t i = 0; i < kColourCount; ++i) {
-        SampleLabel *sample = m_samples.at(i);
+        ColourSample *sample = m_samples.at(i);
         sample->setColour(BgrColour::parseOr(setting(C(i)), ServerSettings::defaultColour(C(i))));
-        connect(sample, &SampleLabel::clicked, this, [this, sample] { pickColour(sample); });
+        connect(sample, &ColourSample::clicked, this, [this, sample] { pickColour(sample); });
     }
     showUserBackdrop();
 
@@ -159,13 +159,13 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-SampleLabel *frmColors::addSample(ServerSettings::Colour which, SampleLabel *sample)
+ColourSample *frmColors::addSample(ServerSettings::Colour which, ColourSample *sample)
 {
     m_samples.at(std::size_t(which)) = sample;
     return sample;
 }
 
-SampleLabel *frmColors::sample(ServerSettings::Colour which) const
+ColourSample *frmColors::sample(ServerSettings::Colour which) const
 {
     return m_samples.at(std::size_t(which));
 }
@@ -187,7 +187,7 @@ QString &frmColors::setting(ServerSettings::Colour which)
     Q_UNREACHABLE();
 }
 
-void frmColors::pickColour(SampleLabel *sample)
+void frmColors::pickColour(ColourSample *sample)
 {
     // The picker is a child of this dialog: should the dialog go while the
     // picker is open, both are gone and nothing more is touched.
@@ -212,7 +212,7 @@ void frmColors::showUserBackdrop()
     m_userSamples->setPalette(p);
     // Each name as the panel draws it, on a plate where it needs one.
     for (C which : {C::NormalUser, C::Operator, C::ConnectingUser}) {
-        SampleLabel *name = sample(which);
+        ColourSample *name = sample(which);
         const Bgr plate = UserPanel::plateFor(name->colour(), backdrop);
         name->setPlate(plate == backdrop ? std::nullopt : std::optional<Bgr>(plate));
     }

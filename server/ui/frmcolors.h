@@ -8,7 +8,7 @@
 
 class QPushButton;
 class QWidget;
-class SampleLabel;
+class ColourSample;
 
 // "Change Colors": the ten colours of the server window. Each sample shows
 // its colour; a click opens the colour picker on it. "Ok" stores all ten and
@@ -21,7 +21,7 @@ class frmColors : public QDialog
 public:
     explicit frmColors(ServerSettings &settings, QWidget *parent = nullptr);
 
-    SampleLabel *sample(ServerSettings::Colour which) const;
+    ColourSample *sample(ServerSettings::Colour which) const;
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *defaultsButton() const { return m_defaults; }
@@ -31,13 +31,13 @@ public:
 private:
     static constexpr std::size_t kColourCount = 10;
 
-    SampleLabel *addSample(ServerSettings::Colour which, SampleLabel *sample);
-    void pickColour(SampleLabel *sample);
+    ColourSample *addSample(ServerSettings::Colour which, ColourSample *sample);
+    void pickColour(ColourSample *sample);
     void showUserBackdrop();
     QString &setting(ServerSettings::Colour which);
 
     ServerSettings &m_settings;
-    std::array<SampleLabel *, kColourCount> m_samples{};
+    std::array<ColourSample *, kColourCount> m_samples{};
     QWidget *m_userSamples = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

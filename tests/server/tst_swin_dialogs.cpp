@@ -1,6 +1,6 @@
 #include "frmcolors.h"
 #include "frmopt.h"
-#include "samplelabel.h"
+#include "ui/coloursample.h"
 #include "servercore.h"
 #include "startup.h"
 #include "swinfixture.h"

@@ -1,4 +1,4 @@
-#include "coloursample.h"
+#include "ui/coloursample.h"
 #include "cwinfixture.h"
 #include "dlgwin95.h"
 #include "frmcolors.h"

@@ -4,8 +4,11 @@
 
 #include <QLabel>
 
-// One clickable sample of the colour dialog: a caption drawn in a text colour
-// on whatever lies under it, or an area filled with a background colour.
+#include <optional>
+
+// One clickable sample of the colour dialog: a caption drawn in a text
+// colour over whatever lies under it, or an area filled with a background
+// colour that other samples sit on.
 class ColourSample : public QLabel
 {
     Q_OBJECT
@@ -18,6 +21,13 @@ public:
     Bgr colour() const { return m_colour; }
     void setColour(Bgr colour);
 
+    // A caption drawn on a plate of its own, or (nothing) on what lies under it.
+    void setPlate(std::optional<Bgr> plate);
+
+    // An area sample with samples on it is as large as their layout asks.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void clicked();
 
@@ -28,4 +38,5 @@ protected:
 private:
     Shows m_shows;
     Bgr m_colour = 0;
+    bool m_pressed = false;
 };

@@ -1,11 +1,11 @@
-#include "samplelabel.h"
+#include "coloursample.h"
 
 #include "ui/colours.h"
 
 #include <QLayout>
 #include <QMouseEvent>
 
-SampleLabel::SampleLabel(const QString &caption, Shows shows, QWidget *parent)
+ColourSample::ColourSample(const QString &caption, Shows shows, QWidget *parent)
     : QLabel(caption, parent)
     , m_shows(shows)
 {
@@ -15,7 +15,7 @@ SampleLabel::SampleLabel(const QString &caption, Shows shows, QWidget *parent)
         setAutoFillBackground(true);
 }
 
-void SampleLabel::setColour(Bgr colour)
+void ColourSample::setColour(Bgr colour)
 {
     m_colour = colour;
     QPalette p = palette();
@@ -23,7 +23,7 @@ void SampleLabel::setColour(Bgr colour)
     setPalette(p);
 }
 
-void SampleLabel::setPlate(std::optional<Bgr> plate)
+void ColourSample::setPlate(std::optional<Bgr> plate)
 {
     setAutoFillBackground(m_shows == Shows::Background || plate.has_value());
     if (plate) {
@@ -33,23 +33,23 @@ void SampleLabel::setPlate(std::optional<Bgr> plate)
     }
 }
 
-QSize SampleLabel::sizeHint() const
+QSize ColourSample::sizeHint() const
 {
     return layout() ? layout()->totalSizeHint() : QLabel::sizeHint();
 }
 
-QSize SampleLabel::minimumSizeHint() const
+QSize ColourSample::minimumSizeHint() const
 {
     return layout() ? layout()->totalMinimumSize() : QLabel::minimumSizeHint();
 }
 
-void SampleLabel::mousePressEvent(QMouseEvent *event)
+void ColourSample::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void SampleLabel::mouseReleaseEvent(QMouseEvent *event)
+void ColourSample::mouseReleaseEvent(QMouseEvent *event)
 {
     // A click is a press and a release on the sample, as with a button.
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
