@@ -17,9 +17,9 @@
 
 namespace {
 
-// Control messages are a few dozen bytes; anything beyond this waits in the
-// kernel until the previous read has been handled.
-constexpr qint64 kControlReadBuffer = 64 * 1024;
+// Control messages are a few dozen bytes; one read takes at most this much,
+// and anything beyond it waits in the kernel for the next read.
+constexpr qint64 kControlReadLimit = 64 * 1024;
 
 // File data held in the data socket between two reads; each read goes
 // straight to the file, and the sender waits for the kernel's window.
@@ -93,7 +93,6 @@ void FileReceiver::start()
     if (m_state != State::NotStarted)
         return;
     m_control = new QTcpSocket(this);
-    m_control->setReadBufferSize(kControlReadBuffer);
     connect(m_control, &QTcpSocket::connected, this, &FileReceiver::onControlConnected);
     connect(m_control, &QTcpSocket::readyRead, this, &FileReceiver::onControlData);
     connect(m_control, &QTcpSocket::errorOccurred, this, &FileReceiver::onControlError);
@@ -101,9 +100,15 @@ void FileReceiver::start()
     armWatchdog(m_timing.controlConnectLimitMs, TransferText::cannotReachSender(m_hostIP));
     // Connecting starts on the next turn of the event loop: a refusal on this
     // machine can be reported at once, and closed() must not fire inside start().
+    //
+    // Unbuffered: each "Got " goes to the kernel inside write() itself. A
+    // buffered socket would hand it over on a later turn of the event loop
+    // and switch its write notice on and off around it, which costs turns of
+    // the loop, and the sender waits for every acknowledgement. Only what the
+    // kernel cannot take at once waits in the socket.
     QTimer::singleShot(0, this, [this] {
         if (m_state == State::ConnectingControl)
-            m_control->connectToHost(m_hostIP, m_controlPort);
+            m_control->connectToHost(m_hostIP, m_controlPort, QIODevice::ReadWrite | QIODevice::Unbuffered);
     });
 
     m_listener = new QTcpServer(this);
@@ -162,8 +167,13 @@ void FileReceiver::onControlData()
 {
     if (m_state == State::Closed)
         return;
-    // One read is one message: the sender writes each message alone.
-    handleControlMessage(Cp1252::decode(m_control->readAll()));
+    // One read is one message: the sender writes each message alone. The read
+    // that meets the end of the channel gives nothing (and leaves the socket
+    // unconnected, which changes nothing here).
+    const QByteArray message = m_control->read(kControlReadLimit);
+    if (message.isEmpty())
+        return;
+    handleControlMessage(Cp1252::decode(message));
 }
 
 void FileReceiver::handleControlMessage(const QString &message)

@@ -22,8 +22,8 @@ constexpr qint64 kControlReadBuffer = 64 * 1024;
 constexpr qint64 kMaxUnsentBytes = 2 * Transfer::LargeBlock;
 
 // Nothing comes back on the data channel; whatever a peer sends there anyway
-// is never read, and this much of it is all the socket keeps.
-constexpr qint64 kDataReadBuffer = 4096;
+// is read in pieces of this size, one per notice of the socket, and dropped.
+constexpr qint64 kDataDrainChunk = 4096;
 
 bool isFrom(const QHostAddress &peer, const QString &hostIP)
 {
@@ -221,12 +221,18 @@ void FileSender::connectDataChannel()
     setState(State::ConnectingData);
     armWatchdog(m_timing.dataConnectLimitMs, TransferText::noDataConnection(m_request.hostIP));
     m_data = new QTcpSocket(this);
-    m_data->setReadBufferSize(kDataReadBuffer);
     connect(m_data, &QTcpSocket::connected, this, &FileSender::onDataConnected);
+    connect(m_data, &QTcpSocket::readyRead, this, &FileSender::onDataReadable);
     connect(m_data, &QTcpSocket::bytesWritten, this, &FileSender::onDataBytesWritten);
     connect(m_data, &QTcpSocket::disconnected, this, &FileSender::onDataFailed);
     connect(m_data, &QTcpSocket::errorOccurred, this, &FileSender::onDataFailed);
-    m_data->connectToHost(m_request.hostIP, Transfer::dataPortFor(m_controlPort));
+    // Unbuffered: a block goes to the kernel inside write() itself. A buffered
+    // socket would hand it over on a later turn of the event loop and switch
+    // its write notice on and off around it, which costs turns of the loop,
+    // and stop-and-wait pays for every one of them once per block. Only what
+    // the kernel cannot take at once waits in the socket, as before.
+    m_data->connectToHost(m_request.hostIP, Transfer::dataPortFor(m_controlPort),
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void FileSender::onDataConnected()
@@ -252,6 +258,17 @@ void FileSender::SendFile()
     setState(State::Sending);
     armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_request.hostIP));
     m_stepTimer.start();
+}
+
+// The receiver never writes on the data channel. What arrives anyway is
+// dropped; and as the socket is unbuffered, its end shows only here: the read
+// that meets it leaves the socket unconnected without a signal of its own.
+void FileSender::onDataReadable()
+{
+    char sink[kDataDrainChunk];
+    m_data->read(sink, sizeof sink);
+    if (m_data->state() != QAbstractSocket::ConnectedState)
+        onDataFailed();
 }
 
 void FileSender::onDataBytesWritten()

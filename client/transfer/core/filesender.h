@@ -122,6 +122,7 @@ private:
 
     void connectDataChannel();
     void onDataConnected();
+    void onDataReadable();
     void SendFile();
     void onDataBytesWritten();
     void onDataFailed();
