@@ -50,6 +50,15 @@ std::optional<QStringList> read(const QString &path, qsizetype count)
     return lines;
 }
 
+namespace {
+void (*beforeReplace)() = nullptr;
+} // namespace
+
+void setBeforeReplaceHook(void (*hook)())
+{
+    beforeReplace = hook;
+}
+
 WriteResult write(const QString &path, const QStringList &fields)
 {
     QByteArray bytes;
@@ -66,6 +75,8 @@ WriteResult write(const QString &path, const QStringList &fields)
         file.cancelWriting();
         return {false, error};
     }
+    if (beforeReplace)
+        beforeReplace();
     if (!file.commit())
         return {false, file.errorString()};
     return {true, {}};

@@ -25,4 +25,9 @@ struct WriteResult
 // readable and writable by its owner only (it may hold a password).
 WriteResult write(const QString &path, const QStringList &fields);
 
+// For tests: `hook` runs inside every later write() once the new bytes are
+// on disk beside the old file and before they replace it, the one moment a
+// crash must not cost the old file. nullptr removes it.
+void setBeforeReplaceHook(void (*hook)());
+
 } // namespace PositionalFile
