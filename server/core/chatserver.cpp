@@ -291,10 +291,16 @@ void ChatServer::readClient(int slot)
 
 void ChatServer::resumeReading()
 {
-    for (int i = 1; i <= m_slots.slotCount() && !m_outboxes.isReadingPaused(); ++i) {
-        const QTcpSocket *socket = m_slots.at(i).socket;
-        if (socket && socket->bytesAvailable() > 0)
-            readClient(i);
+    const int count = m_slots.slotCount();
+    if (count == 0)
+        return;
+    for (int step = 0; step < count && !m_outboxes.isReadingPaused(); ++step) {
+        const int slot = (m_resumeCursor - 1 + step) % count + 1;
+        const QTcpSocket *socket = m_slots.at(slot).socket;
+        if (socket && socket->bytesAvailable() > 0) {
+            readClient(slot);
+            m_resumeCursor = slot % count + 1;
+        }
     }
 }
 

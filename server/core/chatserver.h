@@ -117,6 +117,10 @@ private:
     QTcpServer m_listener;
     TurnAways *m_turnAways;
     int m_activeUserLimit = 0;
+    // Where the next resume of reading starts: it takes up the clients in
+    // turn, so a few flooders low in the table cannot keep the pause coming
+    // back before a quiet client further down is ever read.
+    int m_resumeCursor = 1;
     std::optional<quint16> m_portOverride;
     QHostAddress m_listenAddress = QHostAddress::Any;
 };

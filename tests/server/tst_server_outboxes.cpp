@@ -155,6 +155,42 @@ private Q_SLOTS:
         QVERIFY(reader->isConnected() && flood->isConnected());
     }
 
+    void aQuietClientIsReadWhileFloodersKeepThePauseComing()
+    {
+        // Two flooders first in the table hold the queues near the
+        // high-water mark for as long as they send; a request from a client
+        // further down must still be read and answered meanwhile.
+        ServerLimits limits;
+        limits.outboxHighWaterBytes = 16 * 1024;
+        limits.outboxLowWaterBytes = 4 * 1024;
+        limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
+        ServerFixture fx(limits);
+        QVERIFY(fx.start());
+        TestClient *ann = fx.connectNamed("ann");
+        TestClient *ben = fx.connectNamed("ben");
+        TestClient *quiet = fx.connectNamed("quiet");
+        QVERIFY(ann && ben && quiet);
+        fx.settle(quiet, 0);
+        QVERIFY(fx.slotOf(quiet) > fx.slotOf(ben));
+        QSignalSpy paused(&fx.core().outboxes(), &Outboxes::readingPausedChanged);
+
+        QTimer pump;
+        pump.setInterval(ServerLimits::kTickMs);
+        connect(&pump, &QTimer::timeout, this, [ann, ben] {
+            ann->send(QByteArray(4000, 'a'));
+            ben->send(QByteArray(4000, 'b'));
+        });
+        pump.start();
+        QTRY_VERIFY_WITH_TIMEOUT(fx.core().outboxes().isReadingPaused(), 30000);
+        const qsizetype mark = quiet->mark();
+        quiet->send("/names");
+        const bool answered = quiet->waitFor(kStat + "*** Current Users : ", mark, 30000);
+        const bool pausedThroughout = paused.size() > 1;
+        pump.stop();
+        QVERIFY(answered);
+        QVERIFY(pausedThroughout);
+    }
+
     void clientThatStopsReadingIsDisconnectedAndAnnounced()
     {
         // Long lines fill the system's buffers towards the reader quickly.
