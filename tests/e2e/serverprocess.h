@@ -10,10 +10,11 @@
 
 // The real parlino-server, started in a folder of its own with settings that
 // make it listen at once on a free loopback port, and ended with SIGTERM.
+// The program is the one in PARLINO_BIN_DIR unless another path is given.
 class ServerProcess
 {
 public:
-    ServerProcess()
+    explicit ServerProcess(const QString &program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server")
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -33,7 +34,7 @@ public:
         // The one-copy-per-user check lives in TMPDIR: a folder of our own
         // keeps this copy apart from any other running on the machine.
         env.insert("TMPDIR", m_sockets.path());
-        m_process.setProgram(qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server");
+        m_process.setProgram(program);
         m_process.setWorkingDirectory(m_work.path());
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
