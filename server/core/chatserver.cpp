@@ -279,8 +279,22 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
 void ChatServer::readClient(int slot)
 {
-    if (m_outboxes.isReadingPaused())
+    if (m_outboxes.isReadingPaused()) {
+        m_unreadDuringPause = true;
         return; // left in the socket; TCP slows the sender meanwhile
+    }
+    // Clients left unread by a pause are taken up in turn first: a flooder
+    // whose data keeps arriving would otherwise be read ahead of them every
+    // time, and bring the pause back before their turn.
+    if (m_unreadDuringPause) {
+        resumeReading();
+        return;
+    }
+    takeClientData(slot);
+}
+
+void ChatServer::takeClientData(int slot)
+{
     QTcpSocket *socket = m_slots.at(slot).socket;
     if (!socket)
         return;
@@ -292,16 +306,18 @@ void ChatServer::readClient(int slot)
 void ChatServer::resumeReading()
 {
     const int count = m_slots.slotCount();
-    if (count == 0)
-        return;
-    for (int step = 0; step < count && !m_outboxes.isReadingPaused(); ++step) {
-        const int slot = (m_resumeCursor - 1 + step) % count + 1;
+    const int first = m_resumeCursor;
+    for (int step = 0; step < count; ++step) {
+        if (m_outboxes.isReadingPaused())
+            return; // the rest wait for the next resume, from here on
+        const int slot = (first - 1 + step) % count + 1;
         const QTcpSocket *socket = m_slots.at(slot).socket;
         if (socket && socket->bytesAvailable() > 0) {
-            readClient(slot);
             m_resumeCursor = slot % count + 1;
+            takeClientData(slot);
         }
     }
+    m_unreadDuringPause = false;
 }
 
 void ChatServer::disconnectClient(int slot)

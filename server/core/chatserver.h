@@ -102,6 +102,7 @@ private:
     void admit(QTcpSocket *socket);
     void AdmitConnection(int slot, Admission kind, QTcpSocket *socket);
     void readClient(int slot);
+    void takeClientData(int slot);
     void onClientClosed(int slot, quint32 generation);
     void freeSlot(int slot);
     void resumeReading();
@@ -121,6 +122,8 @@ private:
     // turn, so a few flooders low in the table cannot keep the pause coming
     // back before a quiet client further down is ever read.
     int m_resumeCursor = 1;
+    // Some client's data arrived during a pause and may not be read yet.
+    bool m_unreadDuringPause = false;
     std::optional<quint16> m_portOverride;
     QHostAddress m_listenAddress = QHostAddress::Any;
 };
