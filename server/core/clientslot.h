@@ -33,6 +33,9 @@ struct ClientSlot
     QList<QByteArray> outbox;
     // What the outbox holds, counted as the flood bounds count it.
     qint64 queuedBytes = 0;
+    // Direct messages at the head of the outbox, held only until the gap
+    // after the previous message has passed.
+    int heldDirect = 0;
 
     // "Connecting" until the client takes a name, then its name; "Not
     // Connected" while free.

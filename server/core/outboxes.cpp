@@ -101,11 +101,21 @@ void Outboxes::placeEncoded(int slot, const QByteArray &message)
 {
     if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
         return;
+    enqueue(slot, message, false);
+}
+
+// `ahead`: a held direct message, which leaves before every queued one and
+// after the direct messages held before it.
+void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
+{
     ClientSlot &s = m_slots.at(slot);
     if (s.cutPending)
         return;
     const qint64 cost = queueCost(message);
-    s.outbox.append(message);
+    if (ahead)
+        s.outbox.insert(s.heldDirect++, message);
+    else
+        s.outbox.append(message);
     s.queuedBytes += cost;
     m_totalQueued += cost;
     if (!s.inTickList) {
@@ -146,7 +156,11 @@ void Outboxes::sendDirect(int slot, const QString &message)
 {
     if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
         return;
-    write(slot, Cp1252::encode(message), m_clock.nsecsElapsed());
+    const qint64 now = m_clock.nsecsElapsed();
+    if (m_slots.at(slot).heldDirect == 0 && now - lastSentNs(slot) >= kMinGapNs)
+        write(slot, Cp1252::encode(message), now);
+    else
+        enqueue(slot, Cp1252::encode(message), true);
 }
 
 void Outboxes::write(int slot, const QByteArray &message, qint64 atNs)
@@ -165,6 +179,7 @@ void Outboxes::clear(int slot)
     m_totalQueued -= s.queuedBytes;
     s.queuedBytes = 0;
     s.outbox.clear();
+    s.heldDirect = 0;
     lastSentNs(slot) = kNeverSent;
     // The slot leaves the tick list at the next tick.
     updateReadingPause();
@@ -220,6 +235,8 @@ void Outboxes::tick()
             continue;
         }
         const QByteArray message = s.outbox.takeFirst();
+        if (s.heldDirect > 0)
+            --s.heldDirect;
         const qint64 cost = queueCost(message);
         s.queuedBytes -= cost;
         m_totalQueued -= cost;

@@ -25,7 +25,10 @@ class SlotTable;
 // messages leave in the order they were placed.
 //
 // Direct sends (the welcome, the user list, private messages, file offers,
-// a wake-up for one user, kicks and bans) go out at once, past the queue.
+// a wake-up for one user, kicks and bans) go out at once, past the queue;
+// only one that would follow the previous message to that client within the
+// gap waits for the gap, at the head of the queue, so it cannot reach the
+// client joined to that message.
 //
 // Flood bounds: when the queues together pass the high-water mark, reading
 // is to pause (readingPausedChanged) until they drain below the low-water
@@ -77,6 +80,7 @@ private:
     void tick();
     // Sends and notes when, for the gap the next message must keep.
     void write(int slot, const QByteArray &message, qint64 atNs);
+    void enqueue(int slot, const QByteArray &message, bool ahead);
     qint64 &lastSentNs(int slot);
     void checkUnsentBound(int slot);
     void updateReadingPause();

@@ -155,6 +155,38 @@ private Q_SLOTS:
         QVERIFY(reader->isConnected() && flood->isConnected());
     }
 
+    void aDirectSendRightAfterAMessageWaitsForTheGapAheadOfTheQueue()
+    {
+        ServerFixture fx;
+        QVERIFY(fx.start());
+        TestClient *ann = fx.connectNamed("ann");
+        QVERIFY(ann);
+        fx.settle(ann, 0);
+        const int slot = fx.slotOf(ann);
+        const qsizetype readsBefore = ann->reads().size();
+        Outboxes &outboxes = fx.core().outboxes();
+
+        // The reply goes out straight after the first queued line has left,
+        // long before the client can have read that line.
+        bool replied = false;
+        connect(
+            &outboxes, &Outboxes::messageSent, this,
+            [&](int to, const QByteArray &message) {
+                if (to == slot && message == "\xB6Text\xB6<Server> one" && !replied) {
+                    replied = true;
+                    outboxes.sendDirect(slot, QStringLiteral("\u00B6NMsg\u00B6Msg From Server : reply"));
+                }
+            },
+            Qt::QueuedConnection);
+        outboxes.PlaceInOutbox(slot, QStringLiteral("\u00B6Text\u00B6<Server> one"));
+        outboxes.PlaceInOutbox(slot, QStringLiteral("\u00B6Text\u00B6<Server> two"));
+
+        QTRY_COMPARE(ann->reads().size(), readsBefore + 3);
+        QCOMPARE(ann->reads().at(readsBefore).bytes, QByteArray("\xB6Text\xB6<Server> one"));
+        QCOMPARE(ann->reads().at(readsBefore + 1).bytes, QByteArray("\xB6NMsg\xB6Msg From Server : reply"));
+        QCOMPARE(ann->reads().at(readsBefore + 2).bytes, QByteArray("\xB6Text\xB6<Server> two"));
+    }
+
     void aQuietClientIsReadWhileFloodersKeepThePauseComing()
     {
         // Two flooders first in the table hold the queues near the
