@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build test run bench clean
-.PHONY: test-sanitize fuzz
+.PHONY: test-sanitize fuzz soak
 
 all: build
 
@@ -45,6 +45,11 @@ fuzz:
 		-DPARLINO_FUZZ=ON -DPARLINO_BUILD_TESTS=OFF -DPARLINO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target parlino_fuzz_targets
 	@fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The soak tests against the real programs (long; not part of make test).
+soak: build
+	@scripts/install-deps --bench
+	@scripts/run-soak $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

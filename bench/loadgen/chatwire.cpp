@@ -28,15 +28,21 @@ public:
             const std::size_t end = m.find("> ");
             if (end == std::string_view::npos)
                 return {Kind::Other, m};
-            return {startsWith(m, kText) ? Kind::Chat : Kind::OwnChat, m.substr(end + 2)};
+            const std::size_t nameAt = kText.size();
+            return {startsWith(m, kText) ? Kind::Chat : Kind::OwnChat, m.substr(end + 2),
+                    m.substr(nameAt, end - nameAt)};
         }
         // While logging in, a direct message may share a read with a queued
         // one, so look inside the whole read.
-        if (m.find("\xB6Stat\xB6*** Current Users : ") != std::string_view::npos)
-            return {Kind::UserList, {}};
+        static constexpr std::string_view kUsers = "\xB6Stat\xB6*** Current Users : ";
+        if (const std::size_t at = m.find(kUsers); at != std::string_view::npos) {
+            const std::string_view names = m.substr(at + kUsers.size());
+            return {Kind::UserList, names.substr(0, names.find('\xB6'))};
+        }
         if (m.find("\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!") != std::string_view::npos)
             return {Kind::Greeting, {}};
-        if (startsWith(m, "\xB6" "Extr\xB6") || startsWith(m, "\xB6SBan\xB6") || startsWith(m, "\xB6Kick\xB6"))
+        if (startsWith(m, "\xB6" "Extr\xB6") || startsWith(m, "\xB6SBan\xB6") || startsWith(m, "\xB6Kick\xB6")
+            || startsWith(m, "\xB6" "BanD\xB6"))
             return {Kind::Refused, m};
         return {Kind::Other, m};
     }
@@ -94,7 +100,9 @@ public:
         const std::string_view params = sp2 == std::string_view::npos ? std::string_view() : rest.substr(sp2 + 1);
         if (command == "PRIVMSG") {
             const std::size_t colon = params.find(" :");
-            return {Kind::Chat, colon == std::string_view::npos ? std::string_view() : params.substr(colon + 2)};
+            const std::string_view prefix = m.substr(1, sp - 1);
+            return {Kind::Chat, colon == std::string_view::npos ? std::string_view() : params.substr(colon + 2),
+                    prefix.substr(0, prefix.find('!'))};
         }
         if (command == "PONG")
             return {Kind::Pong, afterColon(params)};

@@ -29,9 +29,20 @@ public:
 
     struct Message
     {
+        Message(Kind k = Kind::Other, std::string_view t = {}, std::string_view f = {})
+            : kind(k)
+            , text(t)
+            , from(f)
+        {
+        }
+
         Kind kind = Kind::Other;
         // Chat and OwnChat: the line's text. Pong and Ping: the token.
+        // UserList: the names, where the message carries them. Refused and
+        // Other: the whole message.
         std::string_view text;
+        // Chat and OwnChat: the sender's name.
+        std::string_view from;
     };
 
     virtual ~ChatWire() = default;

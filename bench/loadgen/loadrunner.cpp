@@ -52,7 +52,7 @@ void LoadRunner::fail(const std::string &why)
 void LoadRunner::watch(LoadClient &client, bool wantWrite)
 {
     epoll_event ev{};
-    ev.events = EPOLLIN | (wantWrite ? EPOLLOUT : 0u);
+    ev.events = (client.reading ? EPOLLIN : 0u) | (wantWrite ? EPOLLOUT : 0u);
     ev.data.u32 = std::uint32_t(client.index);
     epoll_ctl(m_epoll, EPOLL_CTL_MOD, client.fd, &ev);
 }
@@ -81,6 +81,68 @@ void LoadRunner::startConnect(LoadClient &client)
     ev.events = EPOLLIN | EPOLLOUT;
     ev.data.u32 = std::uint32_t(client.index);
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, client.fd, &ev);
+}
+
+LoadClient &LoadRunner::addClient(const std::string &name)
+{
+    LoadClient &c = m_clients.emplace_back();
+    c.index = int(m_clients.size()) - 1;
+    c.name = name;
+    startConnect(c);
+    return c;
+}
+
+void LoadRunner::restart(LoadClient &client, const std::string &name)
+{
+    if (client.fd >= 0)
+        closeClient(client);
+    client.name = name;
+    client.login = LoadClient::Login::Connecting;
+    client.reading = true;
+    startConnect(client);
+}
+
+void LoadRunner::closeClient(LoadClient &client)
+{
+    if (client.login == LoadClient::Login::In)
+        --m_loggedIn;
+    client.login = LoadClient::Login::Closed;
+    client.carry.clear();
+    client.unsent.clear();
+    if (client.fd >= 0) {
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, client.fd, nullptr);
+        close(client.fd);
+        client.fd = -1;
+    }
+}
+
+void LoadRunner::reset(LoadClient &client)
+{
+    if (client.fd >= 0) {
+        // No lingering: close() sends a reset instead of a goodbye.
+        const linger abort{1, 0};
+        setsockopt(client.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    closeClient(client);
+}
+
+void LoadRunner::setReading(LoadClient &client, bool reading)
+{
+    client.reading = reading;
+    if (client.fd >= 0)
+        watch(client, !client.unsent.empty() || client.login == LoadClient::Login::Connecting);
+}
+
+void LoadRunner::ended(LoadClient &client, End how, std::string_view message, std::int64_t atNs)
+{
+    if (m_endHandler) {
+        m_endHandler(client, how, message, atNs);
+        return;
+    }
+    if (how == End::Refused)
+        fail(client.name + ": turned away: " + std::string(message.substr(0, 80)));
+    else
+        fail(client.name + ": the server closed the connection");
 }
 
 void LoadRunner::send(LoadClient &client, std::string_view bytes)
@@ -135,23 +197,26 @@ void LoadRunner::onReadable(LoadClient &client)
     const ssize_t n = ::recv(client.fd, buffer, sizeof buffer, 0);
     const std::int64_t at = nowNs();
     if (n < 0) {
-        if (errno != EAGAIN && errno != EINTR)
+        if (errno == EAGAIN || errno == EINTR)
+            return;
+        if (errno != ECONNRESET) {
             fail(client.name + ": recv: " + std::strerror(errno));
-        return;
+            return;
+        }
     }
-    if (n == 0) {
-        client.login = LoadClient::Login::Closed;
-        epoll_ctl(m_epoll, EPOLL_CTL_DEL, client.fd, nullptr);
-        close(client.fd);
-        client.fd = -1;
-        fail(client.name + ": the server closed the connection");
+    if (n <= 0) {
+        closeClient(client);
+        ended(client, End::Closed, {}, at);
         return;
     }
     m_lastArrivalNs = at;
     m_messages.clear();
     m_wire.split(client.carry, std::string_view(buffer, std::size_t(n)), m_messages);
-    for (const std::string &m : m_messages)
+    for (const std::string &m : m_messages) {
+        if (client.fd < 0)
+            break; // a handler ended the client
         onMessage(client, m_wire.classify(m), at);
+    }
 }
 
 void LoadRunner::onMessage(LoadClient &client, const ChatWire::Message &message, std::int64_t atNs)
@@ -162,11 +227,13 @@ void LoadRunner::onMessage(LoadClient &client, const ChatWire::Message &message,
         send(client, m_wire.pongFor(message.text));
         return;
     case Kind::Refused:
-        fail(client.name + ": turned away: " + std::string(message.text.substr(0, 80)));
+        ended(client, End::Refused, message.text, atNs);
         return;
     case Kind::Greeting:
         if (client.login == LoadClient::Login::AwaitGreeting) {
             client.login = LoadClient::Login::AwaitUserList;
+            if (m_loginHandler)
+                m_loginHandler(client); // may end the client before it names itself
             send(client, m_wire.onGreeting(client.name));
         }
         return;
@@ -174,8 +241,11 @@ void LoadRunner::onMessage(LoadClient &client, const ChatWire::Message &message,
         if (client.login == LoadClient::Login::AwaitUserList) {
             client.login = LoadClient::Login::In;
             ++m_loggedIn;
+            if (m_loginHandler)
+                m_loginHandler(client);
+            return;
         }
-        return;
+        break; // an answer to a later request: the scenario's
     default:
         break;
     }
@@ -198,6 +268,13 @@ bool LoadRunner::pollOnce(int timeoutMs)
         LoadClient &c = m_clients[events[i].data.u32];
         if (c.fd < 0)
             continue;
+        if (!c.reading && c.login != LoadClient::Login::Connecting && (events[i].events & (EPOLLHUP | EPOLLERR))) {
+            // A client that does not read learns of the server's close
+            // only from the socket's state.
+            closeClient(c);
+            ended(c, End::Closed, {}, nowNs());
+            continue;
+        }
         if (events[i].events & (EPOLLOUT | EPOLLERR))
             onWritable(c);
         if (c.fd >= 0 && (events[i].events & (EPOLLIN | EPOLLHUP)))
@@ -206,24 +283,22 @@ bool LoadRunner::pollOnce(int timeoutMs)
     return m_error.empty();
 }
 
-bool LoadRunner::logIn(int count, int window, std::int64_t deadlineNs)
+bool LoadRunner::logIn(int count, int window, std::int64_t deadlineNs, const std::string &prefix)
 {
-    m_clients.reserve(std::size_t(count)); // indices stay valid: never grows later
+    const int before = m_loggedIn;
     int started = 0;
-    while (m_loggedIn < count) {
-        while (started < count && started - m_loggedIn < window) {
-            LoadClient &c = m_clients.emplace_back();
-            c.index = started;
-            char name[16];
-            std::snprintf(name, sizeof name, "u%03d", started + 1);
-            c.name = name;
-            startConnect(c);
+    while (m_loggedIn - before < count) {
+        while (started < count && started - (m_loggedIn - before) < window) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%03d", started + 1);
+            addClient(prefix + number);
             ++started;
         }
         if (!m_error.empty())
             return false;
         if (nowNs() > deadlineNs) {
-            fail("only " + std::to_string(m_loggedIn) + " of " + std::to_string(count) + " clients got in in time");
+            fail("only " + std::to_string(m_loggedIn - before) + " of " + std::to_string(count)
+                 + " clients got in in time");
             return false;
         }
         if (!pollOnce(kMaxWaitMs))

@@ -3,6 +3,7 @@
 #include "chatwire.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct LoadClient
     Login login = Login::Connecting;
     std::string carry;  // IRC: an unfinished line
     std::string unsent; // what the system did not take yet
+    bool reading = true; // false: the client leaves what arrives unread
 };
 
 // Many clients on one epoll loop. A single thread and one read per
@@ -34,15 +36,32 @@ public:
     // A message for a client that has logged in; `atNs` is when its read
     // returned.
     using Handler = std::function<void(LoadClient &, const ChatWire::Message &, std::int64_t atNs)>;
+    // A client was greeted (its name request or join leaves right after
+    // this) or is in; `login` tells which.
+    using LoginHandler = std::function<void(LoadClient &)>;
+    // The server turned a client away or kicked it (Refused, with the
+    // message), or ended its connection (Closed).
+    enum class End { Refused, Closed };
+    using EndHandler = std::function<void(LoadClient &, End, std::string_view message, std::int64_t atNs)>;
 
     LoadRunner(const ChatWire &wire, unsigned port);
     ~LoadRunner();
     LoadRunner(const LoadRunner &) = delete;
     LoadRunner &operator=(const LoadRunner &) = delete;
 
-    // Connects `count` clients named u001, u002, ... and logs each in,
-    // at most `window` of them at a time. True when all are in.
-    bool logIn(int count, int window, std::int64_t deadlineNs);
+    // Connects `count` more clients named prefix + 001, 002, ... and logs
+    // each in, at most `window` of them at a time. True when all are in.
+    bool logIn(int count, int window, std::int64_t deadlineNs, const std::string &prefix = "u");
+
+    // One more client, connecting now; it logs in as the loop runs.
+    LoadClient &addClient(const std::string &name);
+    // Connects a client that has ended again, under a new name.
+    void restart(LoadClient &client, const std::string &name);
+    // Drops the connection with a reset, as a crashed or unplugged client
+    // would leave it.
+    void reset(LoadClient &client);
+    // A client that stops reading lets the server's data pile up.
+    void setReading(LoadClient &client, bool reading);
 
     // Runs until no byte has arrived for `quietMs`.
     bool waitQuiet(int quietMs, std::int64_t deadlineNs);
@@ -52,8 +71,14 @@ public:
 
     void send(LoadClient &client, std::string_view bytes);
 
-    std::vector<LoadClient> &clients() { return m_clients; }
+    // A deque, so a client stays where it is while more are added.
+    std::deque<LoadClient> &clients() { return m_clients; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    void setLoginHandler(LoginHandler handler) { m_loginHandler = std::move(handler); }
+    // Without an end handler, a refusal or a closed connection fails the run.
+    void setEndHandler(EndHandler handler) { m_endHandler = std::move(handler); }
+    // Clients logged in and not ended since.
+    int loggedIn() const { return m_loggedIn; }
 
     const std::string &error() const { return m_error; }
     std::int64_t lastArrivalNs() const { return m_lastArrivalNs; }
@@ -67,13 +92,17 @@ private:
     void onReadable(LoadClient &client);
     void onMessage(LoadClient &client, const ChatWire::Message &message, std::int64_t atNs);
     void watch(LoadClient &client, bool wantWrite);
+    void closeClient(LoadClient &client);
+    void ended(LoadClient &client, End how, std::string_view message, std::int64_t atNs);
     void fail(const std::string &why);
 
     const ChatWire &m_wire;
     unsigned m_port;
     int m_epoll = -1;
-    std::vector<LoadClient> m_clients;
+    std::deque<LoadClient> m_clients;
     Handler m_handler;
+    LoginHandler m_loginHandler;
+    EndHandler m_endHandler;
     std::vector<std::string> m_messages; // reused for every read
     std::string m_error;
     int m_loggedIn = 0;

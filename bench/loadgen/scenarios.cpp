@@ -91,7 +91,7 @@ void DeliveryFigures::noteFault(std::string_view message)
 FanoutFigures runFanout(LoadRunner &runner, const ChatWire &wire, pid_t serverPid, int lines)
 {
     FanoutFigures f;
-    std::vector<LoadClient> &clients = runner.clients();
+    std::deque<LoadClient> &clients = runner.clients();
     const int n = int(clients.size());
     const int expected = wire.echoesOwnLines() ? n : n - 1;
     std::vector<int> lastLine(clients.size(), -1);
@@ -140,7 +140,7 @@ FanoutFigures runFanout(LoadRunner &runner, const ChatWire &wire, pid_t serverPi
 BurstFigures runBurst(LoadRunner &runner, const ChatWire &wire, pid_t serverPid, int senders, int lines)
 {
     BurstFigures f;
-    std::vector<LoadClient> &clients = runner.clients();
+    std::deque<LoadClient> &clients = runner.clients();
     const int n = int(clients.size());
     const int perSender = lines / senders;
 

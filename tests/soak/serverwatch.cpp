@@ -1,0 +1,72 @@
+#include "serverwatch.h"
+
+#include "procstats.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Memory is read this often during a run: often enough for a peak, rarely
+// enough to cost the server nothing.
+constexpr std::int64_t kSampleIntervalNs = 100'000'000;
+
+} // namespace
+
+bool ServerWatch::alive() const
+{
+    return sampleProcess(m_pid).ok;
+}
+
+int ServerWatch::openFiles() const
+{
+    const std::string dirPath = "/proc/" + std::to_string(m_pid) + "/fd";
+    DIR *dir = opendir(dirPath.c_str());
+    if (!dir)
+        return -1;
+    int count = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+int ServerWatch::openSockets() const
+{
+    const std::string dirPath = "/proc/" + std::to_string(m_pid) + "/fd";
+    DIR *dir = opendir(dirPath.c_str());
+    if (!dir)
+        return -1;
+    int count = 0;
+    char target[PATH_MAX];
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string link = dirPath + "/" + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::strncmp(target, "socket:", 7) == 0)
+            ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+std::int64_t ServerWatch::rssKb() const
+{
+    return sampleProcess(m_pid).rssKb;
+}
+
+void ServerWatch::sample(std::int64_t nowNs)
+{
+    if (nowNs - m_lastSampleNs < kSampleIntervalNs)
+        return;
+    m_lastSampleNs = nowNs;
+    m_peakRssKb = std::max(m_peakRssKb, rssKb());
+}
