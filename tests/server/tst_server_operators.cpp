@@ -354,12 +354,12 @@ private Q_SLOTS:
     void banListReusesLiftedEntries()
     {
         BanList bans;
-        QCOMPARE(bans.add("ann", "10.0.0.1"), 1);
-        QCOMPARE(bans.add("ben", "10.0.0.2"), 2);
-        bans.liftListed("1) ann - 10.0.0.1");
-        QVERIFY(!bans.isBanned("10.0.0.1"));
-        QCOMPARE(bans.add("cid", "10.0.0.3"), 1);
-        QCOMPARE(bans.listing(), (QStringList{"1) cid - 10.0.0.3", "2) ben - 10.0.0.2"}));
+        QCOMPARE(bans.add("ann", "127.0.0.1"), 1);
+        QCOMPARE(bans.add("ben", "127.0.0.2"), 2);
+        bans.liftListed("1) ann - 127.0.0.1");
+        QVERIFY(!bans.isBanned("127.0.0.1"));
+        QCOMPARE(bans.add("cid", "127.0.0.3"), 1);
+        QCOMPARE(bans.listing(), (QStringList{"1) cid - 127.0.0.3", "2) ben - 127.0.0.2"}));
         QCOMPARE(bans.entryCount(), 2);
     }
 
@@ -367,9 +367,9 @@ private Q_SLOTS:
     {
         BanList bans;
         for (int j = 1; j <= 120; ++j)
-            bans.add(QString("u%1").arg(j), QString("10.0.%1.%2").arg(j / 100).arg(j % 100));
+            bans.add(QString("u%1").arg(j), QString("127.0.%1.%2").arg(j / 100).arg(j % 100));
         const QString line100 = bans.listing().at(99);
-        QCOMPARE(line100, QString("100) u100 - 10.0.1.0"));
+        QCOMPARE(line100, QString("100) u100 - 127.0.1.0"));
         bans.liftListed(line100);
         QVERIFY(bans.isLifted(100));
         QVERIFY(!bans.isLifted(10) && !bans.isLifted(1));

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTest::newRow("NUFF") << "¶NUFF¶*** User bob Does Not Exist, File Send Canceled."
                               << "*** User bob Does Not Exist, File Send Canceled." << server << true << false
                               << "picop picmsg";
-        QTest::newRow("File") << "¶File¶10.1.2.3" << "*** File Send Requested." << server << true << false
+        QTest::newRow("File") << "¶File¶127.1.2.3" << "*** File Send Requested." << server << true << false
                               << "picop picmsg";
         QTest::newRow("BanD") << "¶BanD¶" << "*** You Have Been Kick/Banned." << server << true << true << "";
         QTest::newRow("Kick") << "¶Kick¶" << "*** You Have Been Kicked" << server << true << true << "";
@@ -261,9 +261,9 @@ private Q_SLOTS:
         QStringList paneAtOffer;
         connect(&f.core.dispatcher(), &IncomingDispatcher::startReceiveRequested, this,
                 [&] { paneAtOffer = f.pane.lines(); });
-        server.send("¶File¶10.1.2.3");
+        server.send("¶File¶127.1.2.3");
         QTRY_COMPARE_WITH_TIMEOUT(receive.size(), 1, kWaitMs);
-        QCOMPARE(receive.first().at(0).toString(), QString("10.1.2.3"));
+        QCOMPARE(receive.first().at(0).toString(), QString("127.1.2.3"));
         QCOMPARE(receive.first().at(1).value<quint16>(), quint16(4445));
         // The offer opens before the line about it.
         QVERIFY(!paneAtOffer.contains("*** File Send Requested."));

@@ -357,9 +357,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QString("/nick Alice"), kWaitMs);
 
         // While connected, without auto-reconnect, "Ok" changes only the settings.
-        f.session().connectDialogAccepted(true, "10.9.9.9");
+        f.session().connectDialogAccepted(true, "127.9.9.9");
         QCOMPARE(f.settings.ConnectMode, QString("Server"));
-        QCOMPARE(f.settings.RemoteAddress, QString("10.9.9.9"));
+        QCOMPARE(f.settings.RemoteAddress, QString("127.9.9.9"));
         QCOMPARE(f.session().state(), 7);
         QCOMPARE(server.connectionCount(), 1);
 

@@ -13,7 +13,7 @@ namespace {
 // The 29 lines of a file that differs from the defaults in every field.
 QStringList customLines()
 {
-    return {"/send",  "1",      "1",     "1",        "Server",      "10.0.0.9", "Zed",    "1",
+    return {"/send",  "1",      "1",     "1",        "Server",      "127.0.0.9", "Zed",    "1",
             "/logs",  "1",      "päss",  "2000",     "/received",   "1",        "/b.wav", "0",
             "kept",   "123",    "1",     "2",        "3",           "4",        "5",      "6",
             "7",      "8",      "1",     "0",        "0"};

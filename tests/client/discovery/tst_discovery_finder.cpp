@@ -81,12 +81,12 @@ void DiscoveryFinderTest::badRepliesAreIgnored()
     // Bad replies and good ones from one responder arrive in the order sent;
     // the last good one shows that everything before it has been read.
     const QList<QByteArray> script = {
-        Cp1252::encode("®Server®|Nobody10.0.0.1»1001"),                       // no µ
-        Cp1252::encode("®Server®|Nobodyµ10.0.0.1 1001"),                      // no »
-        Cp1252::encode("®Server®|Nobody»1001µ10.0.0.1"),                      // wrong order
-        Cp1252::encode("Nobodyµ10.0.0.1»1001"),                               // no marker
-        Cp1252::encode("®Server®|" + QString(600, u'x') + "µ10.0.0.1»1001"),  // too large
-        Cp1252::encode("®Server®|No\r\nbodyµ10.0.0.1»1001"),                  // control characters
+        Cp1252::encode("®Server®|Nobody127.0.0.99»1001"),                       // no µ
+        Cp1252::encode("®Server®|Nobodyµ127.0.0.99 1001"),                      // no »
+        Cp1252::encode("®Server®|Nobody»1001µ127.0.0.99"),                      // wrong order
+        Cp1252::encode("Nobodyµ127.0.0.99»1001"),                               // no marker
+        Cp1252::encode("®Server®|" + QString(600, u'x') + "µ127.0.0.99»1001"),  // too large
+        Cp1252::encode("®Server®|No\r\nbodyµ127.0.0.99»1001"),                  // control characters
         QByteArray(),                                                         // empty
         Cp1252::encode("®Server®|Miµkeµ127.0.0.2»1001"),                      // µ in the name
         Cp1252::encode("®Server®|Jo»eµ127.0.0.2»1002"),                       // » in the name

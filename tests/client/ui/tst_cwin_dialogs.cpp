@@ -38,14 +38,14 @@ private Q_SLOTS:
         const int connectHeight = ClientLayout::pixels(1830);
         const int waitHeight = ClientLayout::pixels(1350);
 
-        dlgConnect dialog(connectMode, QStringLiteral("10.1.2.3"));
+        dlgConnect dialog(connectMode, QStringLiteral("127.1.2.3"));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect As..."));
         QCOMPARE(dialog.connectOption()->isChecked(), connecting);
         QCOMPARE(dialog.waitOption()->isChecked(), !connecting);
         QCOMPARE(dialog.height(), connecting ? connectHeight : waitHeight);
         QCOMPARE(dialog.addressBox()->isVisible(), connecting);
-        QCOMPARE(dialog.address(), QStringLiteral("10.1.2.3"));
+        QCOMPARE(dialog.address(), QStringLiteral("127.1.2.3"));
         QVERIFY(dialog.okButton()->isDefault());
 
         // The controls still fit the shorter window.
