@@ -5,8 +5,7 @@
 // Measured beside the real program, it tells the core's own cost from the
 // window's.
 
-#include "core/panesink.h"
-#include "core/waveplayer.h"
+#include "discardingsinks.h"
 #include "servercore.h"
 #include "serversettings.h"
 
@@ -20,29 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A pane that keeps nothing: the window's share of the memory is not the
-// core's.
-class DiscardingPane final : public PaneSink
-{
-public:
-    void setRunColour(Bgr) override {}
-    void setRunBold(bool) override {}
-    void append(const QString &) override {}
-    void clear() override {}
-    QString plainText() const override { return {}; }
-    QString selectedText() const override { return {}; }
-};
-
-class SilentPlayer final : public WavePlayer
-{
-public:
-    void setFileName(const QString &) override {}
-    void open() override {}
-    void close() override {}
-    void rewind() override {}
-    void play() override {}
-};
 
 // SIGTERM and SIGINT end the event loop, so profilers that write their
 // data at exit (heaptrack, callgrind) get to write it. The handler only

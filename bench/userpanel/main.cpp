@@ -9,8 +9,7 @@
 // time from the change until that paint has finished, which adds the event
 // loop's own scheduling. Prints the median and worst of each and a summary.
 
-#include "core/panesink.h"
-#include "core/waveplayer.h"
+#include "discardingsinks.h"
 #include "servercore.h"
 #include "serversettings.h"
 #include "serverwindowlayout.h"
@@ -35,27 +34,6 @@ constexpr double kBudgetMs = 16.0;
 constexpr int kPaintWaitMs = 5000;
 // How long a round waits for the paint of its setup.
 constexpr int kSetupPaintWaitMs = 500;
-
-class NullPane : public PaneSink
-{
-public:
-    void setRunColour(Bgr) override {}
-    void setRunBold(bool) override {}
-    void append(const QString &) override {}
-    void clear() override {}
-    QString plainText() const override { return {}; }
-    QString selectedText() const override { return {}; }
-};
-
-class NullPlayer : public WavePlayer
-{
-public:
-    void setFileName(const QString &) override {}
-    void open() override {}
-    void close() override {}
-    void rewind() override {}
-    void play() override {}
-};
 
 // The panel as the window has it, with its paint timed.
 class TimedPanel : public UserPanel
@@ -143,8 +121,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     ServerSettings settings;
-    NullPane pane;
-    NullPlayer player;
+    DiscardingPane pane;
+    SilentPlayer player;
     ServerCore core(settings, pane, player);
 
     QWidget window;
