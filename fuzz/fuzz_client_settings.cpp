@@ -1,49 +1,17 @@
 // The client's settings reader on arbitrary file contents.
-//
-// The file is loaded, or it is corrupt and every field takes its default;
-// never a crash. Whatever the record then holds is saved and loaded again
-// unchanged, and the saved file is its owner's alone.
 
-#include "fuzzapp.h"
-#include "scratchfile.h"
+#include "settingsroundtrip.h"
 
 #include "settings/clientsettings.h"
-
-#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-const ScratchFolder &scratch()
-{
-    static const ScratchFolder *folder = new ScratchFolder;
-    return *folder;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzApp::ensureApplication();
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString input = scratch().write(ClientSettings::FileName, bytes);
-
-    ClientSettings settings;
-    const ClientSettings::LoadOutcome outcome = settings.load(input);
-    FUZZ_CHECK(outcome != ClientSettings::LoadOutcome::MissingUsedDefaults, bytes);
-    if (outcome == ClientSettings::LoadOutcome::CorruptUsedDefaults)
-        FUZZ_CHECK(settings.fields() == ClientSettings().fields(), bytes);
-    FUZZ_CHECK(settings.fields().size() == ClientSettings::FieldCount, bytes);
-
-    const QString copy = scratch().path(QStringLiteral("saved.cfg"));
-    FUZZ_CHECK(settings.save(copy).ok, bytes);
-    FUZZ_CHECK(QFile::permissions(copy) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ReadUser | QFileDevice::WriteUser),
-               bytes);
-    ClientSettings again;
-    FUZZ_CHECK(again.load(copy) == ClientSettings::LoadOutcome::Loaded, bytes);
-    FUZZ_CHECK(again.fields() == settings.fields(), bytes);
+    checkSettingsRoundTrip<ClientSettings>(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                           ClientSettings::FileName, ClientSettings::FieldCount,
+                                           [](const ClientSettings &s) { return s.fields(); });
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "fuzzapp.h"
 #include "records.h"
+#include "scriptrun.h"
 
 #include "game/core/tictactoegame.h"
 
@@ -147,12 +148,5 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzApp::ensureApplication();
-    QList<Record> records = Records::split(data, size);
-    const QByteArray setup = records.isEmpty() ? QByteArray() : records.takeFirst().whole;
-    GameRig rig(setup);
-    FUZZ_CHECK(rig.start(), "the game did not connect over loopback");
-    for (const Record &record : std::as_const(records))
-        rig.run(record);
-    return 0;
+    return runScript<GameRig>(data, size, "the game did not connect over loopback");
 }

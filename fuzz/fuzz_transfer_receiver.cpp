@@ -21,6 +21,7 @@
 #include "fuzzapp.h"
 #include "quietpane.h"
 #include "records.h"
+#include "scriptrun.h"
 
 #include "transfer/core/filereceiver.h"
 
@@ -106,6 +107,8 @@ class ReceiverRig
 public:
     explicit ReceiverRig(const QByteArray &setup)
     {
+        // Every input finds the save folder as the first one did.
+        scratch().reset();
         ReceiverOptions options;
         options.autoAccept = setup.contains('A');
         options.autoOverwrite = setup.contains('O');
@@ -274,14 +277,5 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzApp::ensureApplication();
-    QList<Record> records = Records::split(data, size);
-    const QByteArray setup = records.isEmpty() ? QByteArray() : records.takeFirst().whole;
-    scratch().reset();
-    ReceiverRig rig(setup);
-    FUZZ_CHECK(rig.start(), "the control channel did not connect over loopback");
-    for (const Record &record : std::as_const(records))
-        rig.run(record);
-    rig.finish();
-    return 0;
+    return runScript<ReceiverRig>(data, size, "the control channel did not connect over loopback");
 }

@@ -19,6 +19,7 @@
 #include "fuzzapp.h"
 #include "quietpane.h"
 #include "records.h"
+#include "scriptrun.h"
 
 #include "net/protocol.h"
 #include "transfer/core/filesender.h"
@@ -218,13 +219,5 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzApp::ensureApplication();
-    QList<Record> records = Records::split(data, size);
-    const QByteArray setup = records.isEmpty() ? QByteArray() : records.takeFirst().whole;
-    SenderRig rig(setup);
-    FUZZ_CHECK(rig.start(), "the receiver's control channel did not connect over loopback");
-    for (const Record &record : std::as_const(records))
-        rig.run(record);
-    rig.finish();
-    return 0;
+    return runScript<SenderRig>(data, size, "the receiver's control channel did not connect over loopback");
 }
