@@ -58,6 +58,17 @@ struct User
     }
 };
 
+// The first user joins, then the second; true once the second is listed
+// with the first.
+bool joinOneAfterTheOther(User &first, User &second)
+{
+    first.core.session().Connect();
+    if (!QTest::qWaitFor([&] { return first.pane.hasLineStarting("*** Current Users : "); }, kWaitMs))
+        return false;
+    second.core.session().Connect();
+    return second.seesUsers(first.settings.LocalName, second.settings.LocalName);
+}
+
 } // namespace
 
 class EndToEndTest : public QObject
@@ -74,10 +85,7 @@ private Q_SLOTS:
 
         User alice("alice", server.port());
         User bob("bob", server.port());
-        alice.core.session().Connect();
-        QVERIFY(QTest::qWaitFor([&] { return alice.pane.hasLineStarting("*** Current Users : "); }, kWaitMs));
-        bob.core.session().Connect();
-        QVERIFY(bob.seesUsers("alice", "bob"));
+        QVERIFY(joinOneAfterTheOther(alice, bob));
         QVERIFY(alice.sees("*** bob Has Joined Multi Server."));
         QVERIFY(alice.core.session().MultiMode());
         QCOMPARE(alice.core.session().RemoteName(), QString("Multi"));
@@ -115,10 +123,7 @@ private Q_SLOTS:
         QVERIFY(server.waitUntilListening());
         User alice("alice", server.port());
         User bob("bob", server.port());
-        alice.core.session().Connect();
-        QVERIFY(QTest::qWaitFor([&] { return alice.pane.hasLineStarting("*** Current Users : "); }, kWaitMs));
-        bob.core.session().Connect();
-        QVERIFY(bob.seesUsers("alice", "bob"));
+        QVERIFY(joinOneAfterTheOther(alice, bob));
 
         QTemporaryDir folder;
         QByteArray content(20000, Qt::Uninitialized);

@@ -8,20 +8,6 @@ namespace {
 
 const QByteArray kStat = "\xB6Stat\xB6";
 
-// The payloads of every message in `stream` that begins with `prefix`.
-QByteArray payloads(const QByteArray &stream, const QByteArray &prefix)
-{
-    QByteArray joined;
-    qsizetype at = stream.indexOf(prefix);
-    while (at >= 0) {
-        const qsizetype start = at + prefix.size();
-        const qsizetype next = stream.indexOf(prefix, start);
-        joined += stream.mid(start, next < 0 ? -1 : next - start);
-        at = next;
-    }
-    return joined;
-}
-
 } // namespace
 
 // Pacing of what the server sends, and the bounds that keep a flood or a

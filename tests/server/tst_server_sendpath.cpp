@@ -7,20 +7,6 @@ namespace {
 
 const QByteArray kFloodText = "\xB6Text\xB6<flood> ";
 
-// The payloads of every message in `stream` that begins with `prefix`.
-QByteArray payloads(const QByteArray &stream, const QByteArray &prefix)
-{
-    QByteArray joined;
-    qsizetype at = stream.indexOf(prefix);
-    while (at >= 0) {
-        const qsizetype start = at + prefix.size();
-        const qsizetype next = stream.indexOf(prefix, start);
-        joined += stream.mid(start, next < 0 ? -1 : next - start);
-        at = next;
-    }
-    return joined;
-}
-
 } // namespace
 
 // The way queued messages reach the system: straight to it while nothing

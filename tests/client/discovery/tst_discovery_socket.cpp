@@ -18,6 +18,19 @@ using DiscoveryTest::shownSorted;
 using DiscoveryTest::sweepUntil;
 using State = ClientDiscoverySocket::State;
 
+namespace {
+
+// The session's discovery socket, answering from loopback address 127.0.0.`host`.
+ClientDiscoverySocket *attachSocket(CoreFixture &client, int host)
+{
+    ClientDiscoverySocket *socket =
+        ClientDiscoverySocket::createForSession(client.session(), client.settings, client.pane, &client.core);
+    socket->setAnswerAddress(loopback(host));
+    return socket;
+}
+
+} // namespace
+
 // The client's one discovery socket: closed, answering or searching, and
 // when the session moves it between them.
 class DiscoverySocketTest : public QObject
@@ -81,9 +94,7 @@ void DiscoverySocketTest::answersWhileWaitingForAPeer()
 {
     CoreFixture client;
     client.settings.PortNumber = QString::number(unusedPort());
-    ClientDiscoverySocket *socket =
-        ClientDiscoverySocket::createForSession(client.session(), client.settings, client.pane, &client.core);
-    socket->setAnswerAddress(loopback(2));
+    ClientDiscoverySocket *socket = attachSocket(client, 2);
 
     client.session().Listen();
     QCOMPARE(client.session().state(), SocketState::Listening);
@@ -116,9 +127,7 @@ void DiscoverySocketTest::connectedToAServerItDoesNotAnswer()
     const auto fence = respondAs(kFenceHost, "Fence", "1");
     FakeChatServer server("¶Stat¶*** Welcome");
     CoreFixture client;
-    ClientDiscoverySocket *socket =
-        ClientDiscoverySocket::createForSession(client.session(), client.settings, client.pane, &client.core);
-    socket->setAnswerAddress(loopback(1));
+    ClientDiscoverySocket *socket = attachSocket(client, 1);
 
     // Waited for a peer first, then connected out to a server instead.
     client.settings.PortNumber = QString::number(unusedPort());
@@ -140,9 +149,7 @@ void DiscoverySocketTest::connectDialogClosesIt()
 {
     CoreFixture client;
     client.settings.PortNumber = QString::number(unusedPort());
-    ClientDiscoverySocket *socket =
-        ClientDiscoverySocket::createForSession(client.session(), client.settings, client.pane, &client.core);
-    socket->setAnswerAddress(loopback(2));
+    ClientDiscoverySocket *socket = attachSocket(client, 2);
 
     client.session().Listen();
     QCOMPARE(socket->state(), State::Answering);
@@ -161,9 +168,7 @@ void DiscoverySocketTest::busyProbePortIsToldInThePane()
     QVERIFY(holder.bind(loopback(2), Discovery::ProbePort));
     CoreFixture client;
     client.settings.PortNumber = QString::number(unusedPort());
-    ClientDiscoverySocket *socket =
-        ClientDiscoverySocket::createForSession(client.session(), client.settings, client.pane, &client.core);
-    socket->setAnswerAddress(loopback(2));
+    ClientDiscoverySocket *socket = attachSocket(client, 2);
 
     client.session().Listen();
     QCOMPARE(socket->state(), State::Closed);

@@ -60,3 +60,16 @@ bool TestClient::waitForClose(int timeoutMs)
 {
     return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, timeoutMs);
 }
+
+QByteArray payloads(const QByteArray &stream, const QByteArray &prefix)
+{
+    QByteArray joined;
+    qsizetype at = stream.indexOf(prefix);
+    while (at >= 0) {
+        const qsizetype start = at + prefix.size();
+        const qsizetype next = stream.indexOf(prefix, start);
+        joined += stream.mid(start, next < 0 ? -1 : next - start);
+        at = next;
+    }
+    return joined;
+}

@@ -61,3 +61,7 @@ private:
     bool m_closesWhenTold = false;
     bool m_closedByPeer = false;
 };
+
+// The payloads of every message in `stream` that begins with `prefix`, joined:
+// what a flood's lines add up to however the server cut them into messages.
+QByteArray payloads(const QByteArray &stream, const QByteArray &prefix);
