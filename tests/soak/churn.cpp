@@ -63,8 +63,9 @@ int runChurn(const SoakTarget &target, const ChurnOptions &options)
         return verdict.finish("churn");
     }
     runner.waitQuiet(kQuietMs, nowNs() + kSettleDeadlineNs);
-    const int filesBefore = server.openFiles();
-    const int socketsBefore = server.openSockets();
+    const ServerWatch::OpenFiles openBefore = server.openFiles();
+    const int filesBefore = openBefore.all;
+    const int socketsBefore = openBefore.sockets;
     const std::int64_t rssBefore = server.rssKb();
 
     // The churn: every client that ends starts the next cycle.
@@ -137,8 +138,9 @@ int runChurn(const SoakTarget &target, const ChurnOptions &options)
     // Every leave handled: the server lists the probe alone.
     const bool settled = probe.waitForNames({"probe"}, nowNs() + kSettleDeadlineNs);
     runner.waitQuiet(kQuietMs, nowNs() + kSettleDeadlineNs);
-    const int filesAfter = server.openFiles();
-    const int socketsAfter = server.openSockets();
+    const ServerWatch::OpenFiles openAfter = server.openFiles();
+    const int filesAfter = openAfter.all;
+    const int socketsAfter = openAfter.sockets;
     const std::int64_t rssAfter = server.rssKb();
     std::printf("[%s] after the churn the server lists: %s\n", tag, joinNames(probe.lastNames()).c_str());
     std::printf("[%s] open files %d before, %d after (sockets %d, %d); RSS %.1f MB before, %.1f MB after\n", tag,

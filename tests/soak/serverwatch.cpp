@@ -23,39 +23,25 @@ bool ServerWatch::alive() const
     return sampleProcess(m_pid).ok;
 }
 
-int ServerWatch::openFiles() const
+ServerWatch::OpenFiles ServerWatch::openFiles() const
 {
     const std::string dirPath = "/proc/" + std::to_string(m_pid) + "/fd";
     DIR *dir = opendir(dirPath.c_str());
     if (!dir)
-        return -1;
-    int count = 0;
-    while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            ++count;
-    }
-    closedir(dir);
-    return count;
-}
-
-int ServerWatch::openSockets() const
-{
-    const std::string dirPath = "/proc/" + std::to_string(m_pid) + "/fd";
-    DIR *dir = opendir(dirPath.c_str());
-    if (!dir)
-        return -1;
-    int count = 0;
+        return {};
+    OpenFiles open{0, 0};
     char target[PATH_MAX];
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
+        ++open.all;
         const std::string link = dirPath + "/" + entry->d_name;
         const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
         if (n > 0 && std::strncmp(target, "socket:", 7) == 0)
-            ++count;
+            ++open.sockets;
     }
     closedir(dir);
-    return count;
+    return open;
 }
 
 std::int64_t ServerWatch::rssKb() const

@@ -14,10 +14,14 @@ public:
     }
 
     bool alive() const;
-    // Entries of /proc/PID/fd; -1 when they cannot be read.
-    int openFiles() const;
-    // The open files that are sockets.
-    int openSockets() const;
+    // Entries of /proc/PID/fd, and how many of them are sockets; both -1
+    // when they cannot be read.
+    struct OpenFiles
+    {
+        int all = -1;
+        int sockets = -1;
+    };
+    OpenFiles openFiles() const;
     std::int64_t rssKb() const;
 
     // Samples the memory when at least the sampling interval has passed since
