@@ -14,7 +14,10 @@ ChatSession::ChatSession(ClientSettings &settings, PaneSink &pane, QObject *pare
     : QObject(parent)
     , m_settings(settings)
     , m_pane(pane, settings)
+    , m_incoming({kMaxHeldBytes, kMessageQuietMs})
 {
+    connect(&m_incoming, &TimedAssembler::messageReady, this,
+            [this](const QByteArray &message) { Q_EMIT messageArrived(Cp1252::decode(message)); });
     m_statusTimer.setInterval(kStatusIntervalMs);
     m_announceTimer.setInterval(kAnnounceIntervalMs);
     m_reconnectTimer.setInterval(kReconnectDelayMs);
@@ -133,6 +136,7 @@ void ChatSession::applyLoadedSettings()
 void ChatSession::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
+    m_incoming.clear();
     socket->setReadBufferSize(kMaxReadBytes);
     connect(socket, &QIODevice::readyRead, this, &ChatSession::readArrived);
     connect(socket, &QAbstractSocket::disconnected, this, &ChatSession::remoteClosed);
@@ -164,6 +168,8 @@ void ChatSession::retireSocket(QTcpSocket *socket)
 
 void ChatSession::closeChatSocket()
 {
+    // What arrived is shown, even the part of a message still held.
+    m_incoming.flush();
     if (m_server) {
         m_server->disconnect(this);
         m_server->close();
@@ -423,10 +429,7 @@ void ChatSession::readArrived()
 {
     if (!m_socket)
         return;
-    const QByteArray bytes = m_socket->readAll();
-    if (bytes.isEmpty())
-        return;
-    Q_EMIT messageArrived(Cp1252::decode(bytes));
+    m_incoming.take(m_socket->readAll());
 }
 
 void ChatSession::remoteClosed()

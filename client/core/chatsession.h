@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panewriter.h"
+#include "net/timedassembler.h"
 #include "settings/clientsettings.h"
 
 #include <QAbstractSocket>
@@ -21,7 +22,8 @@ class QTcpSocket;
 // `tcpClient` either listens (a QTcpServer) or holds a connection (a
 // QTcpSocket), never both: accepting a connection ends the listening.
 // Toolbar visibility and the status text live here; the window mirrors them.
-// Every read of the connection leaves as one messageArrived.
+// What the connection reads is put together into whole messages, each of
+// which leaves as one messageArrived.
 class ChatSession : public QObject
 {
     Q_OBJECT
@@ -38,9 +40,18 @@ public:
     static constexpr int kAnnounceIntervalMs = 1000;
     // autorectimer: the pause between a session's end and the next attempt.
     static constexpr int kReconnectDelayMs = 3000;
-    // The most one read of the connection takes; a longer burst is handled as
-    // several messages, as the protocol already allows for a split message.
+    // The most one read of the connection takes; longer messages are put
+    // together from several reads.
     static constexpr qint64 kMaxReadBytes = 64 * 1024;
+    // Bytes longer than one segment are held until the connection has been
+    // quiet this long, so a message that arrives in pieces is handled whole.
+    // The server leaves at least 8 ms between two messages to a client, so
+    // its messages stay apart whenever the client keeps up with them.
+    static constexpr qint64 kMessageQuietMs = 4;
+    // The most held as one message: messages that arrive together while the
+    // client is busy stay together up to this, as the protocol reads them;
+    // past it they are handed on in pieces, none of them lost.
+    static constexpr qsizetype kMaxHeldBytes = 1024 * 1024;
     // How long a closed connection may take to hand over what was still being
     // sent before it is cut.
     static constexpr int kCloseFlushTimeoutMs = 5000;
@@ -106,7 +117,7 @@ public:
     static std::optional<QString> statusForState(int state);
 
 Q_SIGNALS:
-    // One read of the connection, decoded, as one message.
+    // One whole message of the connection, decoded.
     void messageArrived(const QString &message);
     void pictureShownChanged(ChatSession::Picture picture, bool shown);
     void statusTextChanged(const QString &text);
@@ -146,6 +157,7 @@ private:
 
     QPointer<QTcpServer> m_server;
     QPointer<QTcpSocket> m_socket;
+    TimedAssembler m_incoming;
     int m_lastReportedState = 0;
 
     QTimer m_statusTimer;    // statustimer

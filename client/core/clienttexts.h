@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/protocol.h"
+
 #include <QString>
 
 // The client's own lines in the chat pane and in its status line, defined once.
@@ -55,6 +57,15 @@ inline const QString SubmittedOperatorPassword = QStringLiteral("*** Submitted O
 inline const QString AttemptingToKick = QStringLiteral("*** Attempting To Kick ");
 inline const QString AttemptingToKickBan = QStringLiteral("*** Attempting To Kick/Ban ");
 inline const QString SentWakeUpCall = QStringLiteral("*** Sent Wake Up Call");
+
+// ---- length of what is sent
+// A paste that would make the input line or the message box hold more than
+// one message can carry; the box keeps what it had.
+inline const QString TooLongToPaste =
+    QStringLiteral("Not Pasted: A Message Can Hold At Most %1 Characters.").arg(Wire::MaxTextLength);
+// A message longer than a receiver takes at once; nothing is sent.
+inline const QString TooLongToSend =
+    QStringLiteral("*** Not Sent: A Message Can Hold At Most %1 Characters.").arg(Wire::MaxTextLength);
 
 // ---- input-line commands
 inline const QString GameCommand = QStringLiteral("/tttz0r");

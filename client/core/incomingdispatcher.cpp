@@ -5,6 +5,8 @@
 #include "core/waveplayer.h"
 #include "net/protocol.h"
 
+#include <utility>
+
 namespace {
 
 using Colour = ClientSettings::Colour;
@@ -26,6 +28,9 @@ IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSetting
 
 void IncomingDispatcher::dispatch(const QString &message)
 {
+    if (message.isEmpty())
+        return;
+    const std::optional<TextStyle> before = std::exchange(m_lastText, std::nullopt);
     if (message == Peer::GameInvite) {
         Q_EMIT startTicTacToeRequested(kInvitedRole);
         return;
@@ -38,8 +43,6 @@ void IncomingDispatcher::dispatch(const QString &message)
         Q_EMIT startReceiveRequested(m_session.RemoteHostIP(), Transfer::ControlPort);
         return;
     }
-    if (message.isEmpty())
-        return;
     if (message.front() == Wire::ServerMarker) {
         using Picture = ChatSession::Picture;
         if (!m_session.isShown(Picture::picop) && !m_session.isShown(Picture::pickick)) {
@@ -51,9 +54,20 @@ void IncomingDispatcher::dispatch(const QString &message)
         HandleServerMessage(message);
         return;
     }
-    if (message.front() == Wire::PeerMarker)
+    if (message.front() == Wire::PeerMarker) {
         peerMessage(message);
-    // Anything else is no message of either protocol.
+        return;
+    }
+    // No message of either protocol begins like this: it is the rest of the
+    // message before it.
+    m_lastText = before;
+    continueText(message);
+}
+
+void IncomingDispatcher::continueText(const QString &piece)
+{
+    if (m_lastText)
+        m_pane.line(m_lastText->colour, m_lastText->bold, piece);
 }
 
 void IncomingDispatcher::peerMessage(const QString &message)
@@ -65,6 +79,7 @@ void IncomingDispatcher::peerMessage(const QString &message)
         const QString name = message.mid(Peer::NickPrefix.size());
         m_session.setRemoteName(name);
         m_pane.statusLine(ClientText::RemoteChangedNameTo + name);
+        m_lastText = TextStyle{Colour::ServerMessage, true};
         return;
     }
     PaneSink &pane = m_pane.sink();
@@ -75,6 +90,7 @@ void IncomingDispatcher::peerMessage(const QString &message)
     pane.setRunColour(m_pane.colour(Colour::RemoteText));
     pane.append(message.mid(1));
     pane.append(Pane::LineEnd);
+    m_lastText = TextStyle{Colour::RemoteText, false};
 }
 
 void IncomingDispatcher::wakeUp()
@@ -106,6 +122,7 @@ void IncomingDispatcher::HandleServerMessage(const QString &message)
         endedByServer(ClientText::YouAreBanned);
     } else if (is(Wire::NoSuchFileUserTag)) {
         m_pane.statusLine(rest);
+        m_lastText = TextStyle{Colour::ServerMessage, true};
     } else if (is(Wire::FileOfferTag)) {
         Q_EMIT startReceiveRequested(rest, Transfer::ControlPort);
         m_pane.statusLine(ClientText::FileSendRequested);
@@ -130,12 +147,16 @@ void IncomingDispatcher::HandleServerMessage(const QString &message)
         m_pane.statusLine(ClientText::GivenOperatorStatus);
     } else if (is(Wire::OwnTextTag)) {
         m_pane.lineInColourOnly(Colour::NormalText, rest);
+        m_lastText = TextStyle{Colour::NormalText, false};
     } else if (is(Wire::TextTag)) {
         m_pane.lineInColourOnly(Colour::RemoteText, rest);
+        m_lastText = TextStyle{Colour::RemoteText, false};
     } else if (is(Wire::PrivateMsgTag) || is(Wire::ServerMsgTag)) {
         m_pane.lineInColourOnly(Colour::Message, rest);
+        m_lastText = TextStyle{Colour::Message, false};
     } else if (is(Wire::StatTag)) {
         m_pane.statusLine(rest);
+        m_lastText = TextStyle{Colour::ServerMessage, true};
     }
     // Any other tag: nothing shown.
 }

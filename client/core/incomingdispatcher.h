@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class ChatSession;
 class ClientSettings;
 class WavePlayer;
@@ -23,7 +25,9 @@ public:
     IncomingDispatcher(ChatSession &session, const ClientSettings &settings, PaneSink &pane, WavePlayer *player,
                        QObject *parent = nullptr);
 
-    // One read of the connection, handled as one message.
+    // One message of the connection. A piece that begins inside a message
+    // (neither "¥" nor "¶" nor a marker: the rest of a message that arrived
+    // later than its start) continues the text of the message before it.
     void dispatch(const QString &message);
 
 Q_SIGNALS:
@@ -33,7 +37,16 @@ Q_SIGNALS:
     void startTicTacToeRequested(int role);
 
 private:
+    // How the text of the last message was shown, for a piece of it that
+    // arrives on its own.
+    struct TextStyle
+    {
+        ClientSettings::Colour colour;
+        bool bold;
+    };
+
     void HandleServerMessage(const QString &message);
+    void continueText(const QString &piece);
     void peerMessage(const QString &message);
     void wakeUp();
     // The server has ended the session (kick, ban, full): the connection is
@@ -44,4 +57,5 @@ private:
     const ClientSettings &m_settings;
     PaneWriter m_pane;
     WavePlayer *m_player;
+    std::optional<TextStyle> m_lastText;
 };

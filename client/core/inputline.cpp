@@ -48,6 +48,11 @@ InputLine::AfterEnter InputLine::enter(const QString &line)
         m_pane.statusLine(ClientText::NotConnectedFullStop);
         return AfterEnter::KeepText;
     }
+    // A server would read a longer line as two messages, the second as chat.
+    if (line.size() > Wire::MaxTextLength) {
+        m_pane.statusLine(ClientText::TooLongToSend);
+        return AfterEnter::KeepText;
+    }
     QString message = line;
     if (!m_session.MultiMode()) {
         PaneSink &pane = m_pane.sink();
@@ -62,4 +67,9 @@ InputLine::AfterEnter InputLine::enter(const QString &line)
     }
     m_session.send(message);
     return AfterEnter::ClearText;
+}
+
+void InputLine::pasteRefused()
+{
+    m_pane.statusLine(QStringLiteral("*** ") + ClientText::TooLongToPaste);
 }

@@ -25,6 +25,10 @@ public:
     // Handles the line as typed; the window clears the box on ClearText.
     AfterEnter enter(const QString &line);
 
+    // The box refused a paste that would have made the line longer than a
+    // message can be: the pane says so.
+    void pasteRefused();
+
 Q_SIGNALS:
     // "/tttz0r": `StartTicTacToe` with role 1, the inviting side. The game
     // sends the invitation, or says "*** Not Connected." itself.

@@ -55,7 +55,13 @@ void OutgoingCommands::sendPrivateMessage(const QString &recipient, const QStrin
         m_pane.statusLine(ClientText::NotConnected);
         return;
     }
-    m_session.send(Wire::MsgPrefix + recipient + u' ' + text);
+    const QString message = Wire::MsgPrefix + recipient + u' ' + text;
+    // Longer, and a server would read its end as a chat line to everybody.
+    if (text.size() > Wire::MaxTextLength || message.size() > Wire::MaxMessageLength) {
+        m_pane.statusLine(ClientText::TooLongToSend);
+        return;
+    }
+    m_session.send(message);
     m_pane.line(Colour::Message, true, ClientText::MsgTo + recipient + QStringLiteral(": ") + text);
 }
 

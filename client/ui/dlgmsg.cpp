@@ -1,12 +1,15 @@
 #include "dlgmsg.h"
 
+#include "boundedplaintextedit.h"
+#include "core/clienttexts.h"
 #include "dialogbuttons.h"
+#include "net/protocol.h"
+#include "ui/notice.h"
 #include "ui/dialogstyle.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,12 +36,16 @@ dlgmsg::dlgmsg(const QString &selectedText, QWidget *parent)
 
     auto *contentsLabel = new QLabel(QStringLiteral("Message Contents"), this);
     DialogStyle::makeBold(*contentsLabel);
-    m_text2 = new QPlainTextEdit(this);
+    m_text2 = new BoundedPlainTextEdit(Wire::MaxTextLength, this);
     m_text2->setObjectName(QStringLiteral("Text2"));
     m_text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text2->setTabChangesFocus(true);
     m_text2->setFixedSize(kMessageWidthPx, kMessageHeightPx);
     m_text2->installEventFilter(this);
+    connect(m_text2, &BoundedPlainTextEdit::inputRejected, this, [this] {
+        Notice tooLong(QStringLiteral("Too Long"), ClientText::TooLongToPaste, this);
+        tooLong.exec();
+    });
     contentsLabel->setBuddy(m_text2);
 
     layout->addWidget(toLabel);

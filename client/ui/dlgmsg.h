@@ -2,15 +2,18 @@
 
 #include <QDialog>
 
+class BoundedPlainTextEdit;
+
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // "Send A Message": a private message to one user of the server. The
 // recipient starts as the text selected in the chat pane.
 //
 // Enter in the message presses "OK", as it does everywhere in the dialog;
-// Ctrl+Enter or Shift+Enter starts a new line of the message.
+// Ctrl+Enter or Shift+Enter starts a new line of the message. The message
+// takes no more than one message can carry; a longer paste is refused with
+// a note.
 class dlgmsg : public QDialog
 {
     Q_OBJECT
@@ -23,7 +26,7 @@ public:
     QString message() const;
 
     QLineEdit *recipientBox() const { return m_text1; }
-    QPlainTextEdit *messageBox() const { return m_text2; }
+    BoundedPlainTextEdit *messageBox() const { return m_text2; }
     QPushButton *okButton() const { return m_ok; }
 
 protected:
@@ -31,6 +34,6 @@ protected:
 
 private:
     QLineEdit *m_text1 = nullptr;
-    QPlainTextEdit *m_text2 = nullptr;
+    BoundedPlainTextEdit *m_text2 = nullptr;
     QPushButton *m_ok = nullptr;
 };

@@ -12,6 +12,8 @@
 #include "erport.h"
 #include "frmop.h"
 #include "frmopt.h"
+#include "lengthvalidator.h"
+#include "net/protocol.h"
 #include "settings/clientchatlog.h"
 #include "sidechannels.h"
 #include "startupsplash.h"
@@ -61,6 +63,10 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     m_send = new QLineEdit(m_area);
     m_send->setObjectName(QStringLiteral("txtSend"));
     m_send->setToolTip(QStringLiteral("Type In Here"));
+    // A paste longer than one message is refused whole, with a note, rather
+    // than cut short without a word.
+    m_send->setMaxLength(LengthValidator::kLineEditLength);
+    m_send->setValidator(new LengthValidator(Wire::MaxTextLength, m_send));
     m_status = new QLabel(m_area);
     m_status->setObjectName(QStringLiteral("txtstatus"));
     m_status->setTextFormat(Qt::PlainText);
@@ -215,6 +221,7 @@ void FrmClient::connectCore()
     connect(&m_core->inputLine(), &InputLine::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 
     connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
+    connect(m_send, &QLineEdit::inputRejected, &m_core->inputLine(), &InputLine::pasteRefused);
     connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
     mirrorSession();
 }

@@ -63,6 +63,17 @@ inline const QString FreeSlotName = QStringLiteral("Not Connected");
 constexpr quint16 DefaultChatPort = 1001;
 constexpr qsizetype MaxNameLength = 8;
 
+// The most text a user sends at once: the input line and the message box hold
+// no more. Receivers handle a message of this much text with its command or
+// tag in front.
+constexpr qsizetype MaxTextLength = 32767;
+// Room for the longest command or tag that carries such a text, with a name
+// in it: "/msg " + name + " ", "¶NMsg¶Msg From " + name + " : ".
+constexpr qsizetype MaxPrefixLength = 32;
+// The largest message either program sends, and the most a receiver holds
+// together as one message.
+constexpr qsizetype MaxMessageLength = MaxTextLength + MaxPrefixLength;
+
 } // namespace Wire
 
 // Between two clients on the chat connection.

@@ -1,7 +1,7 @@
 #include "chatserver.h"
 
 #include "banlist.h"
-#include "net/cp1252.h"
+#include "clientreader.h"
 #include "net/protocol.h"
 #include "net/socketstate.h"
 #include "outboxes.h"
@@ -36,15 +36,6 @@ std::optional<qulonglong> parseDigits(const QString &text)
     return ok ? value : std::numeric_limits<qulonglong>::max();
 }
 
-// Everything the socket holds. read() of all that is there takes the
-// socket's buffer along; readAll() copies and leaves a 16 KB buffer behind
-// in every socket that has ever been read, which a server with a thousand
-// quiet clients would carry for nothing.
-QByteArray takeAvailable(QTcpSocket &socket)
-{
-    return socket.read(socket.bytesAvailable());
-}
-
 } // namespace
 
 ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes &outboxes, ServerPane &pane,
@@ -58,10 +49,11 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
     , m_bans(bans)
     , m_limits(limits)
     , m_turnAways(new TurnAways(limits, this))
+    , m_reader(new ClientReader(slotTable, outboxes, limits, this))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
-    // Both queued: neither may run inside the send or the dispatch that
-    // caused it.
+    connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
+    // Queued: it may not run inside the send or the dispatch that caused it.
     connect(
         &m_outboxes, &Outboxes::clientOverloaded, this,
         [this](int slot) {
@@ -69,13 +61,6 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
             // freed, even taken by a newcomer, since.
             if (m_slots.at(slot).cutPending)
                 disconnectClient(slot);
-        },
-        Qt::QueuedConnection);
-    connect(
-        &m_outboxes, &Outboxes::readingPausedChanged, this,
-        [this](bool paused) {
-            if (!paused)
-                resumeReading();
         },
         Qt::QueuedConnection);
 }
@@ -248,13 +233,14 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     s.cutPending = false;
     const quint32 generation = ++s.generation;
     m_outboxes.clear(slot);
+    m_reader->startSlot(slot);
 
     socket->setReadBufferSize(m_limits.readBufferBytes);
     // Each paced message leaves in its own segment at once. With Nagle's
     // delay a message could wait for the client's delayed acknowledgement
     // and then travel, and be read, together with the next one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { readClient(slot); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { m_reader->readClient(slot); });
     // Queued, so a close found while sending never runs inside that send.
     connect(
         socket, &QTcpSocket::stateChanged, this,
@@ -274,50 +260,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     // Whatever arrived with the connection is read now: readyRead has fired
     // before the slot listened.
     if (socket->bytesAvailable() > 0)
-        readClient(slot);
-}
-
-void ChatServer::readClient(int slot)
-{
-    if (m_outboxes.isReadingPaused()) {
-        m_unreadDuringPause = true;
-        return; // left in the socket; TCP slows the sender meanwhile
-    }
-    // Clients left unread by a pause are taken up in turn first: a flooder
-    // whose data keeps arriving would otherwise be read ahead of them every
-    // time, and bring the pause back before their turn.
-    if (m_unreadDuringPause) {
-        resumeReading();
-        return;
-    }
-    takeClientData(slot);
-}
-
-void ChatServer::takeClientData(int slot)
-{
-    QTcpSocket *socket = m_slots.at(slot).socket;
-    if (!socket)
-        return;
-    const QByteArray bytes = takeAvailable(*socket);
-    if (!bytes.isEmpty())
-        Q_EMIT clientData(slot, Cp1252::decode(bytes));
-}
-
-void ChatServer::resumeReading()
-{
-    const int count = m_slots.slotCount();
-    const int first = m_resumeCursor;
-    for (int step = 0; step < count; ++step) {
-        if (m_outboxes.isReadingPaused())
-            return; // the rest wait for the next resume, from here on
-        const int slot = (first - 1 + step) % count + 1;
-        const QTcpSocket *socket = m_slots.at(slot).socket;
-        if (socket && socket->bytesAvailable() > 0) {
-            m_resumeCursor = slot % count + 1;
-            takeClientData(slot);
-        }
-    }
-    m_unreadDuringPause = false;
+        m_reader->readClient(slot);
 }
 
 void ChatServer::disconnectClient(int slot)
@@ -342,8 +285,9 @@ void ChatServer::onClientClosed(int slot, quint32 generation)
         return; // already handled, or the slot has a new client by now
 
     // What the client sent before it went is handled before its leave.
-    if (s.socket->bytesAvailable() > 0)
-        Q_EMIT clientData(slot, Cp1252::decode(takeAvailable(*s.socket)));
+    m_reader->drain(slot);
+    if (s.generation != generation || !s.socket)
+        return; // the last message ended the connection itself
 
     Q_EMIT clientLeaving(slot, s.name);
     if (m_panel.selectedSlot() == slot) {
@@ -364,6 +308,7 @@ void ChatServer::freeSlot(int slot)
         socket->deleteLater();
     }
     m_outboxes.clear(slot);
+    m_reader->forget(slot);
     s.cutPending = false;
     m_slots.setName(slot, Wire::FreeSlotName);
     m_slots.setShown(slot, false);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class BanList;
+class ClientReader;
 class Outboxes;
 class PanelState;
 class ServerPane;
@@ -17,11 +18,11 @@ class SlotTable;
 class TurnAways;
 
 // The chat service: the listening socket ("sckServer"(0)), admission of every
-// incoming connection into a slot or its turn-away, reading what clients
-// send, and freeing a slot when its client goes.
+// incoming connection into a slot or its turn-away, and freeing a slot when
+// its client goes. Its ClientReader reads what the clients send.
 //
-// It hands what it reads on as clientData and asks for the leave notice with
-// clientLeaving; the server core connects both to the dispatcher.
+// It hands every whole message on as clientData and asks for the leave notice
+// with clientLeaving; the server core connects both to the dispatcher.
 class ChatServer : public QObject
 {
     Q_OBJECT
@@ -83,7 +84,7 @@ Q_SIGNALS:
     // The chat service stopped listening.
     void chatServiceStopped();
 
-    // One read from a client, decoded: one message for the dispatcher.
+    // One whole message from a client, decoded, for the dispatcher.
     void clientData(int slot, const QString &text);
     // A client went away; its leave is to be announced under `name`. The
     // slot is freed right after.
@@ -101,11 +102,8 @@ private:
     void onNewConnection();
     void admit(QTcpSocket *socket);
     void AdmitConnection(int slot, Admission kind, QTcpSocket *socket);
-    void readClient(int slot);
-    void takeClientData(int slot);
     void onClientClosed(int slot, quint32 generation);
     void freeSlot(int slot);
-    void resumeReading();
     int userLimitFromSettings();
 
     ServerSettings &m_settings;
@@ -117,13 +115,8 @@ private:
     const ServerLimits &m_limits;
     QTcpServer m_listener;
     TurnAways *m_turnAways;
+    ClientReader *m_reader;
     int m_activeUserLimit = 0;
-    // Where the next resume of reading starts: it takes up the clients in
-    // turn, so a few flooders low in the table cannot keep the pause coming
-    // back before a quiet client further down is ever read.
-    int m_resumeCursor = 1;
-    // Some client's data arrived during a pause and may not be read yet.
-    bool m_unreadDuringPause = false;
     std::optional<quint16> m_portOverride;
     QHostAddress m_listenAddress = QHostAddress::Any;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bgr.h"
+#include "net/messageassembler.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +28,9 @@ struct ClientSlot
 {
     // The connection; null while the slot is free and for slot 0.
     QTcpSocket *socket = nullptr;
+
+    // What the client has sent of a message that is not yet complete.
+    MessageAssembler assembler;
 
     // Messages waiting for their tick, encoded, oldest first. A message meant
     // for many slots is shared, not copied.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/protocol.h"
+
 #include <QtGlobal>
 
 // Every bound the server core keeps. The constants are the defaults the
@@ -24,10 +26,22 @@ struct ServerLimits
     // server closes the connection itself and goes on.
     static constexpr int kKickWaitMs = 10'000;
 
-    // Bytes taken from one client and not yet handled. Chat lines are short;
-    // a client that sends more is read in pieces, and once the buffer is full
-    // TCP makes the client wait.
+    // Bytes one read takes from a client's socket. A longer message is read
+    // in pieces and put together again before it is handled; while the
+    // buffer is full TCP makes the client wait.
     static constexpr qint64 kReadBufferBytes = 8 * 1024;
+
+    // The most a client's message may hold: the longest text with its
+    // command. It bounds what one client can make the server hold; what a
+    // client sends beyond it without a pause is handled in pieces this long.
+    static constexpr qsizetype kMaxMessageBytes = Wire::MaxMessageLength;
+
+    // A long message reaches the server in several segments, the later ones
+    // up to a round trip after the first (a connection that has been idle
+    // starts slowly again). A client's bytes longer than one segment are
+    // held until its connection has been quiet this long, then handled as
+    // one message. Short messages are handled at once; only long ones wait.
+    static constexpr qint64 kMessageQuietMs = 50;
 
     // Queued outbox data (all clients together) above which the server stops
     // taking data from clients, so a flood slows its sender instead of
@@ -52,6 +66,8 @@ struct ServerLimits
     int maxPendingTurnAways = kMaxPendingTurnAways;
     int kickWaitMs = kKickWaitMs;
     qint64 readBufferBytes = kReadBufferBytes;
+    qsizetype maxMessageBytes = kMaxMessageBytes;
+    qint64 messageQuietMs = kMessageQuietMs;
     qint64 outboxHighWaterBytes = kOutboxHighWaterBytes;
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;

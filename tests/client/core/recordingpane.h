@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QThread>
 
 #include <optional>
 
@@ -25,6 +26,8 @@ public:
     {
         if (text.isEmpty())
             return;
+        if (m_delayPerLongAppendMs > 0 && text.size() >= kLongAppend)
+            QThread::msleep(m_delayPerLongAppendMs);
         if (!m_runs.isEmpty() && m_runs.last().colour == m_colour && m_runs.last().bold == m_bold)
             m_runs.last().text += text;
         else
@@ -40,6 +43,9 @@ public:
     QString selectedText() const override { return m_selection; }
 
     void setSelectedText(const QString &text) { m_selection = text; }
+    // Makes every append of a long text take this long, as a window laying
+    // out a long line does, so messages pile up behind it.
+    void setDelayPerLongAppend(int ms) { m_delayPerLongAppendMs = ms; }
     const QList<Run> &runs() const { return m_runs; }
     bool bold() const { return m_bold; }
 
@@ -86,9 +92,12 @@ public:
     }
 
 private:
+    static constexpr qsizetype kLongAppend = 1000;
+
     QList<Run> m_runs;
     QString m_text;
     QString m_selection;
     Bgr m_colour = 0;
     bool m_bold = false;
+    int m_delayPerLongAppendMs = 0;
 };
