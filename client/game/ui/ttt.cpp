@@ -42,9 +42,9 @@ constexpr int kLabelBottomMarginTwips = kBoardLeftTwips;
 const QStringList &labelTexts()
 {
     using namespace GameText;
-    static const QStringList texts{Play,       WaitingForOtherPlayer, ConnectingToOtherPlayer, WaitingOnRemoteFirst,
-                                   YourTurnFirst, RemotePlayersTurn,  YourTurn,                YouWin,
-                                   RemoteWins, CatsGame,              LosersGoFirst,           WaitingOnRemote};
+    static const QStringList texts{Play,          WaitingForOtherPlayer, ConnectingToOtherPlayer, WaitingOnRemoteFirst,
+                                   YourTurnFirst, RemotePlayersTurn,     YourTurn,                YouWin,
+                                   RemoteWins,    CatsGame,              LosersGoFirst,           WaitingOnRemote};
     return texts;
 }
 

@@ -209,7 +209,8 @@ void TestXwinGame::textFitsAtEveryFontSize()
     for (const QString &text : texts) {
         label->setText(text);
         const QSize needed(label->minimumSizeHint().width(), label->heightForWidth(label->width()));
-        QVERIFY2(label->size().expandedTo(needed) == label->size(), qPrintable(text + QString(" %1x%2 in %3x%4").arg(needed.width()).arg(needed.height()).arg(label->width()).arg(label->height())));
+        QVERIFY2(label->size().expandedTo(needed) == label->size(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2x%3").arg(text).arg(needed.width()).arg(needed.height())));
     }
     QPushButton *button = window.playAgainButton();
     QVERIFY(window.rect().contains(button->geometry()));
