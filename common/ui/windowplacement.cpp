@@ -124,6 +124,8 @@ int ShowModalOverMain(QDialog &dialog, QWidget &main, const std::function<QStrin
     // At start other windows may still come up over the dialog, the main
     // window among them: the dialog goes on top once it is shown.
     QTimer::singleShot(0, &dialog, [&dialog] {
+        if (!dialog.isVisible())
+            return;
         dialog.raise();
         dialog.activateWindow();
     });
