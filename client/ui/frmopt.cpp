@@ -7,6 +7,7 @@
 #include "net/protocol.h"
 #include "settings/clientsettings.h"
 #include "ui/dialogstyle.h"
+#include "ui/digitsvalidator.h"
 #include "ui/dlgchgdir.h"
 #include "ui/dlgwav.h"
 
@@ -81,6 +82,8 @@ frmopt::frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
         setWindowIcon(parent->window()->windowIcon());
     buildControls();
     loadControls();
+    // Given once the stored port is shown, so that it is shown as it is.
+    m_portNumText->setValidator(new DigitsValidator(m_portNumText));
 }
 
 QRadioButton *frmopt::startOption(int index) const

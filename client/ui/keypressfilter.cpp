@@ -1,5 +1,7 @@
 #include "keypressfilter.h"
 
+#include "ui/editingshortcuts.h"
+
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -42,13 +44,12 @@ bool KeyPressFilter::accepts(Rule rule, const QKeyEvent &event)
     case Rule::DropSpaces:
         return typed != QStringLiteral(" ");
     case Rule::DigitsAndBackspaceOnly:
-        if (event.key() == Qt::Key_Backspace)
+        if (event.key() == Qt::Key_Backspace || IsEditingShortcut(event))
             return true;
         // Delete carries a control character on some systems, yet types nothing.
         if (typed.isEmpty() || event.key() == Qt::Key_Delete)
             return true;
-        // Everything else that types something is refused, letters and
-        // blanks as much as Ctrl+V, which would paste them.
+        // Everything else that types something is refused.
         return typed.size() == 1 && isAsciiDigit(typed.front());
     }
     return true;

@@ -5,6 +5,18 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+namespace {
+
+// A reader this close to the last line still counts as reading the end.
+constexpr int kFollowSlackLines = 2;
+
+bool isAtEnd(int value, int maximum)
+{
+    return value >= maximum - kFollowSlackLines;
+}
+
+} // namespace
+
 ChatPane::ChatPane(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -14,7 +26,20 @@ ChatPane::ChatPane(QWidget *parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_runFormat.setForeground(Qt::black);
     m_runFormat.setFontWeight(QFont::Normal);
+
+    // The pane learns how many lines a long line wraps into only when it lays
+    // that line out, often after the append: when it is drawn, or when the
+    // scroll bar that the line brought up narrows the text. A reader who was
+    // at the end when the range grows is taken along to the new end.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        const bool wasAtEnd = isAtEnd(bar->value(), m_lastMaximum);
+        m_lastMaximum = maximum;
+        if (wasAtEnd)
+            bar->setValue(maximum);
+    });
 }
+
 
 void ChatPane::setRunColour(Bgr colour)
 {
@@ -33,7 +58,7 @@ void ChatPane::append(const QString &text)
     QScrollBar *bar = verticalScrollBar();
     // Follow new text only when the user is reading the end: someone scrolled
     // back to read older lines keeps his place.
-    const bool following = bar->value() >= bar->maximum() - 2;
+    const bool following = isAtEnd(bar->value(), bar->maximum());
 
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
@@ -41,6 +66,7 @@ void ChatPane::append(const QString &text)
     insertRun(cursor, text);
     cursor.endEditBlock();
 
+    // Text added to the last line may change no range; go to the end anyway.
     if (following)
         bar->setValue(bar->maximum());
     Q_EMIT contentChanged();

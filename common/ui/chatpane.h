@@ -35,4 +35,6 @@ private:
     void insertRun(QTextCursor &cursor, const QString &text);
 
     QTextCharFormat m_runFormat;
+    // The scroll range before its latest change: where the end was.
+    int m_lastMaximum = 0;
 };

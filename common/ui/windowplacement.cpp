@@ -1,10 +1,15 @@
 #include "windowplacement.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +32,15 @@ void setStaysOnTop(QWidget &window, bool on)
     } else {
         window.setWindowFlags(flags);
     }
+}
+
+// A rectangle moved as little as it takes to lie inside the area (its top
+// left corner inside, should it be larger).
+QRect keptInside(QRect rect, const QRect &area)
+{
+    rect.moveLeft(std::max(area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
+    rect.moveTop(std::max(area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height())));
+    return rect;
 }
 
 } // namespace
@@ -75,10 +89,46 @@ void SetNotTopmost(QWidget &window)
     setStaysOnTop(window, false);
 }
 
+void CentreOverOwner(QWidget &dialog, const QWidget *owner)
+{
+    if (dialog.testAttribute(Qt::WA_Moved))
+        return;
+    // The size the dialog will be shown at, as showing it would settle it.
+    dialog.ensurePolished();
+    if (QLayout *layout = dialog.layout())
+        layout->activate();
+    if (!dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
+
+    // Qt would centre a dialog on its owner itself, but it guesses the frames
+    // from the windows already shown, and it takes an owner not shown yet for
+    // one at the screen's top left: at start the dialog lands up and to the
+    // left. The inner rectangles of both are known at once, and centring one
+    // on the other holds with any frame.
+    const QWidget *ownerWindow = owner ? owner->window() : nullptr;
+    const bool ownerHasPlace = ownerWindow && (ownerWindow->isVisible() || ownerWindow->testAttribute(Qt::WA_Moved));
+    const QScreen *screen = ownerWindow ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect place(QPoint(), dialog.size());
+    place.moveCenter(ownerHasPlace ? ownerWindow->geometry().center() : area.center());
+    dialog.setGeometry(keptInside(place, area));
+}
+
 int ShowModalOverMain(QDialog &dialog, QWidget &main, const std::function<QString()> &alwaysOnTop)
 {
     if (!dialog.parentWidget())
         dialog.setParent(&main, dialog.windowFlags() | Qt::Dialog);
+    CentreOverOwner(dialog, dialog.parentWidget());
+    // At start other windows may still come up over the dialog, the main
+    // window among them: the dialog goes on top once it is shown.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        if (!dialog.isVisible())
+            return;
+        dialog.raise();
+        dialog.activateWindow();
+    });
 
     const bool liftOnTop = alwaysOnTop && alwaysOnTop() == kFlagOn;
     if (liftOnTop)

@@ -40,8 +40,17 @@ void ApplyOnTop(QWidget &window, const QString &flag);
 void SetTopmost(QWidget &window);
 void SetNotTopmost(QWidget &window);
 
+// Puts a dialog, at the size it will be shown at, in the middle of its owner:
+// of where the owner is, or of where it will be shown when it has been given
+// a place but is not shown yet (as at start). When there is no owner, or the
+// window system is still to place it, the dialog goes in the middle of the
+// screen. It stays on the screen either way. A dialog that has placed itself
+// (the splash, in the middle of the screen) keeps its place.
+void CentreOverOwner(QWidget &dialog, const QWidget *owner);
+
 // Shows a dialog modally, owned by the main window (a dialog without a parent
-// is given the main window as its parent). While the dialog is open a topmost
+// is given the main window as its parent), in the middle of it
+// (CentreOverOwner) and raised above other windows. While the dialog is open a topmost
 // main window is made normal, so the dialog can never hide behind it; when it
 // closes, the main window takes the on-top state that alwaysOnTop() reads
 // *then*, because the dialog may have changed it. Anything may happen during

@@ -5,8 +5,10 @@
 #include "frmcolors.h"
 #include "serversettings.h"
 #include "ui/dialogstyle.h"
+#include "ui/digitsvalidator.h"
 #include "ui/dlgchgdir.h"
 #include "ui/dlgwav.h"
+#include "ui/editingshortcuts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -67,6 +69,9 @@ FrmOpt::FrmOpt(ServerSettings &settings, WavePlayer &player, QWidget *parent)
     setWindowTitle(QStringLiteral("Server Options"));
     buildControls();
     loadControls();
+    // Given once the stored port is shown, so that it is shown as it is: the
+    // start-up prompt takes any characters.
+    m_port->setValidator(new DigitsValidator(m_port));
     DialogStyle::makeFixed(*this);
 }
 
@@ -292,10 +297,12 @@ void FrmOpt::accept()
 bool FrmOpt::eventFilter(QObject *watched, QEvent *event)
 {
     // The port box takes digits and backspace; other characters typed are
-    // dropped. Keys that type nothing (arrows, Enter, Delete) work as usual.
+    // dropped. Keys that type nothing (arrows, Enter, Delete) and the editing
+    // shortcuts work as usual; a paste keeps only its digits (the validator).
     if (watched == m_port && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && !IsEditingShortcut(*key)) {
             const QChar c = text.front();
             const bool typesCharacter = c.isPrint() && c != QChar(0x7F);
             if (typesCharacter && !(c >= u'0' && c <= u'9'))

@@ -13,6 +13,7 @@
 #include "userpanel.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
 #include <QLabel>
@@ -186,6 +187,55 @@ private Q_SLOTS:
         QCOMPARE(port->text(), QString("4456"));
         QTest::keyClick(port, Qt::Key_Backspace);
         QCOMPARE(port->text(), QString("445"));
+    }
+
+    // The options' port box is a normal text box for selecting, copying and
+    // pasting; whatever is pasted keeps only its digits. It starts with "1001".
+    void portBoxEditsLikeATextBoxAndKeepsDigits_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        QTest::addColumn<QString>("typedAfter");
+        QTest::addColumn<QString>("text");
+
+        const QKeySequence selectAll(QKeySequence::SelectAll);
+        const QKeySequence paste(QKeySequence::Paste);
+        QTest::newRow("select all, then type: replaces") << "" << QList{selectAll} << "1015" << "1015";
+        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << "" << "2002";
+        QTest::newRow("pasted text keeps its digits") << "port 20x02 " << QList{selectAll, paste} << "" << "2002";
+        QTest::newRow("pasted text without digits adds nothing")
+            << "abc" << QList{QKeySequence(Qt::Key_End), paste} << "" << "1001";
+    }
+    void portBoxEditsLikeATextBoxAndKeepsDigits()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QList<QKeySequence>, keys);
+        QFETCH(QString, typedAfter);
+        QFETCH(QString, text);
+        ServerSettings settings;
+        settings.PortNumber = "1001";
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QLineEdit *port = options.portBox();
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        for (const QKeySequence &key : keys)
+            QTest::keySequence(port, key);
+        QTest::keyClicks(port, typedAfter);
+
+        QCOMPARE(port->text(), text);
+    }
+
+    // The start-up prompt takes any characters, so a stored port may hold
+    // some that are not digits; the options show it as it is, and "Ok" keeps
+    // it without a note.
+    void optionsShowAStoredPortAsItIs()
+    {
+        ServerSettings settings;
+        settings.PortNumber = "10a1";
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QCOMPARE(options.portBox()->text(), QString("10a1"));
     }
 
     void onTopIsAppliedAtOnce()

@@ -162,6 +162,42 @@ private Q_SLOTS:
         QVERIFY(!f.core().chatServer().isListening());
     }
 
+    // The prompt at start opens in the middle of the server window, which
+    // has only just been shown, and above it.
+    void loadOpensThePromptCentredOverTheWindow_data()
+    {
+        QTest::addColumn<QString>("startupPosition");
+        QTest::newRow("placed by the window system") << "3";
+        QTest::newRow("top right") << "1";
+        QTest::newRow("centre") << "2";
+    }
+    void loadOpensThePromptCentredOverTheWindow()
+    {
+        QFETCH(QString, startupPosition);
+        SwinFixture f([&](ServerSettings &s) {
+            s.StartServerOnStartup = "1";
+            s.ShowPortDialog = "1";
+            s.StartupPosition = startupPosition;
+        });
+        ModalDriver driver;
+        QPoint promptCentre;
+        QPoint windowCentre;
+        bool promptActive = false;
+        driver.onModal<Startup>([&](Startup *d) {
+            promptCentre = d->geometry().center();
+            windowCentre = f.window().geometry().center();
+            QTRY_VERIFY(QApplication::activeWindow() == d);
+            promptActive = true;
+            d->cancelButton()->click();
+        });
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QVERIFY(driver.missed().isEmpty());
+        QVERIFY2((promptCentre - windowCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("prompt centre %1,%2, window centre %3,%4")
+                                .arg(promptCentre.x()).arg(promptCentre.y()).arg(windowCentre.x()).arg(windowCentre.y())));
+        QVERIFY(promptActive);
+    }
+
     void minimisingWithoutATrayIsAPlainMinimise()
     {
         SwinFixture f([](ServerSettings &s) { s.MinimizeToTray = "1"; });

@@ -2,12 +2,15 @@
 
 #include "tttcell.h"
 
+#include "game/core/gametexts.h"
 #include "ui/icons.h"
 #include "ui/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +34,41 @@ constexpr std::array<int, 3> kCellLeftsTwips{360, 1320, 2280};
 constexpr std::array<int, 3> kCellTopsTwips{360, 1440, 2400};
 constexpr QRect kLabelTwips{120, 3360, 3015, 255};
 constexpr QRect kButtonTwips{1080, 1560, 1095, 375};
+// Below the label the window keeps the margin it has beside the board.
+constexpr int kLabelBottomMarginTwips = kBoardLeftTwips;
+
+// Every text the label shows. The window fits the largest of them, so it
+// keeps its size while the games go on.
+const QStringList &labelTexts()
+{
+    using namespace GameText;
+    static const QStringList texts{Play,          WaitingForOtherPlayer, ConnectingToOtherPlayer, WaitingOnRemoteFirst,
+                                   YourTurnFirst, RemotePlayersTurn,     YourTurn,                YouWin,
+                                   RemoteWins,    CatsGame,              LosersGoFirst,           WaitingOnRemote};
+    return texts;
+}
+
+// The smallest size at which a label wrapping its text like Label1 shows
+// every one of them whole, at least minimumWidth wide. A probe label measures
+// them, so the result is what the label itself will need.
+QSize wrappedLabelSize(const QFont &font, int minimumWidth)
+{
+    QLabel probe;
+    probe.setFont(font);
+    probe.setTextFormat(Qt::PlainText);
+    probe.setWordWrap(true);
+    int width = minimumWidth;
+    for (const QString &text : labelTexts()) {
+        probe.setText(text);
+        width = std::max(width, probe.minimumSizeHint().width()); // its widest word
+    }
+    int height = 0;
+    for (const QString &text : labelTexts()) {
+        probe.setText(text);
+        height = std::max(height, probe.heightForWidth(width));
+    }
+    return {width, height};
+}
 
 } // namespace
 
@@ -42,23 +80,19 @@ ttt::ttt(TicTacToeGame *game, QWidget *parent)
 {
     setObjectName(QStringLiteral("ttt"));
     setWindowTitle(QStringLiteral("Tic Tac Toe"));
-    setFixedSize(pixels(kWindowTwips.width()), pixels(kWindowTwips.height()));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
 
-    auto *board = new QLabel(this);
-    board->setObjectName(QStringLiteral("board"));
-    board->setGeometry(pixels(kBoardLeftTwips, kBoardTopTwips, kBoardSizeTwips, kBoardSizeTwips));
-    board->setPixmap(Icons::render(Icons::ticTacToeBoardPath(), board->size(), devicePixelRatioF()));
+    m_board = new QLabel(this);
+    m_board->setObjectName(QStringLiteral("board"));
+    m_board->resize(pixels(kBoardSizeTwips), pixels(kBoardSizeTwips));
+    m_board->setPixmap(Icons::render(Icons::ticTacToeBoardPath(), m_board->size(), devicePixelRatioF()));
 
     for (int place = 1; place <= TicTacToeRules::CellCount; ++place) {
         auto *cell = new TttCell(place, this);
-        const int row = (place - 1) / 3;
-        const int column = (place - 1) % 3;
-        cell->setGeometry(pixels(kCellLeftsTwips[column], kCellTopsTwips[row], kCellSizeTwips, kCellSizeTwips));
         cell->setMark(game->cell(place));
         connect(cell, &TttCell::clicked, this, [this](int clicked) {
             if (m_game)
@@ -71,19 +105,58 @@ ttt::ttt(TicTacToeGame *game, QWidget *parent)
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setGeometry(pixels(kLabelTwips.left(), kLabelTwips.top(), kLabelTwips.width(), kLabelTwips.height()));
+    m_label->setWordWrap(true);
 
     m_playAgain = new QPushButton(QStringLiteral("Play Again"), this);
     m_playAgain->setObjectName(QStringLiteral("Command3"));
-    m_playAgain->setGeometry(
-        pixels(kButtonTwips.left(), kButtonTwips.top(), kButtonTwips.width(), kButtonTwips.height()));
     m_playAgain->setVisible(game->playAgainVisible());
+    placeControls();
 
     connect(game, &TicTacToeGame::cellChanged, this, &ttt::showCell);
     connect(game, &TicTacToeGame::labelChanged, m_label, &QLabel::setText);
     connect(game, &TicTacToeGame::playAgainVisibleChanged, m_playAgain, &QPushButton::setVisible);
     connect(game, &TicTacToeGame::closed, this, &ttt::finish);
     connect(m_playAgain, &QPushButton::clicked, game, &TicTacToeGame::playAgain);
+}
+
+void ttt::placeControls()
+{
+    // The layout in twips is the smallest the window gets. A larger desktop
+    // font wraps the label into more lines and makes the window taller (and
+    // wider, for a word wider than the label), so no text is ever cut; the
+    // board then stands in the middle.
+    const QSize wrapped = wrappedLabelSize(m_label->font(), pixels(kLabelTwips.width()));
+    const int labelWidth = wrapped.width();
+    const int labelHeight = std::max(pixels(kLabelTwips.height()), wrapped.height());
+    const int sideMargin = pixels(kLabelTwips.left());
+    const int windowWidth = std::max(pixels(kWindowTwips.width()), labelWidth + 2 * sideMargin);
+    const int labelTop = pixels(kLabelTwips.top());
+    const int windowHeight = std::max(pixels(kWindowTwips.height()),
+                                      labelTop + labelHeight + pixels(kLabelBottomMarginTwips));
+    setFixedSize(windowWidth, windowHeight);
+
+    const QPoint shift((windowWidth - pixels(kWindowTwips.width())) / 2, 0);
+    m_board->move(QPoint(pixels(kBoardLeftTwips), pixels(kBoardTopTwips)) + shift);
+    for (int place = 1; place <= TicTacToeRules::CellCount; ++place) {
+        const int row = (place - 1) / 3;
+        const int column = (place - 1) % 3;
+        m_cells[place - 1]->setGeometry(
+            pixels(kCellLeftsTwips[column], kCellTopsTwips[row], kCellSizeTwips, kCellSizeTwips).translated(shift));
+    }
+    m_label->setGeometry(sideMargin, labelTop, labelWidth, labelHeight);
+
+    // The button grows around its middle, over the middle of the board.
+    const QRect button = pixels(kButtonTwips.left(), kButtonTwips.top(), kButtonTwips.width(), kButtonTwips.height());
+    QRect grown(QPoint(), button.size().expandedTo(m_playAgain->sizeHint()));
+    grown.moveCenter(button.center() + shift);
+    m_playAgain->setGeometry(grown);
+}
+
+void ttt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        placeControls();
+    QWidget::changeEvent(event);
 }
 
 void ttt::placeBeside(const QWidget &main)

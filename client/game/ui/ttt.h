@@ -42,12 +42,16 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Sizes the window and places its controls for the current font.
+    void placeControls();
     void showCell(int place, const QString &mark);
     void finish();
 
     QPointer<TicTacToeGame> m_game;
+    QLabel *m_board = nullptr;
     std::array<TttCell *, TicTacToeRules::CellCount> m_cells{};
     QLabel *m_label = nullptr;          // Label1
     QPushButton *m_playAgain = nullptr; // Command3

@@ -6,8 +6,10 @@
 #include "game/ui/ttt.h"
 #include "game/ui/tttcell.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace XwinTest;
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void clicksPlayAGameToItsEnd();
     void closeBoxClosesBothWindows();
     void closeAllClosesTheGame();
+    void textFitsAtEveryFontSize_data();
+    void textFitsAtEveryFontSize();
 };
 
 void TestXwinGame::windowStandsBesideTheMainWindowAndFollowsIt()
@@ -69,13 +73,18 @@ void TestXwinGame::windowStandsBesideTheMainWindowAndFollowsIt()
     QVERIFY(players.start());
     ttt *window = players.x();
     QCOMPARE(window->windowTitle(), QString("Tic Tac Toe"));
-    QCOMPARE(window->size(), QSize(3315 / 15, 3585 / 15));
+    // The layout's size at the least: the label's text may need more room.
+    QCOMPARE(window->width(), 3315 / 15);
+    QVERIFY(window->height() >= 3585 / 15);
     QVERIFY(window->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(window->cell(1)->geometry(), QRect(24, 24, 41, 41));
     QCOMPARE(window->cell(9)->geometry(), QRect(152, 160, 41, 41));
     QCOMPARE(window->label()->geometry(), QRect(8, 224, 201, 17));
-    QCOMPARE(window->playAgainButton()->geometry(), QRect(72, 104, 73, 25));
+    // The button stays over the middle of the board, grown to its caption.
+    const QRect button = window->playAgainButton()->geometry();
+    QCOMPARE(button.center(), QRect(72, 104, 73, 25).center());
+    QVERIFY(button.width() >= 73 && button.height() >= 25);
     QVERIFY(window->playAgainButton()->isHidden());
 
     QWidget &main = players.inviter.main;
@@ -155,6 +164,59 @@ void TestXwinGame::closeAllClosesTheGame()
     // As the main window's unload does it: from an event.
     QTimer::singleShot(0, &players.invited.channels, [&] { players.invited.channels.closeAll(); });
     QVERIFY(runUntil([&] { return x.isNull() && o.isNull(); }));
+}
+
+// Whatever font the desktop chooses, each label shows its every text whole
+// (descenders included) inside the window, and the button shows its caption.
+void TestXwinGame::textFitsAtEveryFontSize_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("changedWhileOpen");
+
+    QTest::newRow("desktop font") << 0 << false;
+    QTest::newRow("12 pt") << 12 << false;
+    QTest::newRow("20 pt") << 20 << false;
+    QTest::newRow("28 pt") << 28 << false;
+    QTest::newRow("20 pt, chosen while the window is open") << 20 << true;
+}
+
+void TestXwinGame::textFitsAtEveryFontSize()
+{
+    QFETCH(int, pointSize);
+    QFETCH(bool, changedWhileOpen);
+    const QFont desktopFont = QApplication::font();
+    const auto restoreFont = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    QFont chosen = desktopFont;
+    if (pointSize > 0)
+        chosen.setPointSize(pointSize);
+    if (!changedWhileOpen)
+        QApplication::setFont(chosen);
+
+    TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+    ttt window(&game);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (changedWhileOpen)
+        QApplication::setFont(chosen);
+    QTRY_COMPARE(window.label()->font().pointSize(), chosen.pointSize());
+
+    const QStringList texts{"Play!", "Waiting For Other Player.", "Connecting To Other Player.",
+                            "Waiting On Remote To Take Turn!", "Play! - Your Turn First", "Remote Players Turn!",
+                            "Your Turn!", "You Win! - Play Again?", "Remote Wins! - Play Again?", "Cats Game",
+                            "Losers Go First! Your Turn!", "Waiting On Remote To Take Turn."};
+    QLabel *label = window.label();
+    QVERIFY(window.rect().contains(label->geometry()));
+    for (const QString &text : texts) {
+        label->setText(text);
+        const QSize needed(label->minimumSizeHint().width(), label->heightForWidth(label->width()));
+        QVERIFY2(label->size().expandedTo(needed) == label->size(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2x%3").arg(text).arg(needed.width()).arg(needed.height())));
+    }
+    QPushButton *button = window.playAgainButton();
+    QVERIFY(window.rect().contains(button->geometry()));
+    QCOMPARE(button->size().expandedTo(button->sizeHint()), button->size());
+    for (int place = 1; place <= 9; ++place)
+        QVERIFY(window.rect().contains(window.cell(place)->geometry()));
 }
 
 QTEST_MAIN(TestXwinGame)

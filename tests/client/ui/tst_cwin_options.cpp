@@ -9,6 +9,7 @@
 #include "ui/folderbrowser.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -199,6 +200,67 @@ private Q_SLOTS:
         // Keys that type nothing still move the caret.
         QTest::keyClick(port, Qt::Key_Home);
         QCOMPARE(port->cursorPosition(), 0);
+    }
+
+    // The port box is a normal text box for selecting, copying and pasting;
+    // whatever is pasted keeps only its digits. The box starts with "1001".
+    void portBoxEditsLikeATextBoxAndKeepsDigits_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        QTest::addColumn<QString>("typedAfter");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("clipboardAfter");
+
+        const QKeySequence selectAll(QKeySequence::SelectAll);
+        const QKeySequence paste(QKeySequence::Paste);
+        const QKeySequence end(Qt::Key_End);
+        QTest::newRow("select all, then type: replaces")
+            << "" << QList{selectAll} << "1015" << "1015" << "";
+        QTest::newRow("select all, copy") << "" << QList{selectAll, QKeySequence(QKeySequence::Copy)} << ""
+                                          << "1001" << "1001";
+        QTest::newRow("select all, cut") << "" << QList{selectAll, QKeySequence(QKeySequence::Cut)} << "" << ""
+                                         << "1001";
+        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << "" << "2002" << "2002";
+        QTest::newRow("paste at the caret") << "5" << QList{end, paste} << "" << "10015" << "5";
+        QTest::newRow("shift+insert pastes")
+            << "77" << QList{selectAll, QKeySequence(Qt::SHIFT | Qt::Key_Insert)} << "" << "77" << "77";
+        QTest::newRow("pasted text keeps its digits")
+            << " 20-02 port\n" << QList{selectAll, paste} << "" << "2002" << " 20-02 port\n";
+        QTest::newRow("pasted text without digits adds nothing") << "abc" << QList{end, paste} << "" << "1001" << "abc";
+        QTest::newRow("undo takes a paste back")
+            << "2002" << QList{selectAll, paste, QKeySequence(QKeySequence::Undo)} << "" << "1001" << "2002";
+    }
+    void portBoxEditsLikeATextBoxAndKeepsDigits()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QList<QKeySequence>, keys);
+        QFETCH(QString, typedAfter);
+        QFETCH(QString, text);
+        QFETCH(QString, clipboardAfter);
+        ClientSettings settings;
+        settings.PortNumber = "1001";
+        RecordingWavePlayer player;
+        frmopt dialog(settings, player);
+        QLineEdit *port = dialog.portBox();
+        QCOMPARE(port->text(), QString("1001"));
+        QGuiApplication::clipboard()->setText(clipboard);
+
+        for (const QKeySequence &key : keys)
+            QTest::keySequence(port, key);
+        QTest::keyClicks(port, typedAfter);
+
+        QCOMPARE(port->text(), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardAfter);
+    }
+
+    void portBoxShowsAStoredPortAsItIs()
+    {
+        ClientSettings settings;
+        settings.PortNumber = "10a1";
+        RecordingWavePlayer player;
+        frmopt dialog(settings, player);
+        QCOMPARE(dialog.portBox()->text(), QString("10a1"));
     }
 
     // ---- colours

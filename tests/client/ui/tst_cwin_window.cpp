@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -293,8 +294,10 @@ private Q_SLOTS:
         WindowFixture f;
         QStringList seen;
         bool mainShownUnderMessage = true;
+        QPoint messageCentre;
         if (corruptMessage) {
             onNextModal([&](QWidget *modal) {
+                messageCentre = modal->geometry().center();
                 seen.append(modal->windowTitle());
                 for (QLabel *label : modal->findChildren<QLabel *>())
                     seen.append(label->text());
@@ -308,6 +311,11 @@ private Q_SLOTS:
         if (corruptMessage) {
             QCOMPARE(seen, (QStringList{"Fixing Setup File", " Setup File Corrupted!", "Using Default Options"}));
             QVERIFY(!mainShownUnderMessage);
+            // The main window is not shown yet, and the window system is
+            // still to place it: the message stands in the middle of the
+            // screen, not in its corner.
+            const QPoint screenCentre = f.w().screen()->availableGeometry().center();
+            QVERIFY((messageCentre - screenCentre).manhattanLength() <= 2);
         }
         // The toolbar follows the ConnectMode that was read.
         const bool server = localName == QStringLiteral("Zed");

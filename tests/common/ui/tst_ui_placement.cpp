@@ -146,6 +146,67 @@ private Q_SLOTS:
         QCOMPARE(isTopmost(main), topmostAfter);
     }
 
+    // Where a dialog opens: over its owner, also over an owner that is
+    // placed but not shown yet (the main window at start), else in the middle
+    // of the screen.
+    void dialogOpensCentredOverItsOwner_data()
+    {
+        QTest::addColumn<bool>("hasOwner");
+        QTest::addColumn<bool>("ownerPlaced");
+        QTest::addColumn<bool>("ownerShown");
+        QTest::addColumn<bool>("overOwner");
+
+        QTest::newRow("owner shown") << true << true << true << true;
+        QTest::newRow("owner placed, shown later") << true << true << false << true;
+        QTest::newRow("owner not placed yet") << true << false << false << false;
+        QTest::newRow("no owner") << false << false << false << false;
+    }
+    void dialogOpensCentredOverItsOwner()
+    {
+        QFETCH(bool, hasOwner);
+        QFETCH(bool, ownerPlaced);
+        QFETCH(bool, ownerShown);
+        QFETCH(bool, overOwner);
+
+        QWidget main;
+        main.resize(300, 200);
+        if (ownerPlaced)
+            main.move(60, 40);
+        if (ownerShown) {
+            main.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&main));
+        }
+        QDialog dialog(hasOwner ? &main : nullptr);
+        dialog.setMinimumSize(120, 80);
+
+        QPoint centreWhileOpen;
+        onNextModal([&](QWidget *modal) {
+            centreWhileOpen = modal->geometry().center();
+            static_cast<QDialog *>(modal)->accept();
+        });
+        if (hasOwner) {
+            ShowModalOverMain(dialog, main, {});
+        } else {
+            CentreOverOwner(dialog, nullptr);
+            dialog.exec();
+        }
+
+        const QPoint expected = overOwner ? main.geometry().center() : dialog.screen()->availableGeometry().center();
+        QVERIFY2((centreWhileOpen - expected).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
+                                .arg(centreWhileOpen.x()).arg(centreWhileOpen.y()).arg(expected.x()).arg(expected.y())));
+    }
+
+    void dialogThatPlacedItselfKeepsItsPlace()
+    {
+        QWidget main;
+        main.setGeometry(60, 40, 300, 200);
+        QDialog dialog(&main);
+        dialog.move(5, 7);
+        CentreOverOwner(dialog, &main);
+        QCOMPARE(dialog.pos(), QPoint(5, 7));
+    }
+
     void mainDeletedWhileDialogOpenIsLeftAlone()
     {
         auto *main = new QWidget;
