@@ -1,3 +1,4 @@
+#include "io/paths.h"
 #include "servercore.h"
 #include "startup.h"
 #include "swinfixture.h"
@@ -160,6 +161,20 @@ private Q_SLOTS:
         QVERIFY(driver.missed().isEmpty());
         QVERIFY(f.window().isVisible());
         QVERIFY(!f.core().chatServer().isListening());
+    }
+
+    void loadReplacesALogFolderThatIsGoneAndSaysSo()
+    {
+        QTemporaryDir work;
+        const QString gone = work.filePath("gone");
+        SwinFixture f([&](ServerSettings &s) {
+            s.StartServerOnStartup = "0";
+            s.LogDirectory = gone;
+        });
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(f.settings.LogDirectory, Paths::programFolder());
+        QCOMPARE(f.window().pane().plainText(),
+                 QString("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.\r\n").arg(gone, Paths::programFolder()));
     }
 
     void minimisingWithoutATrayIsAPlainMinimise()

@@ -2,6 +2,8 @@
 #include "clientlayout.h"
 #include "core/clientcore.h"
 #include "cwinfixture.h"
+#include "io/paths.h"
+#include "ui/colours.h"
 #include "ui/helpviewer.h"
 
 #include <QLabel>
@@ -316,6 +318,26 @@ private Q_SLOTS:
         QCOMPARE(f.player.commands.first(), QStringLiteral("Open"));
         QCOMPARE(f.player.commands.last(), QStringLiteral("File:") + f.settings().WakeUpSoundFile);
         QCOMPARE(f.w().focusWidget(), &f.w().sendLine());
+    }
+
+    void loadReplacesFoldersThatAreGoneAndSaysSo()
+    {
+        const QString gone = QDir::current().filePath(QStringLiteral("gone"));
+        writeSetupFile([&](ClientSettings &s) {
+            s.LogDirectory = gone + QStringLiteral("/logs");
+            s.FileSaveDirectory = gone + QStringLiteral("/received");
+        });
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        const QString programFolder = Paths::programFolder();
+        QCOMPARE(f.settings().LogDirectory, programFolder);
+        QCOMPARE(f.settings().FileSaveDirectory, programFolder);
+        QCOMPARE(f.pane().plainText(),
+                 QStringLiteral("*** Log Folder \"%1/logs\" Does Not Exist. Using \"%2\" Instead.\r\n"
+                                "*** Folder For Received Files \"%1/received\" Does Not Exist. Using \"%2\" Instead.\r\n")
+                     .arg(gone, programFolder));
+        // Drawn as the program's own lines.
+        QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(f.settings().colour(ClientSettings::Colour::ServerMessage)));
     }
 
     void exitClosesEverythingThenSavesOwnerOnly()
