@@ -17,6 +17,7 @@ ServerPingSock::ServerPingSock(ServerCore &core)
 
 Discovery::ReplyFields ServerPingSock::replyFields(const ChatServer &server)
 {
-    return Discovery::ReplyFields{Discovery::DedicatedServerName, Discovery::announcedAddress(server.listeningAddress()),
+    return Discovery::ReplyFields{Discovery::DedicatedServerName,
+                                  Discovery::announcedAddress(server.listeningAddress()),
                                   QString::number(server.listeningPort())};
 }

@@ -154,8 +154,8 @@ private Q_SLOTS:
         const QString storable = m_dir.filePath("josé");
         const QString unstorable = m_dir.filePath("bin-łódź");
         const QString gone = m_dir.filePath("gone");
-        const QString replaced =
-            QStringLiteral("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.").arg(gone, Paths::programFolder());
+        const QString replaced = QStringLiteral("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.")
+                                     .arg(gone, Paths::programFolder());
         QTest::newRow("log folder: storable") << 8 << storable << true << true << "";
         QTest::newRow("log folder: unstorable") << 8 << unstorable << false << false << "";
         QTest::newRow("log folder: gone") << 8 << gone << true << false << replaced;

@@ -173,8 +173,8 @@ private Q_SLOTS:
         });
         f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
         QCOMPARE(f.settings.LogDirectory, Paths::programFolder());
-        QCOMPARE(f.window().pane().plainText(),
-                 QString("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.\r\n").arg(gone, Paths::programFolder()));
+        const QString line = QString("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.\r\n");
+        QCOMPARE(f.window().pane().plainText(), line.arg(gone, Paths::programFolder()));
     }
 
     void minimisingWithoutATrayIsAPlainMinimise()

@@ -217,9 +217,10 @@ private Q_SLOTS:
         const QStringList paneLines = next.checkPaths();
         QCOMPARE(*pathField(next, line), kept ? path : defaultValue);
         QCOMPARE(paneLines.size(), paneLine ? 1 : 0);
-        if (paneLine)
-            QCOMPARE(paneLines.at(0),
-                     QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.").arg(name, path, defaultValue));
+        if (paneLine) {
+            const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.");
+            QCOMPARE(paneLines.at(0), replaced.arg(name, path, defaultValue));
+        }
     }
 
     void ports_data()

@@ -160,7 +160,8 @@ private Q_SLOTS:
         QFile log(logs + QStringLiteral("/Remote.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
-        const QString forThisRun = QStringLiteral(" Is Used For This Run Only: setup.cfg Cannot Store Its Letters ł ź. ");
+        const QString forThisRun =
+            QStringLiteral(" Is Used For This Run Only: setup.cfg Cannot Store Its Letters ł ź. ");
         for (const QString &line :
              {QStringLiteral("*** Send Folder \"%1\"").arg(bin) + forThisRun
                   + QStringLiteral("Send A File From Another Folder To Change It."),

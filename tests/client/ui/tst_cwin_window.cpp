@@ -332,12 +332,14 @@ private Q_SLOTS:
         const QString programFolder = Paths::programFolder();
         QCOMPARE(f.settings().LogDirectory, programFolder);
         QCOMPARE(f.settings().FileSaveDirectory, programFolder);
-        QCOMPARE(f.pane().plainText(),
-                 QStringLiteral("*** Log Folder \"%1/logs\" Does Not Exist. Using \"%2\" Instead.\r\n"
-                                "*** Folder For Received Files \"%1/received\" Does Not Exist. Using \"%2\" Instead.\r\n")
-                     .arg(gone, programFolder));
+        const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.\r\n");
+        QCOMPARE(f.pane().plainText(), replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"),
+                                                    programFolder)
+                                           + replaced.arg(QStringLiteral("Folder For Received Files"),
+                                                          gone + QStringLiteral("/received"), programFolder));
         // Drawn as the program's own lines.
-        QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(f.settings().colour(ClientSettings::Colour::ServerMessage)));
+        const Bgr serverColour = f.settings().colour(ClientSettings::Colour::ServerMessage);
+        QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(serverColour));
     }
 
     void exitClosesEverythingThenSavesOwnerOnly()

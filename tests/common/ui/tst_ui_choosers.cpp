@@ -218,7 +218,8 @@ private Q_SLOTS:
         QFETCH(bool, storable);
         const QString path = native(m_tree.filePath(folder));
         const QList<QStringList> refusal{{"Path Error", "Path Cannot Be Saved!",
-                                          "The Setup File Cannot Store Its Letters ł ź.", "Choose Another, Or Cancel."}};
+                                          "The Setup File Cannot Store Its Letters ł ź.",
+                                          "Choose Another, Or Cancel."}};
 
         DlgChgDir folders(path, DlgChgDir::ToolTips::On);
         QCOMPARE(folders.folder(), path);
