@@ -1,8 +1,7 @@
 #include "clientprogram.h"
 
 #include "discovery/core/clientdiscoverysocket.h"
-#include "discovery/ui/findserv.h"
-#include "dlgconnect.h"
+#include "discovery/ui/serversearch.h"
 #include "frmclient.h"
 #include "sidechannels/clientsidechannels.h"
 #include "ui/chatpane.h"
@@ -54,20 +53,8 @@ bool ClientProgram::start()
     return window.Load();
 }
 
-// "Find Servers" in the connect dialog: the network of this machine's chat
-// address is searched, and a choice fills the dialog's address box and the
-// port of the next connection.
+// "Find Servers" in the connect dialog searches from the window's PingSock.
 void ClientProgram::connectServerFinder()
 {
-    FrmClient &window = *m_window;
-    ClientDiscoverySocket &pingSock = *m_pingSock;
-    QObject::connect(&window, &FrmClient::findServersRequested, &window, [&window, &pingSock](dlgConnect &owner) {
-        FindServ finder(pingSock, window.session().LocalIP(), &owner);
-        QObject::connect(&finder, &FindServ::serverChosen, &owner,
-                         [&window, &owner](const QString &address, const QString &port) {
-                             window.settings().PortNumber = port;
-                             owner.setAddress(address);
-                         });
-        finder.exec();
-    });
+    ServerSearch::connectFindServers(*m_window, *m_pingSock);
 }

@@ -38,6 +38,12 @@ inline const QString UnusablePort =
 // Listening failed for a reason other than a port in use. %1 port, %2 reason.
 inline const QString CannotListen = QStringLiteral("*** Cannot Listen On Port %1: %2");
 
+// ---- the send dialog
+// A send folder setup.cfg cannot hold: the send dialog does not open there
+// again. %1 the folder, %2 its letters the file cannot store.
+inline const QString SendFolderNotRemembered =
+    QStringLiteral("*** Send Folder \"%1\" Is Not Remembered: setup.cfg Cannot Store Its Letters %2.");
+
 // ---- incoming
 inline const QString RemoteChangedNameTo = QStringLiteral("*** Remote Changed Name To ");
 inline const QString ReceivedWakeUpCall = QStringLiteral("*** Received Wake Up Call");

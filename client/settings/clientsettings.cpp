@@ -1,6 +1,7 @@
 #include "clientsettings.h"
 
 #include "io/paths.h"
+#include "io/pathsettings.h"
 
 #include <array>
 
@@ -34,6 +35,16 @@ constexpr std::array<Field, 3> kCheckedColours = {
     &ClientSettings::SendForeColor,
     &ClientSettings::SendBackColor,
 };
+
+// The settings that name a folder or a file.
+constexpr std::array<Field, 4> kPaths = {
+    &ClientSettings::SendDirectory,
+    &ClientSettings::LogDirectory,
+    &ClientSettings::FileSaveDirectory,
+    &ClientSettings::WakeUpSoundFile,
+};
+
+const QString kChooseInOptions = QStringLiteral("Choose Another In Options.");
 
 } // namespace
 
@@ -94,9 +105,29 @@ ClientSettings::LoadOutcome ClientSettings::load(const QString &path)
     return LoadOutcome::Loaded;
 }
 
+QStringList ClientSettings::checkPaths()
+{
+    using Kind = PathSettings::Setting::Kind;
+    const QString programFolder = Paths::programFolder();
+    return PathSettings::checkAtStart(
+        {
+            {Kind::Folder, &SendDirectory, programFolder, QStringLiteral("Send Folder"),
+             QStringLiteral("Send A File From Another Folder To Change It.")},
+            {Kind::Folder, &LogDirectory, programFolder, QStringLiteral("Log Folder"), kChooseInOptions},
+            {Kind::Folder, &FileSaveDirectory, programFolder, QStringLiteral("Folder For Received Files"),
+             kChooseInOptions},
+            {Kind::File, &WakeUpSoundFile, Paths::defaultWakeUpSound(), QStringLiteral("Wake Up Sound"),
+             kChooseInOptions},
+        },
+        FileName);
+}
+
 PositionalFile::WriteResult ClientSettings::save(const QString &path) const
 {
-    return PositionalFile::write(path, fields());
+    ClientSettings stored = *this;
+    for (Field field : kPaths)
+        stored.*field = PathSettings::asStored(stored.*field);
+    return PositionalFile::write(path, stored.fields());
 }
 
 QStringList ClientSettings::fields() const

@@ -48,8 +48,13 @@ public:
     // colour, gives the defaults for every field, keeping nothing read.
     LoadOutcome load(const QString &path = FileName);
 
+    // Once at start, after load(): the three folders and the sound file as
+    // PathSettings::checkAtStart checks them. The lines are for the pane.
+    QStringList checkPaths();
+
     // Writes the 29 fields, CR LF after each, owner-only, replacing the old
-    // file only once the new one is complete.
+    // file only once the new one is complete. A path the file cannot hold is
+    // written as an empty line (see PathSettings).
     PositionalFile::WriteResult save(const QString &path = FileName) const;
 
     QStringList fields() const;

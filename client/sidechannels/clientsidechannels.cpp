@@ -3,6 +3,7 @@
 #include "core/clientcore.h"
 #include "core/clienttexts.h"
 #include "io/paths.h"
+#include "io/pathsettings.h"
 #include "net/protocol.h"
 #include "settings/clientsettings.h"
 #include "transfer/core/filereceiver.h"
@@ -69,13 +70,27 @@ void ClientSideChannels::openSendDialog()
     if (!session.isConnected()) {
         Pane::appendLine(m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), true,
                          ClientText::NotConnectedFullStop);
-        m_settings.SendDirectory = folder;
+        rememberSendFolder(folder);
         return;
     }
     session.send(session.MultiMode() ? Wire::FileSendRequest + recipient : Wire::FileSendRequest);
     const QString pathToFile = Paths::withSeparator(folder) + nameOfFile;
-    m_settings.SendDirectory = folder;
+    rememberSendFolder(folder);
     StartSend(nameOfFile, pathToFile, session.RemoteHostIP(), m_fileControlPort, m_settings.LocalName);
+}
+
+// The send dialog opens next where this file was chosen. A folder setup.cfg
+// cannot hold is not remembered, since it would be saved as "?"; the file is
+// sent all the same, and the pane says why the dialog will open elsewhere.
+void ClientSideChannels::rememberSendFolder(const QString &folder)
+{
+    if (PathSettings::isStorable(folder)) {
+        m_settings.SendDirectory = folder;
+        return;
+    }
+    if (folder != m_settings.SendDirectory)
+        Pane::appendLine(m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), true,
+                         ClientText::SendFolderNotRemembered.arg(folder, PathSettings::unstorableLetters(folder)));
 }
 
 void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pathToFile, const QString &hostIP,

@@ -61,6 +61,7 @@ public:
 
 private:
     int showModal(QDialog &dialog);
+    void rememberSendFolder(const QString &folder);
     void openTransferWindow(TransferWindow *window);
     int freeStackSlot() const;
     int stackOffset(int slot) const;

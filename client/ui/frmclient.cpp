@@ -3,6 +3,7 @@
 #include "captionflasher.h"
 #include "clientlayout.h"
 #include "core/clientcore.h"
+#include "core/panewriter.h"
 #include "core/waveplayer.h"
 #include "dlgbeep.h"
 #include "dlgconnect.h"
@@ -264,6 +265,10 @@ bool FrmClient::Load()
         if (m_exitStepsDone)
             return false;
     }
+    // A folder that is gone, or a path setup.cfg cannot hold, is told before
+    // anything uses it.
+    for (const QString &line : m_settings.checkPaths())
+        PaneWriter(*m_pane, m_settings).statusLine(line);
     session().applyLoadedSettings();
     mirrorSession();
     applyColours();

@@ -23,6 +23,13 @@ char encodeOne(char16_t c)
     return '?';
 }
 
+// The code page lacks this character: encodeOne gives "?" for a character
+// other than "?" itself.
+bool lacks(QChar c)
+{
+    return c != u'?' && encodeOne(c.unicode()) == '?';
+}
+
 } // namespace
 
 namespace Cp1252 {
@@ -49,6 +56,35 @@ QByteArray encode(const QString &text)
     }
     bytes.truncate(out - bytes.constData());
     return bytes;
+}
+
+bool canEncode(const QString &text)
+{
+    // Both halves of a surrogate pair are lacking, so checking each QChar is
+    // enough.
+    for (QChar c : text) {
+        if (lacks(c))
+            return false;
+    }
+    return true;
+}
+
+QStringList unencodable(const QString &text)
+{
+    QStringList missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!lacks(c))
+            continue;
+        // A character beyond the 16-bit range is named whole.
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!missing.contains(character))
+            missing.append(character);
+    }
+    return missing;
 }
 
 } // namespace Cp1252

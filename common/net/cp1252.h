@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Windows-1252, the code page of every byte on the wire and in every file.
 //
@@ -15,5 +16,13 @@ QString decode(const QByteArray &bytes);
 
 // A character the code page lacks goes out as "?".
 QByteArray encode(const QString &text);
+
+// True when every character of the text has a byte of its own, so that it
+// decodes back unchanged.
+bool canEncode(const QString &text);
+
+// The characters of the text that the code page lacks, each once, in the
+// order they first appear: what a message names when a text cannot be kept.
+QStringList unencodable(const QString &text);
 
 } // namespace Cp1252

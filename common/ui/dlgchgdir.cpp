@@ -3,6 +3,7 @@
 #include "dialogstyle.h"
 #include "folderbrowser.h"
 #include "io/paths.h"
+#include "unstorablepath.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -44,7 +45,7 @@ DlgChgDir::DlgChgDir(const QString &startFolder, ToolTips toolTips, QWidget *par
     layout->addWidget(m_browser);
     layout->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &DlgChgDir::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // A stored folder may have been removed since it was chosen; the
@@ -58,4 +59,13 @@ DlgChgDir::DlgChgDir(const QString &startFolder, ToolTips toolTips, QWidget *par
 QString DlgChgDir::folder() const
 {
     return m_browser->folder();
+}
+
+void DlgChgDir::accept()
+{
+    // The folder ends up in the settings file; one it would save as "?" is
+    // refused here, while the user can still choose another.
+    if (UnstorablePath::refuses(folder(), this))
+        return;
+    QDialog::accept();
 }

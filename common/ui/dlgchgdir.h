@@ -11,7 +11,9 @@ class QPushButton;
 // It opens on the folder given, or on the program folder when that one no
 // longer exists. "OK" accepts with the folder that is *open* in the folder
 // list (entered by a double click), not one that is merely highlighted;
-// folder() then holds it. "Cancel" rejects; the caller keeps its value.
+// folder() then holds it. A folder whose path the settings file cannot hold
+// is refused with UnstorablePath, and the chooser stays open. "Cancel"
+// rejects; the caller keeps its value.
 class DlgChgDir : public QDialog
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     FolderBrowser *browser() const { return m_browser; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
+
+    void accept() override;
 
 private:
     FolderBrowser *m_browser = nullptr;

@@ -6,6 +6,7 @@
 #include "filelistview.h"
 #include "folderbrowser.h"
 #include "io/paths.h"
+#include "unstorablepath.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -113,6 +114,8 @@ void dlgwav::accept()
         message.exec();
         return;
     }
+    if (UnstorablePath::refuses(m_selected->text(), this))
+        return;
     QDialog::accept();
 }
 

@@ -14,9 +14,10 @@ class WavePlayer;
 // Label2 starts with the current sound file; a click on a file puts that
 // file's full path there. "Play" (or a double click) plays Label2 through the
 // main window's player. "OK" accepts with Label2 as soundFile(), or, when
-// Label2 is empty, shows dlgNoFile and stays open. "Cancel" (and closing the
-// window) gives the player back the current sound file, since a "Play" may
-// have changed it, and rejects.
+// Label2 is empty, shows dlgNoFile and stays open; a path the settings file
+// cannot hold brings up UnstorablePath and it stays open too. "Cancel" (and
+// closing the window) gives the player back the current sound file, since a
+// "Play" may have changed it, and rejects.
 class dlgwav : public QDialog
 {
     Q_OBJECT

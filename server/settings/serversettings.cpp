@@ -1,6 +1,7 @@
 #include "serversettings.h"
 
 #include "io/paths.h"
+#include "io/pathsettings.h"
 
 #include <array>
 
@@ -88,9 +89,25 @@ ServerSettings::LoadOutcome ServerSettings::load(const QString &path)
     return LoadOutcome::Loaded;
 }
 
+QStringList ServerSettings::checkPaths()
+{
+    using Kind = PathSettings::Setting::Kind;
+    const QString chooseInOptions = QStringLiteral("Choose Another In Options.");
+    return PathSettings::checkAtStart(
+        {
+            {Kind::Folder, &LogDirectory, Paths::programFolder(), QStringLiteral("Log Folder"), chooseInOptions},
+            {Kind::File, &WakeUpSoundFile, Paths::defaultWakeUpSound(), QStringLiteral("Wake Up Sound"),
+             chooseInOptions},
+        },
+        fileName());
+}
+
 PositionalFile::WriteResult ServerSettings::save(const QString &path) const
 {
-    return PositionalFile::write(path, toFields());
+    ServerSettings stored = *this;
+    for (QString *pathSetting : {&stored.LogDirectory, &stored.WakeUpSoundFile})
+        *pathSetting = PathSettings::asStored(*pathSetting);
+    return PositionalFile::write(path, stored.toFields());
 }
 
 const QString &ServerSettings::colourText(Colour which) const

@@ -37,8 +37,13 @@ public:
     // a colour. Values read before a failure are discarded.
     LoadOutcome load(const QString &path);
 
+    // Once at start, after load(): the log folder and the sound file as
+    // PathSettings::checkAtStart checks them. The lines are for the pane.
+    QStringList checkPaths();
+
     // Writes the 24 fields (atomically, owner-only, since the password is in
-    // it). The caller reports a failure; the program goes on.
+    // it). A path the file cannot hold is written as an empty line (see
+    // PathSettings). The caller reports a failure; the program goes on.
     PositionalFile::WriteResult save(const QString &path) const;
 
     QStringList toFields() const;

@@ -5,6 +5,7 @@
 #include "dlgbeep.h"
 #include "dlgmsg.h"
 #include "frmopt.h"
+#include "net/protocol.h"
 #include "servercore.h"
 #include "serverwindowlayout.h"
 #include "startup.h"
@@ -426,6 +427,10 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
         if (m_exitStepsDone)
             return;
     }
+    // A log folder that is gone, or a path servcfg.cfg cannot hold, is told
+    // before anything uses it.
+    for (const QString &line : m_settings.checkPaths())
+        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);

@@ -1,29 +1,12 @@
 #include "frmserver.h"
-#include "net/discoveryaddress.h"
-#include "net/discoveryresponder.h"
-#include "net/protocol.h"
 #include "servercore.h"
+#include "serverpingsock.h"
 #include "serversettings.h"
 #include "ui/exitsignals.h"
 #include "ui/singleinstance.h"
 #include "ui/soundplayer.h"
 
 #include <QApplication>
-
-namespace {
-
-// PingSock answers server searches exactly while the chat service runs, with
-// the address and port it really listens on.
-void answerSearchesWhileRunning(ServerCore &core, DiscoveryResponder &pingSock)
-{
-    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStarted, &pingSock, [&core, &pingSock] {
-        if (!pingSock.start())
-            core.pane().ShowLine(TextRole::Stat, Wire::StatTag + pingSock.failureLine());
-    });
-    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStopped, &pingSock, &DiscoveryResponder::stop);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -42,14 +25,7 @@ int main(int argc, char *argv[])
     FrmServer window(settings, player);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
 
-    ServerCore &core = window.core();
-    DiscoveryResponder pingSock([&core] {
-        const ChatServer &server = core.chatServer();
-        return Discovery::ReplyFields{Discovery::DedicatedServerName,
-                                      Discovery::announcedAddress(server.listeningAddress()),
-                                      QString::number(server.listeningPort())};
-    });
-    answerSearchesWhileRunning(core, pingSock);
+    ServerPingSock pingSock(window.core());
 
     // Ended from outside: the same exit steps, reported on stderr, since no
     // one may be there to close a window.

@@ -62,6 +62,32 @@ private Q_SLOTS:
         QCOMPARE(Cp1252::encode(text), bytes);
     }
 
+    // What a settings file can hold as it is, and what a message names when
+    // it cannot.
+    void tellsWhatItCannotEncode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("missing");
+        QTest::newRow("ascii") << QStringLiteral("/home/bob/bin") << QStringList();
+        QTest::newRow("latin letters") << QStringLiteral("/home/josé/Müll") << QStringList();
+        QTest::newRow("letters of the 0x80 row") << QStringLiteral("€ Š Ÿ") << QStringList();
+        QTest::newRow("a question mark is its own byte") << QStringLiteral("why?") << QStringList();
+        QTest::newRow("undefined bytes as read") << Cp1252::decode("") << QStringList();
+        QTest::newRow("polish, each letter once") << QStringLiteral("bin-łódź/łza") << QStringList{"ł", "ź"};
+        QTest::newRow("cyrillic") << QStringLiteral("Жук") << QStringList{"Ж", "у", "к"};
+        QTest::newRow("emoji named whole") << QStringLiteral("a😀b") << QStringList{"😀"};
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QStringList{QString(QChar(0xD800))};
+    }
+    void tellsWhatItCannotEncode()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, missing);
+        QCOMPARE(Cp1252::unencodable(text), missing);
+        QCOMPARE(Cp1252::canEncode(text), missing.isEmpty());
+        // canEncode means a round trip keeps the text.
+        QCOMPARE(Cp1252::decode(Cp1252::encode(text)) == text, missing.isEmpty());
+    }
+
     void caseInsensitiveCompareKnowsCodePageLetters()
     {
         const QString upper = Cp1252::decode("\xC4\x8A"); // ÄŠ

@@ -138,6 +138,57 @@ private Q_SLOTS:
         QCOMPARE(reloaded.toFields(), customFields());
     }
 
+    // The log folder and the sound file through save and the next start: a
+    // path servcfg.cfg holds comes back; one it cannot hold is written as an
+    // empty line, never with "?" for its letters, and comes back as the
+    // default; a log folder that is gone is replaced by its default, with a
+    // line for the pane.
+    void pathsThroughSaveAndTheNextStart_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("path");  // storable, unstorable, gone
+        QTest::addColumn<bool>("written");  // saved as it is, or as an empty line
+        QTest::addColumn<bool>("kept");     // still there after the next start, or the default
+        QTest::addColumn<QString>("paneLine");
+
+        const QString storable = m_dir.filePath("josé");
+        const QString unstorable = m_dir.filePath("bin-łódź");
+        const QString gone = m_dir.filePath("gone");
+        const QString replaced = QStringLiteral("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.")
+                                     .arg(gone, Paths::programFolder());
+        QTest::newRow("log folder: storable") << 8 << storable << true << true << "";
+        QTest::newRow("log folder: unstorable") << 8 << unstorable << false << false << "";
+        QTest::newRow("log folder: gone") << 8 << gone << true << false << replaced;
+        QTest::newRow("sound: storable") << 14 << storable + "/bell.wav" << true << true << "";
+        QTest::newRow("sound: unstorable") << 14 << unstorable + "/bell.wav" << false << false << "";
+        QTest::newRow("sound: gone is kept") << 14 << gone + "/bell.wav" << true << true << "";
+    }
+    void pathsThroughSaveAndTheNextStart()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, path);
+        QFETCH(bool, written);
+        QFETCH(bool, kept);
+        QFETCH(QString, paneLine);
+        QVERIFY(QDir().mkpath(m_dir.filePath("josé")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("bin-łódź")));
+
+        ServerSettings settings;
+        QString &field = line == 8 ? settings.LogDirectory : settings.WakeUpSoundFile;
+        const QString defaultValue = field;
+        field = path;
+        const QString saved = m_dir.filePath("saved.cfg");
+        QVERIFY(settings.save(saved).ok);
+        const QList<QByteArray> lines = readAll(saved).split('\n');
+        QCOMPARE(Cp1252::decode(lines.at(line - 1)), (written ? path : QString()) + "\r");
+
+        ServerSettings next;
+        QCOMPARE(next.load(saved), ServerSettings::LoadOutcome::Loaded);
+        const QStringList paneLines = next.checkPaths();
+        QCOMPARE(line == 8 ? next.LogDirectory : next.WakeUpSoundFile, kept ? path : defaultValue);
+        QCOMPARE(paneLines, paneLine.isEmpty() ? QStringList() : QStringList{paneLine});
+    }
+
     void saveFailureIsReported()
     {
         const PositionalFile::WriteResult result = ServerSettings().save(m_dir.filePath("no/such/folder/servcfg.cfg"));

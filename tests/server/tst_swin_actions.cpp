@@ -195,8 +195,12 @@ private Q_SLOTS:
     void beepWithoutAnySlotShowsNoDialog()
     {
         SwinFixture f;
+        // A dialog that opens after all is closed by the driver and noted, so
+        // the test fails instead of hanging in it.
         ModalDriver driver;
-        f.action("beeppic")->trigger(); // would block here if a dialog opened
+        driver.onModal<QDialog>([](QDialog *d) { d->reject(); });
+        f.action("beeppic")->trigger();
+        QVERIFY2(driver.seen().isEmpty(), qPrintable(driver.seen().join(',')));
         QVERIFY(f.window().pane().plainText().endsWith("*** No Users To Beep\r\n"));
     }
 

@@ -1,3 +1,4 @@
+#include "io/paths.h"
 #include "servercore.h"
 #include "startup.h"
 #include "swinfixture.h"
@@ -196,6 +197,20 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("prompt centre %1,%2, window centre %3,%4")
                                 .arg(promptCentre.x()).arg(promptCentre.y()).arg(windowCentre.x()).arg(windowCentre.y())));
         QVERIFY(promptActive);
+    }
+
+    void loadReplacesALogFolderThatIsGoneAndSaysSo()
+    {
+        QTemporaryDir work;
+        const QString gone = work.filePath("gone");
+        SwinFixture f([&](ServerSettings &s) {
+            s.StartServerOnStartup = "0";
+            s.LogDirectory = gone;
+        });
+        f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(f.settings.LogDirectory, Paths::programFolder());
+        const QString line = QString("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.\r\n");
+        QCOMPARE(f.window().pane().plainText(), line.arg(gone, Paths::programFolder()));
     }
 
     void minimisingWithoutATrayIsAPlainMinimise()

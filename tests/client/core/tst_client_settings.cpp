@@ -2,6 +2,7 @@
 #include "net/cp1252.h"
 #include "settings/clientsettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,17 @@ class ClientSettingsTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+
+    // The setting on a line of the file that names a folder or a file.
+    static QString *pathField(ClientSettings &settings, int line)
+    {
+        switch (line) {
+        case 1: return &settings.SendDirectory;
+        case 9: return &settings.LogDirectory;
+        case 13: return &settings.FileSaveDirectory;
+        default: return &settings.WakeUpSoundFile;
+        }
+    }
 
     QString writeFile(const QByteArray &bytes)
     {
@@ -148,6 +160,67 @@ private Q_SLOTS:
         ClientSettings settings;
         QCOMPARE(settings.load(path), ClientSettings::LoadOutcome::CorruptUsedDefaults);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A folder or the sound file through save and the next start: a path
+    // setup.cfg holds comes back; one it cannot hold is written as an empty
+    // line, never with "?" for its letters, and comes back as the default; a
+    // folder that is gone by then is replaced by its default, with a line.
+    void pathsThroughSaveAndTheNextStart_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("name");   // as the pane names it
+        QTest::addColumn<QString>("path");   // storable, unstorable, gone
+        QTest::addColumn<bool>("written");   // saved as it is, or as an empty line
+        QTest::addColumn<bool>("kept");      // still there after the next start, or the default
+        QTest::addColumn<bool>("paneLine");  // the next start tells of it
+
+        const QString storable = m_dir.filePath("josé");
+        const QString unstorable = m_dir.filePath("bin-łódź");
+        const QString gone = m_dir.filePath("gone");
+        const QList<std::pair<int, QString>> folders = {
+            {1, "Send Folder"}, {9, "Log Folder"}, {13, "Folder For Received Files"}};
+        for (const auto &[line, name] : folders) {
+            QTest::addRow("%s: storable", qPrintable(name)) << line << name << storable << true << true << false;
+            QTest::addRow("%s: unstorable", qPrintable(name)) << line << name << unstorable << false << false << false;
+            QTest::addRow("%s: gone", qPrintable(name)) << line << name << gone << true << false << true;
+        }
+        const QString sound = "Wake Up Sound";
+        QTest::newRow("sound: storable") << 15 << sound << storable + "/bell.wav" << true << true << false;
+        QTest::newRow("sound: unstorable") << 15 << sound << unstorable + "/bell.wav" << false << false << false;
+        QTest::newRow("sound: gone is kept") << 15 << sound << gone + "/bell.wav" << true << true << false;
+    }
+    void pathsThroughSaveAndTheNextStart()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(bool, written);
+        QFETCH(bool, kept);
+        QFETCH(bool, paneLine);
+        QVERIFY(QDir().mkpath(m_dir.filePath("josé")));
+        QVERIFY(QDir().mkpath(m_dir.filePath("bin-łódź")));
+
+        ClientSettings settings;
+        QString *field = pathField(settings, line);
+        const QString defaultValue = *field;
+        *field = path;
+        const QString saved = m_dir.filePath("saved.cfg");
+        QVERIFY(settings.save(saved).ok);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(Cp1252::decode(lines.at(line - 1)), (written ? path : QString()) + "\r");
+
+        ClientSettings next;
+        QCOMPARE(next.load(saved), ClientSettings::LoadOutcome::Loaded);
+        const QStringList paneLines = next.checkPaths();
+        QCOMPARE(*pathField(next, line), kept ? path : defaultValue);
+        QCOMPARE(paneLines.size(), paneLine ? 1 : 0);
+        if (paneLine) {
+            const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.");
+            QCOMPARE(paneLines.at(0), replaced.arg(name, path, defaultValue));
+        }
     }
 
     void ports_data()

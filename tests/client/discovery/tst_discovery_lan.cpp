@@ -1,36 +1,12 @@
 #include "discoverysupport.h"
 
 #include "discovery/core/clientdiscoverysocket.h"
-#include "net/discoveryaddress.h"
 #include "serverfixture.h"
+#include "serverpingsock.h"
 
 #include <QSignalSpy>
 
 using namespace DiscoveryTest;
-
-namespace {
-
-// What the server window does: its PingSock answers while the chat service
-// runs, with "Server", the listening socket's address and port.
-DiscoveryResponder *wireServerResponder(ServerCore &core, QObject *parent)
-{
-    auto *pingSock = new DiscoveryResponder(
-        [&core] {
-            const ChatServer &server = core.chatServer();
-            return Discovery::ReplyFields{Discovery::DedicatedServerName,
-                                          Discovery::announcedAddress(server.listeningAddress()),
-                                          QString::number(server.listeningPort())};
-        },
-        parent);
-    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStarted, pingSock, [&core, pingSock] {
-        if (!pingSock->start())
-            core.pane().ShowLine(TextRole::Stat, Wire::StatTag + pingSock->failureLine());
-    });
-    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStopped, pingSock, &DiscoveryResponder::stop);
-    return pingSock;
-}
-
-} // namespace
 
 // A network of one dedicated server and two clients waiting for a peer, as
 // one client's search sees it.
@@ -47,11 +23,12 @@ void DiscoveryLanTest::serverAndTwoWaitingClientsGiveThreeEntries()
 {
     ServerFixture server;
     server.core().chatServer().overrideListenAddress(loopback(1));
-    DiscoveryResponder *serverPing = wireServerResponder(server.core(), &server);
-    serverPing->setBindAddress(loopback(1));
-    QVERIFY(!serverPing->isAnswering());
+    ServerPingSock pingSock(server.core());
+    DiscoveryResponder &serverPing = pingSock.responder();
+    serverPing.setBindAddress(loopback(1));
+    QVERIFY(!serverPing.isAnswering());
     QVERIFY(server.start());
-    QVERIFY(serverPing->isAnswering());
+    QVERIFY(serverPing.isAnswering());
     const QString serverPort = QString::number(server.port());
 
     ClientDiscoverySocket alice([] { return Discovery::ReplyFields{"Alice", "127.0.0.2", "2000"}; });
@@ -72,7 +49,7 @@ void DiscoveryLanTest::serverAndTwoWaitingClientsGiveThreeEntries()
 
     // The service stops: the server no longer answers; the clients still do.
     server.core().chatServer().stop();
-    QVERIFY(!serverPing->isAnswering());
+    QVERIFY(!serverPing.isAnswering());
     finder = searcher.search(kFinderAddress);
     QTRY_VERIFY_WITH_TIMEOUT(finder->state() == ServerFinder::State::Collecting && finder->entries().size() == 2,
                              kWaitMs);
@@ -81,7 +58,7 @@ void DiscoveryLanTest::serverAndTwoWaitingClientsGiveThreeEntries()
 
     // Started again, it answers again.
     QVERIFY(server.start());
-    QVERIFY(serverPing->isAnswering());
+    QVERIFY(serverPing.isAnswering());
 }
 
 void DiscoveryLanTest::serverBusyProbePortIsToldInItsPane()
@@ -90,13 +67,14 @@ void DiscoveryLanTest::serverBusyProbePortIsToldInItsPane()
     QVERIFY(holder.bind(loopback(1), Discovery::ProbePort));
     ServerFixture server;
     server.core().chatServer().overrideListenAddress(loopback(1));
-    DiscoveryResponder *serverPing = wireServerResponder(server.core(), &server);
-    serverPing->setBindAddress(loopback(1));
+    ServerPingSock pingSock(server.core());
+    DiscoveryResponder &serverPing = pingSock.responder();
+    serverPing.setBindAddress(loopback(1));
 
     // The chat service runs all the same; the pane says why nobody finds it.
     QVERIFY(server.start());
     QVERIFY(server.core().chatServer().isListening());
-    QVERIFY(!serverPing->isAnswering());
+    QVERIFY(!serverPing.isAnswering());
     const QString line = DiscoveryResponder::bindFailureLine(QAbstractSocket::AddressInUseError, QString());
     QVERIFY2(server.pane.texts().contains(line), qPrintable(server.pane.texts().join('\n')));
     QVERIFY(server.pane.texts().indexOf("*** Multi Server Started.") < server.pane.texts().indexOf(line));

@@ -1,9 +1,16 @@
 #include "discoverysupport.h"
 
+#include "../../common/ui/modaldriver.h"
+#include "../core/recordingwaveplayer.h"
 #include "discovery/core/clientdiscoverysocket.h"
 #include "discovery/ui/findserv.h"
+#include "discovery/ui/serversearch.h"
+#include "dlgconnect.h"
+#include "frmclient.h"
+#include "ui/chatpane.h"
 #include "settings/clientsettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -18,13 +25,12 @@ using State = ClientDiscoverySocket::State;
 
 namespace {
 
-// A finder window over an owner that stands for the connect dialog: its
-// address box, and the client's settings, take a choice the way the client
-// window wires them.
+// A finder window over a connect dialog: its address box, and the client's
+// settings, take a choice through the client's own hand-over.
 struct WindowFixture
 {
-    QWidget owner;
-    QLineEdit *text1 = new QLineEdit("xxx.xxx.xxx.xxx", &owner);
+    dlgConnect owner{ConnectModes::Client, "xxx.xxx.xxx.xxx"};
+    QLineEdit *text1 = owner.addressBox();
     ClientSettings settings;
     ClientDiscoverySocket socket{[] { return Discovery::ReplyFields{"Self", "127.0.0.9", "1001"}; }};
     FindServ window;
@@ -32,13 +38,9 @@ struct WindowFixture
     explicit WindowFixture(const QString &localAddress = kFinderAddress)
         : window(socket, localAddress, &owner)
     {
-        owner.setGeometry(200, 150, 500, 400);
+        owner.move(200, 150);
         owner.show();
-        QObject::connect(&window, &FindServ::serverChosen, &owner,
-                         [this](const QString &address, const QString &port) {
-                             settings.PortNumber = port;
-                             text1->setText(address);
-                         });
+        ServerSearch::handChoiceOn(window, owner, settings);
     }
 
     // Opens the window modally without a nested loop and waits for `count`
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void closingAnyOtherWayChoosesNothing();
     void problemsShowInTheList_data();
     void problemsShowInTheList();
+    void findServersInTheMainWindowsConnectDialog();
 };
 
 void DiscoveryWindowTest::looksAsDesigned()
@@ -251,6 +254,52 @@ void DiscoveryWindowTest::problemsShowInTheList()
     QCOMPARE(chosen.size(), 0);
     QVERIFY(!f.window.isVisible());
     QCOMPARE(f.settings.PortNumber, ClientSettings().PortNumber);
+}
+
+// The program's own wiring, from the menu to the next connection's port:
+// "Find Servers" in the main window's connect dialog opens the finder over
+// it, searching from the window's PingSock, and a choice lands in the
+// dialog's address box and in PortNumber.
+void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
+{
+    const auto alice = respondAs(2, "Alice", "2000");
+    RecordingWavePlayer player;
+    FrmClient main(player);
+    QVERIFY(main.Load());
+    ClientDiscoverySocket *pingSock =
+        ClientDiscoverySocket::createForSession(main.session(), main.settings(), main.pane(), &main);
+    ServerSearch::connectFindServers(main, *pingSock, [] { return kFinderAddress; });
+
+    QString finderOwner;
+    QString addressAfterChoice;
+    onNextModal([&](QWidget *modal) {
+        auto *connectDialog = qobject_cast<dlgConnect *>(modal);
+        if (!connectDialog)
+            return modal->close(), void();
+        onNextModal(
+            [&](QWidget *finderWindow) {
+                auto *finder = qobject_cast<FindServ *>(finderWindow);
+                if (!finder)
+                    return finderWindow->close(), void();
+                finderOwner = finder->parentWidget()->objectName();
+                if (!waitUntil([&] { return finder->list()->count() == 1; }))
+                    return finder->reject();
+                finder->list()->setCurrentRow(0);
+                finder->okButton()->click();
+            },
+            connectDialog);
+        connectDialog->findServersButton()->click(); // returns once the finder has closed
+        addressAfterChoice = connectDialog->address();
+        connectDialog->cancelButton()->click();
+    });
+    main.findChild<QAction *>("mnuCon")->trigger();
+
+    QCOMPARE(finderOwner, "dlgConnect");
+    QCOMPARE(addressAfterChoice, "127.0.0.2");
+    QCOMPARE(main.settings().PortNumber, "2000");
+    QCOMPARE(pingSock->state(), State::Closed);
+    main.close();
+    QFile::remove(ClientSettings::FileName);
 }
 
 QTEST_MAIN(DiscoveryWindowTest)

@@ -21,6 +21,8 @@ class TestXwinSendDialog : public QObject
 private Q_SLOTS:
     void okWithoutAFileKeepsTheDialogOpen();
     void okWhileNotConnectedRemembersTheFolder();
+    void onlyAFolderSetupCfgCanHoldIsRemembered_data();
+    void onlyAFolderSetupCfgCanHoldIsRemembered();
     void manyUserSessionNamesTheRecipient();
     void doubleClickOnAFileActsAsOk();
 };
@@ -80,6 +82,57 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QCOMPARE(run->colour, kServerColour);
     QVERIFY(run->bold);
     QVERIFY(!client.pane.runs.last().bold); // bold is off again afterwards
+}
+
+// The send folder is saved in setup.cfg, which holds Windows-1252 text: a
+// folder with a letter outside it is not remembered (it would come back as
+// "?"), and the pane says so; the file is offered all the same.
+void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("ascii") << "outgoing" << false << true;
+    QTest::newRow("latin letters") << "josé" << false << true;
+    QTest::newRow("polish letters") << "bin-łódź" << false << false;
+    QTest::newRow("polish letters, connected: the file is offered") << "bin-łódź" << true << false;
+}
+
+void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
+{
+    QFETCH(QString, folderName);
+    QFETCH(bool, connected);
+    QFETCH(bool, remembered);
+    ClientRig client;
+    if (connected) {
+        QVERIFY(client.connectChat());
+        client.channels.setFileControlPort(freePortPair());
+    }
+    const QString before = client.settings.SendDirectory;
+    const QString folder = QDir::toNativeSeparators(client.dir.filePath(folderName));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/e.txt", "e"));
+
+    onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<dlgsend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        dialog->browser()->openFolder(folder);
+        if (!selectFile(dialog->fileList(), "e.txt"))
+            return dialog->reject();
+        dialog->okButton()->click();
+    });
+    client.channels.openSendDialog();
+
+    QCOMPARE(client.settings.SendDirectory, remembered ? folder : before);
+    const QString line = QString("*** Send Folder \"%1\" Is Not Remembered: setup.cfg Cannot Store Its Letters ł ź.")
+                             .arg(folder);
+    QCOMPARE(client.hasStatusLine(line), !remembered);
+    if (connected) {
+        QVERIFY(runUntil([&] { return client.chatReceived().endsWith("¥FileSendReq¥"); }));
+        QCOMPARE(client.channels.sendWindows().size(), 1);
+        client.channels.closeAll();
+    }
 }
 
 // The recipient box starts with the pane's selection and takes no spaces;

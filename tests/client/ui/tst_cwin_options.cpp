@@ -36,6 +36,17 @@ void pickFromSample(frmColors &dialog, ClientSettings::Colour which, const QColo
     QTest::mouseClick(dialog.sample(which), Qt::LeftButton);
 }
 
+// The flag on a line of setup.cfg, for the four the options table covers.
+QString &flagOnLine(ClientSettings &settings, int line)
+{
+    switch (line) {
+    case 2: return settings.AutoAccept;
+    case 3: return settings.AutoOverwrite;
+    case 4: return settings.AutoReconnect;
+    default: return settings.MinimizeToTray;
+    }
+}
+
 } // namespace
 
 class OptionsTest : public QObject
@@ -83,6 +94,42 @@ private Q_SLOTS:
         f.activate(QStringLiteral("mnuoptions"));
         QVERIFY(!onTopUnderDialog);
         QVERIFY(!f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // The flags the first test leaves out: "Ok" stores each one, ticked as
+    // "1" and cleared as "0", into its own setting and no other.
+    void okStoresEachFlagIntoItsOwnSetting_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("line"); // of the setting in setup.cfg
+        QTest::addColumn<bool>("tick");
+
+        const QList<std::pair<QString, int>> flags = {
+            {"CheckFAA", 2}, {"CheckFO", 3}, {"CheckAutoRec", 4}, {"MinTrayCheck", 28}};
+        for (const auto &[box, line] : flags) {
+            QTest::addRow("%s ticked", qPrintable(box)) << box << line << true;
+            QTest::addRow("%s cleared", qPrintable(box)) << box << line << false;
+        }
+    }
+    void okStoresEachFlagIntoItsOwnSetting()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, line);
+        QFETCH(bool, tick);
+
+        ClientSettings settings;
+        flagOnLine(settings, line) = tick ? QStringLiteral("0") : QStringLiteral("1");
+        QStringList expected = settings.fields();
+        expected[line - 1] = tick ? QStringLiteral("1") : QStringLiteral("0");
+
+        RecordingWavePlayer player;
+        frmopt dialog(settings, player);
+        auto *check = dialog.findChild<QCheckBox *>(box);
+        QVERIFY(check);
+        QCOMPARE(check->isChecked(), !tick);
+        check->setChecked(tick);
+        dialog.okButton()->click();
+        QCOMPARE(settings.fields(), expected);
     }
 
     void cancelStoresNothingButKeepsTheChoosers_data()

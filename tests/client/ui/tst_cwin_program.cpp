@@ -1,9 +1,11 @@
+#include "net/cp1252.h"
 #include "settings/clientsettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -112,6 +114,62 @@ private Q_SLOTS:
         QCOMPARE(reread.load(), ClientSettings::LoadOutcome::Loaded);
         QCOMPARE(reread.LocalName, savedName);
         QFile::remove(ClientSettings::FileName);
+    }
+
+    // Started from a folder whose name setup.cfg cannot hold ("bin-łódź"):
+    // the folders and the sound made from it are used for the run and the
+    // pane says so, and setup.cfg gets empty lines for them, never "?" in
+    // place of the letters, so the next start takes the defaults again.
+    void startedFromAFolderSetupCfgCannotHold()
+    {
+        QTemporaryDir root;
+        const QString bin = root.filePath(QStringLiteral("bin-łódź"));
+        const QString logs = root.filePath(QStringLiteral("logs"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(logs));
+        QVERIFY(QFile::copy(program(), bin + QStringLiteral("/parlino")));
+
+        // Nothing stored for three of the paths, as a save of this very case
+        // leaves them; the log shows what the pane said.
+        ClientSettings written;
+        written.SendDirectory.clear();
+        written.FileSaveDirectory.clear();
+        written.WakeUpSoundFile.clear();
+        written.LogOn = QStringLiteral("1");
+        written.LogDirectory = logs;
+        QVERIFY(written.save().ok);
+
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(bin + QStringLiteral("/parlino"), {});
+        QVERIFY(client.waitForStarted(kStartMs));
+        QVERIFY(QTest::qWaitFor([&] { return catchesTermination(client.processId()); }, kStartMs));
+        client.terminate();
+        QVERIFY(client.waitForFinished(kEndMs));
+        QCOMPARE(client.exitCode(), 0);
+
+        QFile saved(ClientSettings::FileName);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = saved.readAll().split('\n');
+        QFile::remove(ClientSettings::FileName);
+        QVERIFY(lines.size() > 15);
+        for (int line : {1, 13, 15})
+            QCOMPARE(lines.at(line - 1), QByteArray("\r"));
+        QCOMPARE(lines.at(8), Cp1252::encode(logs) + "\r");
+
+        // The log is Windows-1252 too: the letters it names show as "?" there.
+        QFile log(logs + QStringLiteral("/Remote.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        const QString forThisRun =
+            QStringLiteral(" Is Used For This Run Only: setup.cfg Cannot Store Its Letters ł ź. ");
+        for (const QString &line :
+             {QStringLiteral("*** Send Folder \"%1\"").arg(bin) + forThisRun
+                  + QStringLiteral("Send A File From Another Folder To Change It."),
+              QStringLiteral("*** Folder For Received Files \"%1\"").arg(bin) + forThisRun
+                  + QStringLiteral("Choose Another In Options."),
+              QStringLiteral("*** Wake Up Sound \"%1/parlinobells.wav\"").arg(bin) + forThisRun
+                  + QStringLiteral("Choose Another In Options.")})
+            QVERIFY2(logged.contains(Cp1252::encode(line) + "\r\n"), logged.constData());
     }
 };
 

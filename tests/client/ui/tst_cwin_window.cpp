@@ -2,6 +2,8 @@
 #include "clientlayout.h"
 #include "core/clientcore.h"
 #include "cwinfixture.h"
+#include "io/paths.h"
+#include "ui/colours.h"
 #include "ui/helpviewer.h"
 
 #include <QLabel>
@@ -324,6 +326,28 @@ private Q_SLOTS:
         QCOMPARE(f.player.commands.first(), QStringLiteral("Open"));
         QCOMPARE(f.player.commands.last(), QStringLiteral("File:") + f.settings().WakeUpSoundFile);
         QCOMPARE(f.w().focusWidget(), &f.w().sendLine());
+    }
+
+    void loadReplacesFoldersThatAreGoneAndSaysSo()
+    {
+        const QString gone = QDir::current().filePath(QStringLiteral("gone"));
+        writeSetupFile([&](ClientSettings &s) {
+            s.LogDirectory = gone + QStringLiteral("/logs");
+            s.FileSaveDirectory = gone + QStringLiteral("/received");
+        });
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        const QString programFolder = Paths::programFolder();
+        QCOMPARE(f.settings().LogDirectory, programFolder);
+        QCOMPARE(f.settings().FileSaveDirectory, programFolder);
+        const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.\r\n");
+        QCOMPARE(f.pane().plainText(), replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"),
+                                                    programFolder)
+                                           + replaced.arg(QStringLiteral("Folder For Received Files"),
+                                                          gone + QStringLiteral("/received"), programFolder));
+        // Drawn as the program's own lines.
+        const Bgr serverColour = f.settings().colour(ClientSettings::Colour::ServerMessage);
+        QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(serverColour));
     }
 
     void exitClosesEverythingThenSavesOwnerOnly()

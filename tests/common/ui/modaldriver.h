@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -37,3 +38,35 @@ inline void onNextModal(std::function<void(QWidget *)> action, QWidget *except =
     });
     poll->start();
 }
+
+// Closes every modal window other than `except` that comes up while it
+// lives, and keeps what each one said: its caption, then the text of its
+// labels. For a step that may or may not bring up a message, so that an
+// unexpected one is seen and the test fails instead of hanging on it.
+class ModalCatcher
+{
+public:
+    explicit ModalCatcher(QWidget *except = nullptr)
+        : m_except(except)
+    {
+        constexpr int kPollMs = 10;
+        m_poll.setInterval(kPollMs);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == m_except)
+                return;
+            QStringList said{modal->windowTitle()};
+            for (const QLabel *label : modal->findChildren<QLabel *>())
+                said.append(label->text());
+            seen.append(said);
+            modal->close();
+        });
+        m_poll.start();
+    }
+
+    QList<QStringList> seen;
+
+private:
+    QPointer<QWidget> m_except;
+    QTimer m_poll;
+};

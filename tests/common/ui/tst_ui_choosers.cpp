@@ -6,6 +6,7 @@
 #include "ui/nodrive.h"
 #include "ui/nolog.h"
 #include "ui/nosetupfile.h"
+#include "ui/unstorablepath.h"
 
 #include "core/waveplayer.h"
 #include "io/paths.h"
@@ -95,7 +96,7 @@ class ChoosersTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_tree; // music/{a.wav,B.WAV,notes.txt}, music/old/
+    QTemporaryDir m_tree; // music/{a.wav,B.WAV,notes.txt}, music/old/, {plain,josé,bin-łódź}/bell.wav
     QString m_music;
 
 private Q_SLOTS:
@@ -107,6 +108,10 @@ private Q_SLOTS:
         touch(m_tree.filePath("music/a.wav"));
         touch(m_tree.filePath("music/B.WAV"));
         touch(m_tree.filePath("music/notes.txt"));
+        for (const char *folder : {"plain", "josé", "bin-łódź"}) {
+            QVERIFY(QDir().mkpath(m_tree.filePath(folder)));
+            touch(m_tree.filePath(folder) + "/bell.wav");
+        }
     }
 
     // --- folder chooser ---
@@ -194,6 +199,55 @@ private Q_SLOTS:
         QCOMPARE(caption, "Drive Error");
         QCOMPARE(drives->currentIndex(), before);
         QCOMPARE(chooser.folder(), m_music);
+    }
+
+    // Both choosers end up in the settings file, which holds Windows-1252
+    // text: a path with a letter outside it is refused with "Path Error", and
+    // the chooser stays open for another choice.
+    void choosersRefuseWhatTheSettingsFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("folder"); // under the tree, holding bell.wav
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("ascii") << "plain" << true;
+        QTest::newRow("latin letters") << "josé" << true;
+        QTest::newRow("polish letters") << "bin-łódź" << false;
+    }
+    void choosersRefuseWhatTheSettingsFileCannotHold()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, storable);
+        const QString path = native(m_tree.filePath(folder));
+        const QList<QStringList> refusal{{"Path Error", "Path Cannot Be Saved!",
+                                          "The Setup File Cannot Store Its Letters ł ź.",
+                                          "Choose Another, Or Cancel."}};
+
+        DlgChgDir folders(path, DlgChgDir::ToolTips::On);
+        QCOMPARE(folders.folder(), path);
+        folders.show();
+        {
+            ModalCatcher catcher(&folders);
+            folders.okButton()->click();
+            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+        }
+        QCOMPARE(folders.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(folders.isVisible(), !storable);
+
+        RecordingPlayer player;
+        QDir::setCurrent(path);
+        dlgwav sounds("/sounds/bells.wav", player, dlgwav::DefaultButton::Ok);
+        sounds.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sounds));
+        QListView *files = sounds.fileList();
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(files, "bell.wav").isValid(), kListLoadMs);
+        click(files, itemNamed(files, "bell.wav"));
+        QCOMPARE(sounds.soundFile(), Paths::withSeparator(path) + "bell.wav");
+        {
+            ModalCatcher catcher(&sounds);
+            sounds.okButton()->click();
+            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+        }
+        QCOMPARE(sounds.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(sounds.isVisible(), !storable);
     }
 
     // --- sound chooser ---
@@ -312,6 +366,11 @@ private Q_SLOTS:
         QTest::newRow("NoSetupFile") << 3 << "Fixing Setup File"
                                      << QStringList{" Setup File Corrupted!", "Using Default Options"}
                                      << QList<bool>{false, false} << "Ok";
+        QTest::newRow("UnstorablePath") << 4 << "Path Error"
+                                        << QStringList{"Path Cannot Be Saved!",
+                                                       "The Setup File Cannot Store Its Letters ł ź.",
+                                                       "Choose Another, Or Cancel."}
+                                        << QList<bool>{true, false, false} << "OK";
     }
     void messageWindows()
     {
@@ -326,7 +385,8 @@ private Q_SLOTS:
         case 0: message = std::make_unique<NoDrive>(); break;
         case 1: message = std::make_unique<dlgNoFile>(); break;
         case 2: message = std::make_unique<NoLog>(); break;
-        default: message = std::make_unique<NoSetupFile>(); break;
+        case 3: message = std::make_unique<NoSetupFile>(); break;
+        default: message = std::make_unique<UnstorablePath>("/home/bob/bin-łódź/źródło"); break;
         }
         QCOMPARE(message->windowTitle(), caption);
         QCOMPARE(message->lineLabels().size(), lines.size());

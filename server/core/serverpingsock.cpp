@@ -1,0 +1,23 @@
+#include "serverpingsock.h"
+
+#include "net/discoveryaddress.h"
+#include "net/protocol.h"
+#include "servercore.h"
+
+ServerPingSock::ServerPingSock(ServerCore &core)
+    : m_responder([&core] { return replyFields(core.chatServer()); })
+{
+    DiscoveryResponder &pingSock = m_responder;
+    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStarted, &pingSock, [&core, &pingSock] {
+        if (!pingSock.start())
+            core.pane().ShowLine(TextRole::Stat, Wire::StatTag + pingSock.failureLine());
+    });
+    QObject::connect(&core.chatServer(), &ChatServer::chatServiceStopped, &pingSock, &DiscoveryResponder::stop);
+}
+
+Discovery::ReplyFields ServerPingSock::replyFields(const ChatServer &server)
+{
+    return Discovery::ReplyFields{Discovery::DedicatedServerName,
+                                  Discovery::announcedAddress(server.listeningAddress()),
+                                  QString::number(server.listeningPort())};
+}
