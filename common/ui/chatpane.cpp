@@ -40,7 +40,6 @@ ChatPane::ChatPane(QWidget *parent)
     });
 }
 
-
 void ChatPane::setRunColour(Bgr colour)
 {
     m_runFormat.setForeground(Colours::toQColor(colour));

@@ -28,11 +28,13 @@ int main(int argc, char *argv[])
     ServerPingSock pingSock(window.core());
 
     // Ended from outside: the same exit steps, reported on stderr, since no
-    // one may be there to close a window.
+    // one may be there to close a window. exit() rather than quit(): it also
+    // ends the loop of a modal window, the start-up prompt shown before the
+    // main loop runs included, where quit() does nothing.
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &window, [&window] {
         window.runExitSteps(FrmServer::ExitMode::Quiet);
-        QApplication::quit();
+        QCoreApplication::exit(0);
     });
 
     window.runLoadSteps(loaded);

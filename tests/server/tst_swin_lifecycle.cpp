@@ -1,3 +1,4 @@
+#include "../support/processsignals.h"
 #include "io/paths.h"
 #include "servercore.h"
 #include "startup.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 // The window's load and unload: the log at Clear Chat and at exit, the
@@ -282,6 +284,44 @@ private Q_SLOTS:
         QCOMPARE(readFile(work.filePath("server.log")), QByteArray("\r\n")); // the empty pane, logged
         QCOMPARE(readFile(settingsFile), saved);
         QCOMPARE(QFileInfo(settingsFile).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    // With no servcfg.cfg the defaults bring up the start-up prompt before
+    // the main loop runs; a kill, Ctrl+C or a closing terminal still saves
+    // and ends the program.
+    void aSignalUnderTheStartupPromptSavesAndEnds_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void aSignalUnderTheStartupPromptSavesAndEnds()
+    {
+        QFETCH(int, signal);
+        const QString program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server";
+        QTemporaryDir work;
+        QTemporaryDir sockets;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", sockets.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess server;
+        server.setProgram(program);
+        server.setWorkingDirectory(work.path());
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start();
+        QVERIFY(server.waitForStarted(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(server.processId(), signal), 20000);
+
+        ::kill(pid_t(server.processId()), signal);
+        const bool ended = server.waitForFinished(20000);
+        if (!ended)
+            server.kill();
+        QVERIFY(ended);
+        QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(server.exitCode(), 0);
+        QVERIFY(QFile::exists(work.filePath(ServerSettings::fileName())));
     }
 };
 

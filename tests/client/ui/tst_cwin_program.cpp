@@ -1,3 +1,4 @@
+#include "../../support/processsignals.h"
 #include "net/cp1252.h"
 #include "settings/clientsettings.h"
 
@@ -34,20 +35,6 @@ bool someCopyRuns()
     return probe.waitForConnected(1000);
 }
 
-// True once the process handles SIGTERM itself, so a kill runs its exit
-// steps instead of ending it on the spot.
-bool catchesTermination(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    }
-    return false;
-}
-
 void writeSetupLines(int lines)
 {
     ClientSettings settings;
@@ -75,22 +62,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("savedName");
-        QTest::newRow("running") << 29 << "Zed";
+        QTest::addColumn<int>("signal");
+        QTest::newRow("running") << 29 << "Zed" << int(SIGTERM);
         // The settings message waits for a click that never comes: the kill
         // still saves, the defaults this time, and shows nothing more.
-        QTest::newRow("stuck at the corrupt-settings message") << 28 << "Local";
+        QTest::newRow("stuck at the corrupt-settings message") << 28 << "Local" << int(SIGTERM);
+        QTest::newRow("Ctrl+C at the corrupt-settings message") << 28 << "Local" << int(SIGINT);
+        QTest::newRow("terminal closed at the corrupt-settings message") << 28 << "Local" << int(SIGHUP);
     }
     void secondStartEndsAndAKillSavesTheSettings()
     {
         QFETCH(int, lines);
         QFETCH(QString, savedName);
+        QFETCH(int, signal);
         writeSetupLines(lines);
 
         QProcess first;
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(program(), {});
         QVERIFY(first.waitForStarted(kStartMs));
-        QVERIFY(QTest::qWaitFor([&] { return catchesTermination(first.processId()); }, kStartMs));
+        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(first.processId(), signal); }, kStartMs));
         QVERIFY(someCopyRuns());
 
         QProcess second;
@@ -101,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(first.state(), QProcess::Running);
 
         QFile::remove(ClientSettings::FileName);
-        first.terminate();
+        ::kill(pid_t(first.processId()), signal);
         QVERIFY(first.waitForFinished(kEndMs));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
@@ -142,7 +133,7 @@ private Q_SLOTS:
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         client.start(bin + QStringLiteral("/parlino"), {});
         QVERIFY(client.waitForStarted(kStartMs));
-        QVERIFY(QTest::qWaitFor([&] { return catchesTermination(client.processId()); }, kStartMs));
+        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(client.processId()); }, kStartMs));
         client.terminate();
         QVERIFY(client.waitForFinished(kEndMs));
         QCOMPARE(client.exitCode(), 0);
