@@ -262,7 +262,7 @@ void ChatSession::Listen()
     auto *server = new QTcpServer(this);
     m_server = server;
     connect(server, &QTcpServer::newConnection, this, &ChatSession::Accept);
-    if (!server->listen(QHostAddress::Any, port)) {
+    if (!server->listen(SocketState::ListenAddress, port)) {
         const QAbstractSocket::SocketError error = server->serverError();
         const QString reason = server->errorString();
         closeChatSocket();

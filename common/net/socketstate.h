@@ -24,6 +24,12 @@ int fromQt(QAbstractSocket::SocketState state);
 // a dual-stack socket ("::ffff:a.b.c.d") is shown without its IPv6 wrapping.
 QString dottedAddress(const QHostAddress &address);
 
+// Where every listening socket of both programs listens: each IPv4 address of
+// the machine, and no IPv6 one. Peers exchange addresses as dotted IPv4 (file
+// offers, bans, discovery replies); a connection over IPv6 would bring an
+// address they cannot use.
+inline const QHostAddress ListenAddress{QHostAddress::AnyIPv4};
+
 // Tells apart the failures the programs react to.
 bool isAddressInUse(QAbstractSocket::SocketError error);
 bool isAddressNotAvailable(QAbstractSocket::SocketError error);

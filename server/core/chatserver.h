@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/socketstate.h"
 #include "serverlimits.h"
 
 #include <QHostAddress>
@@ -32,7 +33,7 @@ public:
                const BanList &bans, const ServerLimits &limits, QObject *parent = nullptr);
     ~ChatServer() override;
 
-    // Starts listening on PortNumber, on every address (IPv4 and IPv6), and
+    // Starts listening on PortNumber, on every IPv4 address, and
     // takes UserLimit as the limit in force. Shows "*** Multi Server
     // Started." and switches the toolbar to started; a UserLimit that is not
     // a number counts as 0, one above 999 as 999, each with a line saying so.
@@ -64,7 +65,7 @@ public:
     // Listen here instead of on PortNumber (0: a port the system picks).
     // Tests and load generators use it; the program never does.
     void overrideListenPort(std::optional<quint16> port) { m_portOverride = port; }
-    // Listen on this address instead of every address.
+    // Listen on this address instead of every IPv4 address.
     void overrideListenAddress(const QHostAddress &address) { m_listenAddress = address; }
 
     // The server ends a connection itself (a kicked client that does not
@@ -118,5 +119,5 @@ private:
     ClientReader *m_reader;
     int m_activeUserLimit = 0;
     std::optional<quint16> m_portOverride;
-    QHostAddress m_listenAddress = QHostAddress::Any;
+    QHostAddress m_listenAddress = SocketState::ListenAddress;
 };

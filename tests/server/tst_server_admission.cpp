@@ -1,3 +1,4 @@
+#include "../support/ipv6probe.h"
 #include "chatserver.h"
 #include "serverfixture.h"
 
@@ -36,8 +37,20 @@ private Q_SLOTS:
         QCOMPARE(fx.slotTable().at(slot).status, SlotStatus::Connecting);
         QCOMPARE(fx.slotTable().at(slot).nameColour, BgrColour::Grey);
         QVERIFY(fx.slotTable().at(slot).shown);
-        // The dual-stack listener still reports an IPv4 peer as dotted IPv4.
         QCOMPARE(fx.slotTable().at(slot).address, QString("127.0.0.1"));
+    }
+
+    // File offers and bans carry the address as dotted IPv4: a client that
+    // came over IPv6 would be offered to others as "::1".
+    void clientsComeOverIPv4Only()
+    {
+        if (!hasIPv6Loopback())
+            QSKIP("no IPv6 loopback on this machine");
+        ServerFixture fx;
+        QVERIFY(fx.start());
+        QVERIFY(refusesIPv6(fx.port()));
+        QCOMPARE(fx.slotTable().slotCount(), 0);
+        QVERIFY(fx.connectClient());
     }
 
     void startShowsTheLineAndTheStartedToolbar()

@@ -51,7 +51,7 @@ void TicTacToeGame::start()
         m_listener = new QTcpServer(this);
         connect(m_listener, &QTcpServer::newConnection, this, &TicTacToeGame::onConnectionRequest);
         setLabel(GameText::WaitingForOtherPlayer);
-        if (m_listener->listen(QHostAddress::Any, m_port)) {
+        if (m_listener->listen(SocketState::ListenAddress, m_port)) {
             setState(State::Listening);
         } else {
             // A failed listen is a socket error like any other: the window closes.

@@ -113,7 +113,7 @@ void FileReceiver::start()
 
     m_listener = new QTcpServer(this);
     connect(m_listener, &QTcpServer::newConnection, this, &FileReceiver::onDataConnectionRequest);
-    if (!m_listener->listen(QHostAddress::Any, dataPort())) {
+    if (!m_listener->listen(SocketState::ListenAddress, dataPort())) {
         m_listenFailed = true;
         QTimer::singleShot(0, this, &FileReceiver::onListenFailed);
     }

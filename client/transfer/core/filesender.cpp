@@ -76,7 +76,7 @@ void FileSender::start()
         return;
     m_listener = new QTcpServer(this);
     connect(m_listener, &QTcpServer::newConnection, this, &FileSender::onControlConnectionRequest);
-    if (!m_listener->listen(QHostAddress::Any, m_controlPort)) {
+    if (!m_listener->listen(SocketState::ListenAddress, m_controlPort)) {
         QTimer::singleShot(0, this, &FileSender::onListenFailed);
         return;
     }

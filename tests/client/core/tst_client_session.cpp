@@ -1,3 +1,4 @@
+#include "../../support/ipv6probe.h"
 #include "corefixture.h"
 
 #include "net/socketstate.h"
@@ -259,6 +260,22 @@ private Q_SLOTS:
         QVERIFY(!f.session().isReconnectPending());
         QCOMPARE(f.pane.lines().count("*** Reconnecting"), 2);
         QCOMPARE(f.session().state(), 0);
+    }
+
+    // The peer's address is what the file offer is answered on, as dotted
+    // IPv4: a waiting client takes no connection over IPv6.
+    void waitingTakesIPv4ConnectionsOnly()
+    {
+        if (!hasIPv6Loopback())
+            QSKIP("no IPv6 loopback on this machine");
+        CoreFixture f;
+        f.settings.ConnectMode = "Server";
+        const quint16 port = unusedPort();
+        f.settings.PortNumber = QString::number(port);
+        f.session().Listen();
+        QCOMPARE(f.session().state(), 2);
+        QVERIFY(refusesIPv6(port));
+        QCOMPARE(f.session().state(), 2);
     }
 
     void connectFailingInsideTheTickKeepsDisconnectShown()
