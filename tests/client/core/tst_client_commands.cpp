@@ -1,4 +1,5 @@
 #include "corefixture.h"
+#include "net/protocol.h"
 
 #include <QSignalSpy>
 
@@ -217,6 +218,54 @@ private Q_SLOTS:
         QCOMPARE(f.pane.runHolding(shown)->colour, Bgr(colour));
         QVERIFY(f.pane.runHolding(shown)->bold);
         QTRY_COMPARE_WITH_TIMEOUT(server.received(), Cp1252::encode(sent), kWaitMs);
+    }
+
+    // A server reads no more than one message's worth as one message: a
+    // longer line or private message would reach it as two, the second as
+    // chat to everybody. The client refuses to send it.
+    void aMessageLongerThanAServerReadsIsNotSent_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("sent");
+
+        const int longest = int(Wire::MaxTextLength);
+        QTest::newRow("the longest chat line") << "line" << "" << longest << true;
+        QTest::newRow("a chat line one longer") << "line" << "" << longest + 1 << false;
+        QTest::newRow("the longest private message") << "msg" << "bob" << longest << true;
+        QTest::newRow("a private message one longer") << "msg" << "bob" << longest + 1 << false;
+        QTest::newRow("the longest text to a long name") << "msg" << QString(40, 'n') << longest << false;
+    }
+    void aMessageLongerThanAServerReadsIsNotSent()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(int, length);
+        QFETCH(bool, sent);
+        FakeChatServer server(kWelcome);
+        CoreFixture f;
+        QVERIFY(f.joinServer(server));
+        f.pane.clear();
+
+        const QString text(length, 'x');
+        QString expected;
+        if (action == "line") {
+            const InputLine::AfterEnter after = f.core.inputLine().enter(text);
+            QCOMPARE(after, sent ? InputLine::AfterEnter::ClearText : InputLine::AfterEnter::KeepText);
+            expected = text;
+        } else {
+            f.core.commands().sendPrivateMessage(name, text);
+            expected = "/msg " + name + ' ' + text;
+        }
+        if (sent) {
+            QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), expected, kWaitMs);
+            return;
+        }
+        QCOMPARE(f.pane.lines(), QStringList{"*** Not Sent: A Message Can Hold At Most 32767 Characters."});
+        // What goes next arrives alone: nothing went before it.
+        f.core.inputLine().enter("next");
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QString("next"), kWaitMs);
     }
 
     void dialogsWhileNotConnected()

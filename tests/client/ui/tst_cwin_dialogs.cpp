@@ -2,10 +2,14 @@
 #include "cwinfixture.h"
 #include "dlgbeep.h"
 #include "dlgconnect.h"
+#include "dlgmsg.h"
+#include "boundedplaintextedit.h"
 #include "dlgname.h"
 #include "net/cp1252.h"
+#include "net/protocol.h"
 #include "startupsplash.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -225,6 +229,42 @@ private Q_SLOTS:
         QVERIFY2(f.pane().plainText().contains(paneLine + QStringLiteral("\r\n")), qPrintable(f.pane().plainText()));
         if (picture == QStringLiteral("picop"))
             QCOMPARE(f.settings().OperatorPassword, text1);
+    }
+
+    // The message box takes at most one message's text, each line break
+    // counting as the CR LF it leaves as; a longer paste is refused whole and
+    // a note says why.
+    void aPasteIntoTheMessageMustFitOneMessage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("taken");
+        const int longest = int(Wire::MaxTextLength);
+        QTest::newRow("the longest message") << QString(longest, 'x') << true;
+        QTest::newRow("one more than fits") << QString(longest + 1, 'x') << false;
+        QTest::newRow("a line break counts twice") << QString(longest - 1, 'x') + '\n' << false;
+    }
+    void aPasteIntoTheMessageMustFitOneMessage()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, taken);
+        dlgmsg dialog(QStringLiteral("bob"));
+        dialog.show();
+        dialog.messageBox()->setPlainText(QStringLiteral("hi"));
+        dialog.messageBox()->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+
+        QString note;
+        if (!taken) {
+            onNextModal([&](QWidget *modal) {
+                note = modal->windowTitle() + ": " + modal->findChild<QLabel *>()->text();
+                modal->findChild<QPushButton *>()->click();
+            }, &dialog);
+        }
+        QTest::keySequence(dialog.messageBox(), QKeySequence::Paste);
+        if (!taken)
+            QTRY_VERIFY_WITH_TIMEOUT(!note.isEmpty(), kWaitMs);
+        QCOMPARE(dialog.messageBox()->toPlainText(), taken ? pasted : QStringLiteral("hi"));
+        QCOMPARE(note, taken ? QString() : QStringLiteral("Too Long: Not Pasted: A Message Can Hold At Most 32767 Characters."));
     }
 
     void cancelledBeepStillSendsTheBareCall()

@@ -1,3 +1,4 @@
+#include "net/protocol.h"
 #include "captionflasher.h"
 #include "clientlayout.h"
 #include "core/clientcore.h"
@@ -6,6 +7,7 @@
 #include "ui/colours.h"
 #include "ui/helpviewer.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -385,6 +387,47 @@ private Q_SLOTS:
         f.w().runExitSteps(FrmClient::ExitInteraction::Quiet);
         QCOMPARE(unloaded.count(), 1);
         QCOMPARE(side.calls.size(), 1);
+    }
+
+    // The input line takes at most one message's text. A longer paste is
+    // refused whole with a note, never cut short without a word.
+    void aPasteIntoTheInputLineMustFitOneMessage_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<int>("pasted");
+        QTest::addColumn<bool>("taken");
+
+        const int longest = int(Wire::MaxTextLength);
+        QTest::newRow("the longest line into an empty box") << "" << false << longest << true;
+        QTest::newRow("one more than fits") << "" << false << longest + 1 << false;
+        QTest::newRow("behind a word, just too long") << "hello" << false << longest - 4 << false;
+        QTest::newRow("over a selection it replaces") << "hello" << true << longest << true;
+        QTest::newRow("a paste far too long") << "hello" << false << 40000 << false;
+    }
+    void aPasteIntoTheInputLineMustFitOneMessage()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(int, pasted);
+        QFETCH(bool, taken);
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.pane().clear();
+        QLineEdit &send = f.w().sendLine();
+        send.setText(before);
+        send.end(false);
+        if (selectAll)
+            send.selectAll();
+
+        const QString text(pasted, 'x');
+        QGuiApplication::clipboard()->setText(text);
+        send.setFocus();
+        QTest::keySequence(&send, QKeySequence::Paste);
+
+        const QString note = QStringLiteral("*** Not Pasted: A Message Can Hold At Most 32767 Characters.\r\n");
+        QCOMPARE(send.text(), taken ? (selectAll ? text : before + text) : before);
+        QCOMPARE(f.pane().plainText(), taken ? QString() : note);
     }
 
     void quitCommandsCloseLikeTheWindow_data()
