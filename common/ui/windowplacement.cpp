@@ -1,6 +1,8 @@
 #include "windowplacement.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QPointer>
@@ -41,6 +43,49 @@ QRect keptInside(QRect rect, const QRect &area)
     rect.moveLeft(std::max(area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
     rect.moveTop(std::max(area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height())));
     return rect;
+}
+
+// How long a dialog waits at most for its owner, shown a moment ago, to be
+// placed by the window manager.
+constexpr int kPlacementWaitMs = 1000;
+
+// Ends a wait once its window is exposed, that is placed and mapped.
+class ExposeWatch : public QObject
+{
+public:
+    explicit ExposeWatch(QEventLoop &loop)
+        : m_loop(loop)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose)
+            QTimer::singleShot(0, &m_loop, &QEventLoop::quit);
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// A window manager places a window only after it is shown, and Qt learns the
+// place with the window's first expose; until then the window seems to stand
+// where it was asked to, often the screen's corner. A dialog shown over a
+// window that has just come up (the start-up prompt at launch) first waits,
+// briefly, for that place.
+void waitUntilPlaced(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    if (!window.isVisible() || !handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    ExposeWatch watch(loop);
+    handle->installEventFilter(&watch);
+    QTimer::singleShot(kPlacementWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    handle->removeEventFilter(&watch);
 }
 
 } // namespace
@@ -120,7 +165,9 @@ int ShowModalOverMain(QDialog &dialog, QWidget &main, const std::function<QStrin
 {
     if (!dialog.parentWidget())
         dialog.setParent(&main, dialog.windowFlags() | Qt::Dialog);
-    CentreOverOwner(dialog, dialog.parentWidget());
+    const QPointer<QWidget> owner(dialog.parentWidget()->window());
+    waitUntilPlaced(*owner);
+    CentreOverOwner(dialog, owner);
     // At start other windows may still come up over the dialog, the main
     // window among them: the dialog goes on top once it is shown.
     QTimer::singleShot(0, &dialog, [&dialog] {

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// A desktop of the test's own: an X server in memory (Xvfb) on a free display
+// with a window manager (openbox), as a user's session has one. Programs
+// started with env() show their windows there; windows are found and measured
+// with xdotool. Both end with the object.
+class XDesktop
+{
+public:
+    static constexpr int kWaitMs = 20000;
+
+    // The tools a desktop test needs; without them it has nothing to try.
+    static bool toolsInstalled()
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xdotool", "xprop"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    XDesktop()
+    {
+        for (int number = 140; number < 240 && m_display.isEmpty(); ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            const QString display = QStringLiteral(":%1").arg(number);
+            m_server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                     QStringLiteral("tcp")});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (m_server.waitForStarted(kWaitMs)
+                && QTest::qWaitFor([&] { return QFileInfo::exists(socket) || m_server.state() != QProcess::Running; },
+                                   kWaitMs)
+                && m_server.state() == QProcess::Running)
+                m_display = display;
+            else
+                stop(m_server);
+        }
+        if (m_display.isEmpty())
+            return;
+        m_windowManager.setProcessEnvironment(env());
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        m_ready = m_windowManager.waitForStarted(kWaitMs) && QTest::qWaitFor([&] {
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id");
+        }, kWaitMs);
+    }
+
+    ~XDesktop()
+    {
+        stop(m_windowManager);
+        stop(m_server);
+    }
+
+    bool isReady() const { return m_ready; }
+    QString display() const { return m_display; }
+
+    // The environment of a program shown on this desktop.
+    QProcessEnvironment env() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return environment;
+    }
+
+    // The visible window whose caption is exactly `caption`, once it shows.
+    std::optional<QString> waitForWindow(const QString &caption) const
+    {
+        QString id;
+        const bool shown = QTest::qWaitFor([&] {
+            const QByteArray found = run(QStringLiteral("xdotool"),
+                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
+            id = QString::fromLatin1(found.split('\n').first().trimmed());
+            return !id.isEmpty();
+        }, kWaitMs);
+        if (!shown)
+            return std::nullopt;
+        return id;
+    }
+
+    // Where a window stands on the screen, without its frame.
+    QRect geometry(const QString &window) const
+    {
+        QRect rect;
+        for (const QByteArray &line :
+             run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                 .split('\n')) {
+            const QList<QByteArray> pair = line.split('=');
+            if (pair.size() != 2)
+                continue;
+            const int value = pair.at(1).toInt();
+            if (pair.at(0) == "X")
+                rect.moveLeft(value);
+            else if (pair.at(0) == "Y")
+                rect.moveTop(value);
+            else if (pair.at(0) == "WIDTH")
+                rect.setWidth(value);
+            else if (pair.at(0) == "HEIGHT")
+                rect.setHeight(value);
+        }
+        return rect;
+    }
+
+private:
+    QByteArray run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env());
+        process.start(program, arguments);
+        if (!process.waitForFinished(kWaitMs))
+            process.kill();
+        return process.readAllStandardOutput();
+    }
+
+    static void stop(QProcess &process)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(kWaitMs))
+            process.kill();
+        process.waitForFinished(kWaitMs);
+    }
+
+    QProcess m_server;
+    QProcess m_windowManager;
+    QString m_display;
+    bool m_ready = false;
+};
