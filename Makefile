@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build build-tools test run bench clean
 .PHONY: test-sanitize fuzz soak
 
 all: build
@@ -10,8 +10,17 @@ all: build
 deps:
 	@scripts/install-deps
 
+# The benchmarks, load generators and soak tools are built only for the
+# targets that run them.
+configure = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DPARLINO_BUILD_BENCH=$(1) >/dev/null
+
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@$(call configure,OFF)
+	@cmake --build $(BUILD)
+
+build-tools: deps
+	@scripts/install-deps --bench
+	@$(call configure,ON)
 	@cmake --build $(BUILD)
 
 test: build
@@ -20,8 +29,7 @@ test: build
 run: build
 	@scripts/run-programs $(BUILD)
 
-bench: build
-	@scripts/install-deps --bench
+bench: build-tools
 	@scripts/run-benchmarks $(BUILD)
 
 # The whole test suite built with AddressSanitizer and UBSan; any report
@@ -47,8 +55,7 @@ fuzz:
 	@fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The soak tests against the real programs (long; not part of make test).
-soak: build
-	@scripts/install-deps --bench
+soak: build-tools
 	@scripts/run-soak $(BUILD)
 
 clean:

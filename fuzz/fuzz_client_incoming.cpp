@@ -13,16 +13,16 @@
 // shown; op and kick are never shown together; at most one of connect, listen
 // and disconnect is shown.
 
-#include "fuzzapp.h"
-#include "quietpane.h"
-#include "records.h"
-#include "silentplayer.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/quietpane.h"
+#include "fuzz/support/records.h"
+#include "fuzz/support/silentplayer.h"
 
-#include "core/chatsession.h"
-#include "core/incomingdispatcher.h"
-#include "net/cp1252.h"
-#include "net/protocol.h"
-#include "settings/clientsettings.h"
+#include "client/core/chatsession.h"
+#include "client/core/incomingdispatcher.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
+#include "client/settings/clientsettings.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,8 +1,8 @@
 // The client's settings reader on arbitrary file contents.
 
-#include "settingsroundtrip.h"
+#include "fuzz/support/settingsroundtrip.h"
 
-#include "settings/clientsettings.h"
+#include "client/settings/clientsettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,11 +8,11 @@
 // kProbeReadBytes), and its answer parses back to what it announced. The
 // announced fields come from the datagram too, so odd names are covered.
 
-#include "fuzzapp.h"
+#include "fuzz/support/fuzzapp.h"
 
-#include "net/cp1252.h"
-#include "net/discoveryresponder.h"
-#include "net/protocol.h"
+#include "common/net/cp1252.h"
+#include "common/net/discoveryresponder.h"
+#include "common/net/protocol.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,11 +14,11 @@
 // or "None"; a game still on has no full line and a free cell; Play Again is
 // shown exactly while a game is over.
 
-#include "fuzzapp.h"
-#include "records.h"
-#include "scriptrun.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/records.h"
+#include "fuzz/support/scriptrun.h"
 
-#include "game/core/tictactoegame.h"
+#include "client/game/core/tictactoegame.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -19,15 +19,15 @@
 // and every message handed to a client, sent or still queued, begins with a
 // server tag or is the wake-up call.
 
-#include "fuzzapp.h"
-#include "quietpane.h"
-#include "records.h"
-#include "silentplayer.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/quietpane.h"
+#include "fuzz/support/records.h"
+#include "fuzz/support/silentplayer.h"
 
-#include "net/cp1252.h"
-#include "net/protocol.h"
-#include "servercore.h"
-#include "serversettings.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
+#include "server/core/servercore.h"
+#include "server/settings/serversettings.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

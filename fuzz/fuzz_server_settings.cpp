@@ -1,8 +1,8 @@
 // The server's settings reader on arbitrary file contents.
 
-#include "settingsroundtrip.h"
+#include "fuzz/support/settingsroundtrip.h"
 
-#include "serversettings.h"
+#include "server/settings/serversettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,12 +18,12 @@
 // holds no half file: only what was there before, and at most the received
 // file, complete.
 
-#include "fuzzapp.h"
-#include "quietpane.h"
-#include "records.h"
-#include "scriptrun.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/quietpane.h"
+#include "fuzz/support/records.h"
+#include "fuzz/support/scriptrun.h"
 
-#include "transfer/core/filereceiver.h"
+#include "client/transfer/core/filereceiver.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -5,9 +5,9 @@
 // Measured beside the real program, it tells the core's own cost from the
 // window's.
 
-#include "discardingsinks.h"
-#include "servercore.h"
-#include "serversettings.h"
+#include "bench/support/discardingsinks.h"
+#include "server/core/servercore.h"
+#include "server/settings/serversettings.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

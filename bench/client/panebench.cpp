@@ -13,7 +13,7 @@
 //     it, sampled every 20 ms throughout (the worst case must stay below
 //     50 ms);
 //   - resident memory per line.
-#include "ui/chatpane.h"
+#include "common/ui/chatpane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #ifdef PROBE_CLIENT
-#include "clientprogram.h"
-#include "ui/icons.h"
+#include "client/app/clientprogram.h"
+#include "common/ui/icons.h"
 #endif
 
 namespace {

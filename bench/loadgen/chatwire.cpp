@@ -1,4 +1,4 @@
-#include "chatwire.h"
+#include "bench/loadgen/chatwire.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "loadrunner.h"
+#include "bench/loadgen/loadrunner.h"
 
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chatwire.h"
+#include "bench/loadgen/chatwire.h"
 
 #include <cstdint>
 #include <deque>

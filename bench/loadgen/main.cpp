@@ -8,12 +8,12 @@
 // RESULT line; --summarize turns the RESULT lines of many runs into the
 // report.
 
-#include "chatwire.h"
-#include "loadrunner.h"
-#include "procstats.h"
-#include "scenarios.h"
-#include "sendfloor.h"
-#include "summary.h"
+#include "bench/loadgen/chatwire.h"
+#include "bench/loadgen/loadrunner.h"
+#include "bench/loadgen/procstats.h"
+#include "bench/loadgen/scenarios.h"
+#include "bench/loadgen/sendfloor.h"
+#include "bench/loadgen/summary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 #include <dirent.h>
 #include <unistd.h>

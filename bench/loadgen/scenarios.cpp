@@ -1,6 +1,6 @@
-#include "scenarios.h"
+#include "bench/loadgen/scenarios.h"
 
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chatwire.h"
-#include "loadrunner.h"
+#include "bench/loadgen/chatwire.h"
+#include "bench/loadgen/loadrunner.h"
 
 #include <cstdint>
 #include <string>

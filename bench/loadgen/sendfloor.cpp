@@ -1,4 +1,4 @@
-#include "sendfloor.h"
+#include "bench/loadgen/sendfloor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "summary.h"
+#include "bench/loadgen/summary.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/panesink.h"
-#include "core/waveplayer.h"
+#include "common/core/panesink.h"
+#include "common/core/waveplayer.h"
 
 // A pane and a sound device that keep and play nothing, for benchmark hosts
 // that run the server core without its window: what the window would cost

@@ -1,6 +1,6 @@
-#include "benchreport.h"
+#include "bench/transfer/benchreport.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -14,11 +14,11 @@
 //
 // The same executable is the program's sending or receiving end when given
 // --send --port P --file PATH, or --receive --port P --folder DIR.
-#include "receiverole.h"
-#include "sendrole.h"
-#include "transferbench.h"
+#include "bench/transfer/receiverole.h"
+#include "bench/transfer/sendrole.h"
+#include "bench/transfer/transferbench.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

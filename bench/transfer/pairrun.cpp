@@ -1,8 +1,8 @@
-#include "pairrun.h"
+#include "bench/transfer/pairrun.h"
 
-#include "reportlines.h"
+#include "bench/transfer/reportlines.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

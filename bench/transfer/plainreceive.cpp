@@ -9,9 +9,9 @@
 // and, for a file larger than 8192 bytes, answers "Got N" each time the count
 // reaches a multiple of 8192 (not with --stream). At the end of the data
 // channel the file is synced and closed.
-#include "plainsocket.h"
-#include "procmemory.h"
-#include "reportlines.h"
+#include "bench/transfer/plainsocket.h"
+#include "bench/transfer/procmemory.h"
+#include "bench/transfer/reportlines.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,9 +8,9 @@
 // in 8192-byte blocks, each full block acknowledged by "Got N" before the
 // next is read (512-byte blocks and no acknowledgement up to 8192 bytes), or
 // with --stream as one plain copy without acknowledgements.
-#include "plainsocket.h"
-#include "procmemory.h"
-#include "reportlines.h"
+#include "bench/transfer/plainsocket.h"
+#include "bench/transfer/procmemory.h"
+#include "bench/transfer/reportlines.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "plainsocket.h"
+#include "bench/transfer/plainsocket.h"
 
-#include "reportlines.h"
+#include "bench/transfer/reportlines.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
-#include "procmemory.h"
+#include "bench/transfer/procmemory.h"
 
-#include "reportlines.h"
+#include "bench/transfer/reportlines.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "receiverole.h"
+#include "bench/transfer/receiverole.h"
 
-#include "panelog.h"
-#include "procmemory.h"
-#include "reportlines.h"
-#include "roletiming.h"
+#include "bench/transfer/panelog.h"
+#include "bench/transfer/procmemory.h"
+#include "bench/transfer/reportlines.h"
+#include "bench/transfer/roletiming.h"
 
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/transfertexts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/core/transfertiming.h"
+#include "client/transfer/core/transfertiming.h"
 
 // The time limits of the measured ends. Only the data phase is timed, so the
 // pause before each announcement is cut to a few milliseconds; the limits on

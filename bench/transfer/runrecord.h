@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pairrun.h"
+#include "bench/transfer/pairrun.h"
 
 // The three pairs the benchmark compares.
 enum class PairKind {

@@ -1,12 +1,12 @@
-#include "sendrole.h"
+#include "bench/transfer/sendrole.h"
 
-#include "panelog.h"
-#include "procmemory.h"
-#include "reportlines.h"
-#include "roletiming.h"
+#include "bench/transfer/panelog.h"
+#include "bench/transfer/procmemory.h"
+#include "bench/transfer/reportlines.h"
+#include "bench/transfer/roletiming.h"
 
-#include "transfer/core/filesender.h"
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

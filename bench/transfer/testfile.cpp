@@ -1,4 +1,4 @@
-#include "testfile.h"
+#include "bench/transfer/testfile.h"
 
 #include <QCryptographicHash>
 #include <QFile>

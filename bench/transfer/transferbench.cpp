@@ -1,7 +1,7 @@
-#include "transferbench.h"
+#include "bench/transfer/transferbench.h"
 
-#include "benchreport.h"
-#include "testfile.h"
+#include "bench/transfer/benchreport.h"
+#include "bench/transfer/testfile.h"
 
 #include <QDir>
 #include <QFile>

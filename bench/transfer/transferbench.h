@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runrecord.h"
+#include "bench/transfer/runrecord.h"
 
 #include <QTemporaryDir>
 

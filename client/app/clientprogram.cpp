@@ -1,13 +1,13 @@
-#include "clientprogram.h"
+#include "client/app/clientprogram.h"
 
-#include "discovery/core/clientdiscoverysocket.h"
-#include "discovery/ui/serversearch.h"
-#include "frmclient.h"
-#include "sidechannels/clientsidechannels.h"
-#include "ui/chatpane.h"
-#include "ui/exitsignals.h"
-#include "ui/singleinstance.h"
-#include "ui/soundplayer.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
+#include "client/discovery/ui/serversearch.h"
+#include "client/ui/frmclient.h"
+#include "client/sidechannels/clientsidechannels.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/exitsignals.h"
+#include "common/ui/singleinstance.h"
+#include "common/ui/soundplayer.h"
 
 #include <QApplication>
 

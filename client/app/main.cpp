@@ -1,5 +1,5 @@
-#include "clientprogram.h"
-#include "ui/icons.h"
+#include "client/app/clientprogram.h"
+#include "common/ui/icons.h"
 
 #include <QApplication>
 

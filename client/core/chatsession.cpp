@@ -1,10 +1,10 @@
-#include "chatsession.h"
+#include "client/core/chatsession.h"
 
-#include "clienttexts.h"
-#include "clocktext.h"
-#include "net/cp1252.h"
-#include "net/protocol.h"
-#include "net/socketstate.h"
+#include "client/core/clienttexts.h"
+#include "client/core/clocktext.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
+#include "common/net/socketstate.h"
 
 #include <QNetworkInterface>
 #include <QTcpServer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panewriter.h"
-#include "net/timedassembler.h"
-#include "settings/clientsettings.h"
+#include "client/core/panewriter.h"
+#include "common/net/timedassembler.h"
+#include "client/settings/clientsettings.h"
 
 #include <QAbstractSocket>
 #include <QObject>

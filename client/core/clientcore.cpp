@@ -1,6 +1,6 @@
-#include "clientcore.h"
+#include "client/core/clientcore.h"
 
-#include "core/waveplayer.h"
+#include "common/core/waveplayer.h"
 
 ClientCore::ClientCore(ClientSettings &settings, PaneSink &pane, WavePlayer *player, QObject *parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chatsession.h"
-#include "incomingdispatcher.h"
-#include "inputline.h"
-#include "outgoingcommands.h"
+#include "client/core/chatsession.h"
+#include "client/core/incomingdispatcher.h"
+#include "client/core/inputline.h"
+#include "client/core/outgoingcommands.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QString>
 

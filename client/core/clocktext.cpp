@@ -1,4 +1,4 @@
-#include "clocktext.h"
+#include "client/core/clocktext.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "incomingdispatcher.h"
+#include "client/core/incomingdispatcher.h"
 
-#include "chatsession.h"
-#include "clienttexts.h"
-#include "core/waveplayer.h"
-#include "net/protocol.h"
+#include "client/core/chatsession.h"
+#include "client/core/clienttexts.h"
+#include "common/core/waveplayer.h"
+#include "common/net/protocol.h"
 
 #include <utility>
 

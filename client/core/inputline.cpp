@@ -1,9 +1,9 @@
-#include "inputline.h"
+#include "client/core/inputline.h"
 
-#include "chatsession.h"
-#include "clienttexts.h"
-#include "net/protocol.h"
-#include "outgoingcommands.h"
+#include "client/core/chatsession.h"
+#include "client/core/clienttexts.h"
+#include "common/net/protocol.h"
+#include "client/core/outgoingcommands.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panewriter.h"
+#include "client/core/panewriter.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "outgoingcommands.h"
+#include "client/core/outgoingcommands.h"
 
-#include "chatsession.h"
-#include "clienttexts.h"
-#include "net/protocol.h"
+#include "client/core/chatsession.h"
+#include "client/core/clienttexts.h"
+#include "common/net/protocol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "panewriter.h"
+#include "client/core/panewriter.h"
 
 PaneWriter::PaneWriter(PaneSink &pane, const ClientSettings &settings)
     : m_pane(pane)

@@ -1,7 +1,7 @@
-#include "clientchatlog.h"
+#include "client/settings/clientchatlog.h"
 
-#include "io/chatlog.h"
-#include "io/paths.h"
+#include "common/io/chatlog.h"
+#include "common/io/paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "clientsettings.h"
+#include "client/settings/clientsettings.h"
 
-#include "io/paths.h"
-#include "io/pathsettings.h"
+#include "common/io/paths.h"
+#include "common/io/pathsettings.h"
 
 #include <array>
 

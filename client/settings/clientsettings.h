@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bgr.h"
-#include "io/positionalfile.h"
+#include "common/core/bgr.h"
+#include "common/io/positionalfile.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,15 +1,15 @@
-#include "clientsidechannels.h"
+#include "client/sidechannels/clientsidechannels.h"
 
-#include "core/clientcore.h"
-#include "core/clienttexts.h"
-#include "io/paths.h"
-#include "io/pathsettings.h"
-#include "net/protocol.h"
-#include "settings/clientsettings.h"
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/filesender.h"
-#include "transfer/ui/dlgsend.h"
-#include "ui/windowplacement.h"
+#include "client/core/clientcore.h"
+#include "client/core/clienttexts.h"
+#include "common/io/paths.h"
+#include "common/io/pathsettings.h"
+#include "common/net/protocol.h"
+#include "client/settings/clientsettings.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/ui/dlgsend.h"
+#include "common/ui/windowplacement.h"
 
 #include <QDialog>
 #include <QWidget>

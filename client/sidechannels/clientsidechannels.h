@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/sidechannels.h"
+#include "client/ui/sidechannels.h"
 
-#include "game/core/tictactoelauncher.h"
-#include "game/ui/ttt.h"
-#include "transfer/core/transfertiming.h"
-#include "transfer/ui/frmreceive.h"
-#include "transfer/ui/frmsend.h"
+#include "client/game/core/tictactoelauncher.h"
+#include "client/game/ui/ttt.h"
+#include "client/transfer/core/transfertiming.h"
+#include "client/transfer/ui/frmreceive.h"
+#include "client/transfer/ui/frmsend.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "boundedplaintextedit.h"
+#include "client/ui/boundedplaintextedit.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "captionflasher.h"
+#include "client/ui/captionflasher.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "clientlayout.h"
+#include "client/ui/clientlayout.h"
 
-#include "ui/windowplacement.h"
+#include "common/ui/windowplacement.h"
 
 #include <algorithm>
 

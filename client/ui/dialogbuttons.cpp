@@ -1,4 +1,4 @@
-#include "dialogbuttons.h"
+#include "client/ui/dialogbuttons.h"
 
 #include <QBoxLayout>
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "dlgbeep.h"
+#include "client/ui/dlgbeep.h"
 
-#include "dialogbuttons.h"
-#include "keypressfilter.h"
-#include "net/protocol.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/dialogbuttons.h"
+#include "client/ui/keypressfilter.h"
+#include "common/net/protocol.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "dlgconnect.h"
+#include "client/ui/dlgconnect.h"
 
-#include "clientlayout.h"
-#include "settings/clientsettings.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/clientlayout.h"
+#include "client/settings/clientsettings.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "dlgkick.h"
+#include "client/ui/dlgkick.h"
 
-#include "dialogbuttons.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

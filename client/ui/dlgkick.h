@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/outgoingcommands.h"
+#include "client/core/outgoingcommands.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
-#include "dlgmsg.h"
+#include "client/ui/dlgmsg.h"
 
-#include "boundedplaintextedit.h"
-#include "core/clienttexts.h"
-#include "dialogbuttons.h"
-#include "net/protocol.h"
-#include "ui/notice.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/boundedplaintextedit.h"
+#include "client/core/clienttexts.h"
+#include "client/ui/dialogbuttons.h"
+#include "common/net/protocol.h"
+#include "common/ui/notice.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "dlgwin95.h"
+#include "client/ui/dlgwin95.h"
 
-#include "dialogbuttons.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

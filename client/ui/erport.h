@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // "Error": the chat port cannot be listened on (taken) or the address cannot
 // be connected to.

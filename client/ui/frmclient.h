@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/chatsession.h"
-#include "settings/clientsettings.h"
+#include "client/core/chatsession.h"
+#include "client/settings/clientsettings.h"
 
 #include <QMainWindow>
 

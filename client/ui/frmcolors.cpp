@@ -1,9 +1,9 @@
-#include "frmcolors.h"
+#include "client/ui/frmcolors.h"
 
-#include "ui/coloursample.h"
-#include "dialogbuttons.h"
-#include "ui/colours.h"
-#include "ui/dialogstyle.h"
+#include "common/ui/coloursample.h"
+#include "client/ui/dialogbuttons.h"
+#include "common/ui/colours.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

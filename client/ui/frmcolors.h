@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/clientsettings.h"
+#include "client/settings/clientsettings.h"
 
 #include <QDialog>
 

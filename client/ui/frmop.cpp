@@ -1,7 +1,7 @@
-#include "frmop.h"
+#include "client/ui/frmop.h"
 
-#include "dialogbuttons.h"
-#include "ui/dialogstyle.h"
+#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
-#include "frmopt.h"
+#include "client/ui/frmopt.h"
 
-#include "dialogbuttons.h"
-#include "dlgwin95.h"
-#include "frmcolors.h"
-#include "keypressfilter.h"
-#include "net/protocol.h"
-#include "settings/clientsettings.h"
-#include "ui/dialogstyle.h"
-#include "ui/digitsvalidator.h"
-#include "ui/dlgchgdir.h"
-#include "ui/dlgwav.h"
+#include "client/ui/dialogbuttons.h"
+#include "client/ui/dlgwin95.h"
+#include "client/ui/frmcolors.h"
+#include "client/ui/keypressfilter.h"
+#include "common/net/protocol.h"
+#include "client/settings/clientsettings.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/digitsvalidator.h"
+#include "common/ui/dlgchgdir.h"
+#include "common/ui/dlgwav.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

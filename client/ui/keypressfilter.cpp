@@ -1,6 +1,6 @@
-#include "keypressfilter.h"
+#include "client/ui/keypressfilter.h"
 
-#include "ui/editingshortcuts.h"
+#include "common/ui/editingshortcuts.h"
 
 #include <QKeyEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "lengthvalidator.h"
+#include "client/ui/lengthvalidator.h"
 
 LengthValidator::LengthValidator(qsizetype maxLength, QObject *parent)
     : QValidator(parent)

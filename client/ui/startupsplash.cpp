@@ -1,6 +1,6 @@
-#include "startupsplash.h"
+#include "client/ui/startupsplash.h"
 
-#include "ui/icons.h"
+#include "common/ui/icons.h"
 
 #include <QGuiApplication>
 #include <QLabel>

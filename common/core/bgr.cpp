@@ -1,4 +1,4 @@
-#include "bgr.h"
+#include "common/core/bgr.h"
 
 namespace BgrColour {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bgr.h"
+#include "common/core/bgr.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "chatlog.h"
+#include "common/io/chatlog.h"
 
-#include "net/cp1252.h"
-#include "paths.h"
+#include "common/net/cp1252.h"
+#include "common/io/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "common/io/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

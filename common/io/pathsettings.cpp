@@ -1,6 +1,6 @@
-#include "pathsettings.h"
+#include "common/io/pathsettings.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QFileInfo>
 

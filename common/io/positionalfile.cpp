@@ -1,6 +1,6 @@
-#include "positionalfile.h"
+#include "common/io/positionalfile.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "discoveryaddress.h"
+#include "common/net/discoveryaddress.h"
 
-#include "socketstate.h"
+#include "common/net/socketstate.h"
 
 #include <QNetworkInterface>
 

@@ -1,7 +1,7 @@
-#include "discoverydatagram.h"
+#include "common/net/discoverydatagram.h"
 
-#include "cp1252.h"
-#include "protocol.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
 
 namespace Discovery {
 

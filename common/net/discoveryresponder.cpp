@@ -1,6 +1,6 @@
-#include "discoveryresponder.h"
+#include "common/net/discoveryresponder.h"
 
-#include "protocol.h"
+#include "common/net/protocol.h"
 
 #include <QNetworkDatagram>
 

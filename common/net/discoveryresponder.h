@@ -1,6 +1,6 @@
 #pragma once
 
-#include "discoverydatagram.h"
+#include "common/net/discoverydatagram.h"
 
 #include <QAbstractSocket>
 #include <QHostAddress>

@@ -1,4 +1,4 @@
-#include "messageassembler.h"
+#include "common/net/messageassembler.h"
 
 #include <utility>
 

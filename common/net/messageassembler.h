@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol.h"
+#include "common/net/protocol.h"
 
 #include <QByteArray>
 #include <QList>

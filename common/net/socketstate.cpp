@@ -1,4 +1,4 @@
-#include "socketstate.h"
+#include "common/net/socketstate.h"
 
 namespace SocketState {
 

@@ -1,4 +1,4 @@
-#include "timedassembler.h"
+#include "common/net/timedassembler.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messageassembler.h"
+#include "common/net/messageassembler.h"
 
 #include <QElapsedTimer>
 #include <QObject>

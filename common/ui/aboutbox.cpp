@@ -1,7 +1,7 @@
-#include "aboutbox.h"
+#include "common/ui/aboutbox.h"
 
-#include "dialogstyle.h"
-#include "helpviewer.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/helpviewer.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

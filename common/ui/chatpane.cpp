@@ -1,6 +1,6 @@
-#include "chatpane.h"
+#include "common/ui/chatpane.h"
 
-#include "colours.h"
+#include "common/ui/colours.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/panesink.h"
+#include "common/core/panesink.h"
 
 #include <QPlainTextEdit>
 #include <QTextCharFormat>

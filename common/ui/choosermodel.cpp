@@ -1,4 +1,4 @@
-#include "choosermodel.h"
+#include "common/ui/choosermodel.h"
 
 #include <QApplication>
 #include <QStyle>

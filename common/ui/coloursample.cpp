@@ -1,6 +1,6 @@
-#include "coloursample.h"
+#include "common/ui/coloursample.h"
 
-#include "ui/colours.h"
+#include "common/ui/colours.h"
 
 #include <QLayout>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bgr.h"
+#include "common/core/bgr.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "dialogstyle.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QDialog>
 #include <QLabel>

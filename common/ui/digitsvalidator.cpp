@@ -1,4 +1,4 @@
-#include "digitsvalidator.h"
+#include "common/ui/digitsvalidator.h"
 
 namespace {
 

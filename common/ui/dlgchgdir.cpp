@@ -1,9 +1,9 @@
-#include "dlgchgdir.h"
+#include "common/ui/dlgchgdir.h"
 
-#include "dialogstyle.h"
-#include "folderbrowser.h"
-#include "io/paths.h"
-#include "unstorablepath.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/folderbrowser.h"
+#include "common/io/paths.h"
+#include "common/ui/unstorablepath.h"
 
 #include <QHBoxLayout>
 #include <QListView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Shown when a file chooser is confirmed with no file chosen.
 class dlgNoFile : public MessageWindow

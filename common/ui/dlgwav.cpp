@@ -1,12 +1,12 @@
-#include "dlgwav.h"
+#include "common/ui/dlgwav.h"
 
-#include "core/waveplayer.h"
-#include "dialogstyle.h"
-#include "dlgnofile.h"
-#include "filelistview.h"
-#include "folderbrowser.h"
-#include "io/paths.h"
-#include "unstorablepath.h"
+#include "common/core/waveplayer.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/dlgnofile.h"
+#include "common/ui/filelistview.h"
+#include "common/ui/folderbrowser.h"
+#include "common/io/paths.h"
+#include "common/ui/unstorablepath.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "exitsignals.h"
+#include "common/ui/exitsignals.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>

@@ -1,7 +1,7 @@
-#include "filelistview.h"
+#include "common/ui/filelistview.h"
 
 #include <QDir>
-#include "choosermodel.h"
+#include "common/ui/choosermodel.h"
 
 #include <QFileSystemModel>
 

@@ -1,7 +1,7 @@
-#include "folderbrowser.h"
+#include "common/ui/folderbrowser.h"
 
-#include "choosermodel.h"
-#include "nodrive.h"
+#include "common/ui/choosermodel.h"
+#include "common/ui/nodrive.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "helpviewer.h"
+#include "common/ui/helpviewer.h"
 
 #include <QHBoxLayout>
 #include <QHash>

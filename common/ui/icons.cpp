@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "common/ui/icons.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,6 +1,6 @@
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
-#include "dialogstyle.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

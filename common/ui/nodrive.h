@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Shown when a drive chosen in a drive list cannot be read (no medium, a
 // network volume gone).

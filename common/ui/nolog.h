@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Shown when the chat is to be logged but the log folder is gone.
 class NoLog : public MessageWindow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Shown when the settings file cannot be read and the defaults take over.
 class NoSetupFile : public MessageWindow

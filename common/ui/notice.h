@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // A plain message with an "OK" button, for failures that deserve a clear word
 // to the user, such as "Could not write server.log: <reason>".

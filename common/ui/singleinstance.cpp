@@ -1,4 +1,4 @@
-#include "singleinstance.h"
+#include "common/ui/singleinstance.h"
 
 #include <QLocalSocket>
 

@@ -1,6 +1,6 @@
-#include "soundplayer.h"
+#include "common/ui/soundplayer.h"
 
-#include "io/paths.h"
+#include "common/io/paths.h"
 
 #include <QSoundEffect>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "trayicon.h"
+#include "common/ui/trayicon.h"
 
-#include "windowplacement.h"
+#include "common/ui/windowplacement.h"
 
 #include <QPointer>
 #include <QTimer>

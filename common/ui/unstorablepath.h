@@ -1,7 +1,7 @@
 #pragma once
 
-#include "io/pathsettings.h"
-#include "messagewindow.h"
+#include "common/io/pathsettings.h"
+#include "common/ui/messagewindow.h"
 
 // Shown when a chooser is confirmed with a folder or file whose path the
 // settings file cannot hold: letters outside its code page would be saved as

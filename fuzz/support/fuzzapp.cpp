@@ -1,4 +1,4 @@
-#include "fuzzapp.h"
+#include "fuzz/support/fuzzapp.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

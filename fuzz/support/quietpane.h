@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/panesink.h"
+#include "common/core/panesink.h"
 
 // A chat pane that keeps only its last line: enough for a report, and the
 // memory stays flat however long the fuzzer runs.

@@ -1,6 +1,6 @@
-#include "records.h"
+#include "fuzz/support/records.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 namespace Records {
 

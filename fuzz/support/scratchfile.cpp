@@ -1,6 +1,6 @@
-#include "scratchfile.h"
+#include "fuzz/support/scratchfile.h"
 
-#include "fuzzapp.h"
+#include "fuzz/support/fuzzapp.h"
 
 #include <QFile>
 

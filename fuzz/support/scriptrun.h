@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fuzzapp.h"
-#include "records.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/records.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fuzzapp.h"
-#include "scratchfile.h"
+#include "fuzz/support/fuzzapp.h"
+#include "fuzz/support/scratchfile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/waveplayer.h"
+#include "common/core/waveplayer.h"
 
 // A sound device that plays nothing and counts what it was told to play.
 class SilentPlayer : public WavePlayer

@@ -1,4 +1,4 @@
-#include "banlist.h"
+#include "server/core/banlist.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "chatserver.h"
+#include "server/core/chatserver.h"
 
-#include "banlist.h"
-#include "clientreader.h"
-#include "net/protocol.h"
-#include "net/socketstate.h"
-#include "outboxes.h"
-#include "panelstate.h"
-#include "serverpane.h"
-#include "serversettings.h"
-#include "slottable.h"
-#include "turnaways.h"
+#include "server/core/banlist.h"
+#include "server/core/clientreader.h"
+#include "common/net/protocol.h"
+#include "common/net/socketstate.h"
+#include "server/core/outboxes.h"
+#include "server/core/panelstate.h"
+#include "server/core/serverpane.h"
+#include "server/settings/serversettings.h"
+#include "server/core/slottable.h"
+#include "server/core/turnaways.h"
 
 #include <QTcpSocket>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/socketstate.h"
-#include "serverlimits.h"
+#include "common/net/socketstate.h"
+#include "server/core/serverlimits.h"
 
 #include <QHostAddress>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "clientreader.h"
+#include "server/core/clientreader.h"
 
-#include "net/cp1252.h"
-#include "outboxes.h"
-#include "slottable.h"
+#include "common/net/cp1252.h"
+#include "server/core/outboxes.h"
+#include "server/core/slottable.h"
 
 #include <QTcpSocket>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/messageassembler.h"
-#include "serverlimits.h"
+#include "common/net/messageassembler.h"
+#include "server/core/serverlimits.h"
 
 #include <QElapsedTimer>
 #include <QObject>

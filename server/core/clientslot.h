@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bgr.h"
-#include "net/messageassembler.h"
+#include "common/core/bgr.h"
+#include "common/net/messageassembler.h"
 
 #include <QByteArray>
 #include <QList>

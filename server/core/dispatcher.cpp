@@ -1,12 +1,12 @@
-#include "dispatcher.h"
+#include "server/core/dispatcher.h"
 
-#include "net/protocol.h"
-#include "operatorcommands.h"
-#include "outboxes.h"
-#include "relaycommands.h"
-#include "serverpane.h"
-#include "slottable.h"
-#include "usercommands.h"
+#include "common/net/protocol.h"
+#include "server/core/operatorcommands.h"
+#include "server/core/outboxes.h"
+#include "server/core/relaycommands.h"
+#include "server/core/serverpane.h"
+#include "server/core/slottable.h"
+#include "server/core/usercommands.h"
 
 Dispatcher::Dispatcher(ServerContext &context, QObject *parent)
     : QObject(parent)

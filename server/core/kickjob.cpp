@@ -1,13 +1,13 @@
-#include "kickjob.h"
+#include "server/core/kickjob.h"
 
-#include "banlist.h"
-#include "chatserver.h"
-#include "dispatcher.h"
-#include "net/protocol.h"
-#include "outboxes.h"
-#include "serverlimits.h"
-#include "serverpane.h"
-#include "slottable.h"
+#include "server/core/banlist.h"
+#include "server/core/chatserver.h"
+#include "server/core/dispatcher.h"
+#include "common/net/protocol.h"
+#include "server/core/outboxes.h"
+#include "server/core/serverlimits.h"
+#include "server/core/serverpane.h"
+#include "server/core/slottable.h"
 
 KickJob::KickJob(Kind kind, Dispatch dispatch, const QString &target, ServerContext &context, Dispatcher &dispatcher)
     : QObject(&dispatcher)

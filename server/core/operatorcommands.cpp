@@ -1,12 +1,12 @@
-#include "operatorcommands.h"
+#include "server/core/operatorcommands.h"
 
-#include "dispatcher.h"
-#include "kickjob.h"
-#include "net/protocol.h"
-#include "panelstate.h"
-#include "serverpane.h"
-#include "serversettings.h"
-#include "slottable.h"
+#include "server/core/dispatcher.h"
+#include "server/core/kickjob.h"
+#include "common/net/protocol.h"
+#include "server/core/panelstate.h"
+#include "server/core/serverpane.h"
+#include "server/settings/serversettings.h"
+#include "server/core/slottable.h"
 
 using Picture = PanelState::Picture;
 

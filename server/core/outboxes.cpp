@@ -1,7 +1,7 @@
-#include "outboxes.h"
+#include "server/core/outboxes.h"
 
-#include "net/cp1252.h"
-#include "slottable.h"
+#include "common/net/cp1252.h"
+#include "server/core/slottable.h"
 
 #include <QTcpSocket>
 

@@ -1,7 +1,7 @@
-#include "panelstate.h"
+#include "server/core/panelstate.h"
 
-#include "serversettings.h"
-#include "slottable.h"
+#include "server/settings/serversettings.h"
+#include "server/core/slottable.h"
 
 PanelState::PanelState(const SlotTable &slotTable, const ServerSettings &settings, QObject *parent)
     : QObject(parent)

@@ -1,12 +1,12 @@
-#include "relaycommands.h"
+#include "server/core/relaycommands.h"
 
-#include "core/waveplayer.h"
-#include "dispatcher.h"
-#include "net/protocol.h"
-#include "outboxes.h"
-#include "serverpane.h"
-#include "serversettings.h"
-#include "slottable.h"
+#include "common/core/waveplayer.h"
+#include "server/core/dispatcher.h"
+#include "common/net/protocol.h"
+#include "server/core/outboxes.h"
+#include "server/core/serverpane.h"
+#include "server/settings/serversettings.h"
+#include "server/core/slottable.h"
 
 namespace {
 

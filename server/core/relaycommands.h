@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dispatch.h"
-#include "servercontext.h"
+#include "server/core/dispatch.h"
+#include "server/core/servercontext.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "servercore.h"
+#include "server/core/servercore.h"
 
-#include "net/protocol.h"
-#include "operatorcommands.h"
-#include "relaycommands.h"
-#include "serversettings.h"
-#include "usercommands.h"
+#include "common/net/protocol.h"
+#include "server/core/operatorcommands.h"
+#include "server/core/relaycommands.h"
+#include "server/settings/serversettings.h"
+#include "server/core/usercommands.h"
 
 ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits,
                        QObject *parent)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "banlist.h"
-#include "chatserver.h"
-#include "dispatcher.h"
-#include "outboxes.h"
-#include "panelstate.h"
-#include "servercontext.h"
-#include "serverlimits.h"
-#include "serverpane.h"
-#include "slottable.h"
+#include "server/core/banlist.h"
+#include "server/core/chatserver.h"
+#include "server/core/dispatcher.h"
+#include "server/core/outboxes.h"
+#include "server/core/panelstate.h"
+#include "server/core/servercontext.h"
+#include "server/core/serverlimits.h"
+#include "server/core/serverpane.h"
+#include "server/core/slottable.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "serverpane.h"
+#include "server/core/serverpane.h"
 
-#include "core/panesink.h"
-#include "net/protocol.h"
-#include "serversettings.h"
+#include "common/core/panesink.h"
+#include "common/net/protocol.h"
+#include "server/settings/serversettings.h"
 
 ServerPane::ServerPane(PaneSink &sink, const ServerSettings &settings)
     : m_sink(sink)

@@ -1,8 +1,8 @@
-#include "serverpingsock.h"
+#include "server/core/serverpingsock.h"
 
-#include "net/discoveryaddress.h"
-#include "net/protocol.h"
-#include "servercore.h"
+#include "common/net/discoveryaddress.h"
+#include "common/net/protocol.h"
+#include "server/core/servercore.h"
 
 ServerPingSock::ServerPingSock(ServerCore &core)
     : m_responder([&core] { return replyFields(core.chatServer()); })

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/discoverydatagram.h"
-#include "net/discoveryresponder.h"
+#include "common/net/discoverydatagram.h"
+#include "common/net/discoveryresponder.h"
 
 class ChatServer;
 class ServerCore;

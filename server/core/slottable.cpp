@@ -1,6 +1,6 @@
-#include "slottable.h"
+#include "server/core/slottable.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QTcpSocket>
 

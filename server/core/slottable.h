@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clientslot.h"
+#include "server/core/clientslot.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "turnaways.h"
+#include "server/core/turnaways.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QTcpSocket>
 

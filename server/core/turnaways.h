@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serverlimits.h"
+#include "server/core/serverlimits.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

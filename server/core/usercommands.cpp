@@ -1,11 +1,11 @@
-#include "usercommands.h"
+#include "server/core/usercommands.h"
 
-#include "net/protocol.h"
-#include "outboxes.h"
-#include "panelstate.h"
-#include "serverpane.h"
-#include "serversettings.h"
-#include "slottable.h"
+#include "common/net/protocol.h"
+#include "server/core/outboxes.h"
+#include "server/core/panelstate.h"
+#include "server/core/serverpane.h"
+#include "server/settings/serversettings.h"
+#include "server/core/slottable.h"
 
 UserCommands::UserCommands(ServerContext &context)
     : m_context(context)

@@ -1,7 +1,7 @@
-#include "serverlog.h"
+#include "server/settings/serverlog.h"
 
-#include "io/chatlog.h"
-#include "serversettings.h"
+#include "common/io/chatlog.h"
+#include "server/settings/serversettings.h"
 
 namespace ServerLog {
 

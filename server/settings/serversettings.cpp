@@ -1,7 +1,7 @@
-#include "serversettings.h"
+#include "server/settings/serversettings.h"
 
-#include "io/paths.h"
-#include "io/pathsettings.h"
+#include "common/io/paths.h"
+#include "common/io/pathsettings.h"
 
 #include <array>
 

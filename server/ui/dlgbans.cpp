@@ -1,7 +1,7 @@
-#include "dlgbans.h"
+#include "server/ui/dlgbans.h"
 
-#include "banlist.h"
-#include "ui/dialogstyle.h"
+#include "server/core/banlist.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "dlgbeep.h"
+#include "server/ui/dlgbeep.h"
 
-#include "net/protocol.h"
-#include "ui/dialogstyle.h"
+#include "common/net/protocol.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

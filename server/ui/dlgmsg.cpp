@@ -1,7 +1,7 @@
-#include "dlgmsg.h"
+#include "server/ui/dlgmsg.h"
 
-#include "net/protocol.h"
-#include "ui/dialogstyle.h"
+#include "common/net/protocol.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Tells the operator that a changed port applies from the next start.
 class dlgNewPort : public MessageWindow

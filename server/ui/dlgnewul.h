@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/messagewindow.h"
+#include "common/ui/messagewindow.h"
 
 // Tells the operator that a changed user limit applies from the next start.
 class DlgNewUL : public MessageWindow

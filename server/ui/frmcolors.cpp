@@ -1,9 +1,9 @@
-#include "frmcolors.h"
+#include "server/ui/frmcolors.h"
 
-#include "ui/coloursample.h"
-#include "ui/colours.h"
-#include "ui/dialogstyle.h"
-#include "userpanel.h"
+#include "common/ui/coloursample.h"
+#include "common/ui/colours.h"
+#include "common/ui/dialogstyle.h"
+#include "server/ui/userpanel.h"
 
 #include <QColorDialog>
 #include <QHBoxLayout>

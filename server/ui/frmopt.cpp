@@ -1,14 +1,14 @@
-#include "frmopt.h"
+#include "server/ui/frmopt.h"
 
-#include "dlgnewport.h"
-#include "dlgnewul.h"
-#include "frmcolors.h"
-#include "serversettings.h"
-#include "ui/dialogstyle.h"
-#include "ui/digitsvalidator.h"
-#include "ui/dlgchgdir.h"
-#include "ui/dlgwav.h"
-#include "ui/editingshortcuts.h"
+#include "server/ui/dlgnewport.h"
+#include "server/ui/dlgnewul.h"
+#include "server/ui/frmcolors.h"
+#include "server/settings/serversettings.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/digitsvalidator.h"
+#include "common/ui/dlgchgdir.h"
+#include "common/ui/dlgwav.h"
+#include "common/ui/editingshortcuts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "panelstate.h"
-#include "serverlog.h"
-#include "serversettings.h"
+#include "server/core/panelstate.h"
+#include "server/settings/serverlog.h"
+#include "server/settings/serversettings.h"
 
 #include <QMainWindow>
 

@@ -1,10 +1,10 @@
-#include "frmserver.h"
-#include "servercore.h"
-#include "serverpingsock.h"
-#include "serversettings.h"
-#include "ui/exitsignals.h"
-#include "ui/singleinstance.h"
-#include "ui/soundplayer.h"
+#include "server/ui/frmserver.h"
+#include "server/core/servercore.h"
+#include "server/core/serverpingsock.h"
+#include "server/settings/serversettings.h"
+#include "common/ui/exitsignals.h"
+#include "common/ui/singleinstance.h"
+#include "common/ui/soundplayer.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windowplacement.h"
+#include "common/ui/windowplacement.h"
 
 #include <QRect>
 

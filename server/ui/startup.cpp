@@ -1,7 +1,7 @@
-#include "startup.h"
+#include "server/ui/startup.h"
 
-#include "serversettings.h"
-#include "ui/dialogstyle.h"
+#include "server/settings/serversettings.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
-#include "userpanel.h"
+#include "server/ui/userpanel.h"
 
-#include "serversettings.h"
-#include "serverwindowlayout.h"
-#include "servercore.h"
-#include "ui/colours.h"
+#include "server/settings/serversettings.h"
+#include "server/ui/serverwindowlayout.h"
+#include "server/core/servercore.h"
+#include "common/ui/colours.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

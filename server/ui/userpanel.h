@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/bgr.h"
-#include "userpanellayout.h"
+#include "common/core/bgr.h"
+#include "server/ui/userpanellayout.h"
 
 #include <QHash>
 #include <QList>

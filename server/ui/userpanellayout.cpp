@@ -1,4 +1,4 @@
-#include "userpanellayout.h"
+#include "server/ui/userpanellayout.h"
 
 UserPanelLayout::UserPanelLayout()
 {

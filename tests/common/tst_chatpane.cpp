@@ -1,5 +1,5 @@
-#include "ui/chatpane.h"
-#include "ui/colours.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/colours.h"
 
 #include <QScrollBar>
 #include <QTest>

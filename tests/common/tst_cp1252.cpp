@@ -1,5 +1,5 @@
-#include "net/cp1252.h"
-#include "net/protocol.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "net/cp1252.h"
-#include "net/discoveryaddress.h"
-#include "net/discoverydatagram.h"
+#include "common/net/cp1252.h"
+#include "common/net/discoveryaddress.h"
+#include "common/net/discoverydatagram.h"
 
 #include <QHostAddress>
 #include <QTest>

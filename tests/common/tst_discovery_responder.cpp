@@ -1,6 +1,6 @@
-#include "net/cp1252.h"
-#include "net/discoveryresponder.h"
-#include "net/protocol.h"
+#include "common/net/cp1252.h"
+#include "common/net/discoveryresponder.h"
+#include "common/net/protocol.h"
 
 #include <QNetworkDatagram>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "net/messageassembler.h"
+#include "common/net/messageassembler.h"
 
 #include <QTest>
 

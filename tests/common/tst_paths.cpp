@@ -1,5 +1,5 @@
-#include "io/chatlog.h"
-#include "io/paths.h"
+#include "common/io/chatlog.h"
+#include "common/io/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "io/pathsettings.h"
+#include "common/io/pathsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "io/positionalfile.h"
-#include "net/cp1252.h"
+#include "common/io/positionalfile.h"
+#include "common/net/cp1252.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // that process with SIGKILL: once at the exact moment before the new file
 // replaces the old one, and then at whatever moment a stream of saves has
 // reached.
-#include "io/positionalfile.h"
+#include "common/io/positionalfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serversettings.h"
+#include "server/settings/serversettings.h"
 
 #include <QProcess>
 #include <QTcpServer>

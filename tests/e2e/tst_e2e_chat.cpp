@@ -1,13 +1,13 @@
-#include "core/clientcore.h"
-#include "net/cp1252.h"
-#include "net/protocol.h"
-#include "recordingpane.h"
-#include "recordingwaveplayer.h"
-#include "serverprocess.h"
-#include "settings/clientsettings.h"
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/filesender.h"
-#include "transfer/core/receiveroptions.h"
+#include "client/core/clientcore.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
+#include "tests/client/core/recordingpane.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "tests/e2e/serverprocess.h"
+#include "client/settings/clientsettings.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/receiveroptions.h"
 
 #include <QFile>
 #include <QPointer>

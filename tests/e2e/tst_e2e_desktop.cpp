@@ -1,5 +1,5 @@
-#include "../support/xdesktop.h"
-#include "serversettings.h"
+#include "tests/support/xdesktop.h"
+#include "server/settings/serversettings.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "../support/ipv6probe.h"
-#include "chatserver.h"
-#include "serverfixture.h"
+#include "tests/support/ipv6probe.h"
+#include "server/core/chatserver.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

@@ -1,5 +1,5 @@
-#include "net/cp1252.h"
-#include "serverfixture.h"
+#include "common/net/cp1252.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QTest>
 

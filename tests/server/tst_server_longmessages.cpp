@@ -1,5 +1,5 @@
-#include "net/protocol.h"
-#include "serverfixture.h"
+#include "common/net/protocol.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QTest>
 #include <QTimer>

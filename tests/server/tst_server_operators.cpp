@@ -1,5 +1,5 @@
-#include "banlist.h"
-#include "serverfixture.h"
+#include "server/core/banlist.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "serverfixture.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

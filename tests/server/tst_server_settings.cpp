@@ -1,7 +1,7 @@
-#include "io/paths.h"
-#include "net/cp1252.h"
-#include "serverlog.h"
-#include "serversettings.h"
+#include "common/io/paths.h"
+#include "common/net/cp1252.h"
+#include "server/settings/serverlog.h"
+#include "server/settings/serversettings.h"
 
 #include <QDir>
 #include <QFile>

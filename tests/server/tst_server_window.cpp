@@ -1,8 +1,8 @@
-#include "frmserver.h"
-#include "recordingplayer.h"
-#include "servercore.h"
-#include "serversettings.h"
-#include "ui/chatpane.h"
+#include "server/ui/frmserver.h"
+#include "tests/server/support/recordingplayer.h"
+#include "server/core/servercore.h"
+#include "server/settings/serversettings.h"
+#include "common/ui/chatpane.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "../support/processsignals.h"
-#include "io/paths.h"
-#include "servercore.h"
-#include "startup.h"
-#include "swinfixture.h"
-#include "ui/chatpane.h"
-#include "ui/messagewindow.h"
-#include "ui/trayicon.h"
+#include "tests/support/processsignals.h"
+#include "common/io/paths.h"
+#include "server/core/servercore.h"
+#include "server/ui/startup.h"
+#include "tests/server/swin/swinfixture.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/messagewindow.h"
+#include "common/ui/trayicon.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "servercore.h"
-#include "swinfixture.h"
-#include "userpanel.h"
-#include "userpanellayout.h"
+#include "server/core/servercore.h"
+#include "tests/server/swin/swinfixture.h"
+#include "server/ui/userpanel.h"
+#include "server/ui/userpanellayout.h"
 
-#include "serverwindowlayout.h"
+#include "server/ui/serverwindowlayout.h"
 
 #include <QPushButton>
 #include <QScreen>

@@ -1,9 +1,9 @@
-#include "churn.h"
+#include "tests/soak/churn.h"
 
-#include "namesprobe.h"
-#include "procstats.h"
-#include "serverwatch.h"
-#include "soakreport.h"
+#include "tests/soak/namesprobe.h"
+#include "bench/loadgen/procstats.h"
+#include "tests/soak/serverwatch.h"
+#include "tests/soak/soakreport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soaktarget.h"
+#include "tests/soak/soaktarget.h"
 
 // Clients that connect, take a name and drop their connection with a reset,
 // many at once, over and over. Afterwards the server must hold exactly what

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soaktarget.h"
+#include "tests/soak/soaktarget.h"
 
 // Senders that say their lines as fast as TCP takes them, to many listeners
 // that keep reading. Every listener must get every line once, whole and in

@@ -1,6 +1,6 @@
-#include "floodrig.h"
+#include "tests/soak/floodrig.h"
 
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "loadrunner.h"
-#include "namesprobe.h"
-#include "serverwatch.h"
-#include "soaktarget.h"
-#include "streamcheck.h"
+#include "bench/loadgen/loadrunner.h"
+#include "tests/soak/namesprobe.h"
+#include "tests/soak/serverwatch.h"
+#include "tests/soak/soaktarget.h"
+#include "tests/soak/streamcheck.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "namesprobe.h"
+#include "tests/soak/namesprobe.h"
 
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 namespace {
 

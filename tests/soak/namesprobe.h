@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loadrunner.h"
-#include "soakwire.h"
+#include "bench/loadgen/loadrunner.h"
+#include "tests/soak/soakwire.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "neverclosing.h"
+#include "tests/soak/neverclosing.h"
 
-#include "loadrunner.h"
-#include "procstats.h"
-#include "soakreport.h"
+#include "bench/loadgen/loadrunner.h"
+#include "bench/loadgen/procstats.h"
+#include "tests/soak/soakreport.h"
 
 #include <algorithm>
 #include <charconv>

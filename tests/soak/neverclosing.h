@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soaktarget.h"
+#include "tests/soak/soaktarget.h"
 
 #include <string>
 

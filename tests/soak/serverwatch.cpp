@@ -1,6 +1,6 @@
-#include "serverwatch.h"
+#include "tests/soak/serverwatch.h"
 
-#include "procstats.h"
+#include "bench/loadgen/procstats.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "slowreader.h"
+#include "tests/soak/slowreader.h"
 
-#include "floodrig.h"
-#include "procstats.h"
-#include "soakreport.h"
+#include "tests/soak/floodrig.h"
+#include "bench/loadgen/procstats.h"
+#include "tests/soak/soakreport.h"
 
 #include <cstdio>
 

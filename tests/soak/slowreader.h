@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soaktarget.h"
+#include "tests/soak/soaktarget.h"
 
 // One client that never reads while the others chat at full rate. The
 // server must end it once its unsent data passes the bound, tell everybody

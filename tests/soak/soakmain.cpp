@@ -15,14 +15,14 @@
 //
 // The exit status is 0 for PASS, 1 for FAIL, 2 for wrong arguments.
 
-#include "chatwire.h"
-#include "churn.h"
-#include "flood.h"
-#include "neverclosing.h"
-#include "procstats.h"
-#include "slowreader.h"
-#include "soaktarget.h"
-#include "soakwire.h"
+#include "bench/loadgen/chatwire.h"
+#include "tests/soak/churn.h"
+#include "tests/soak/flood.h"
+#include "tests/soak/neverclosing.h"
+#include "bench/loadgen/procstats.h"
+#include "tests/soak/slowreader.h"
+#include "tests/soak/soaktarget.h"
+#include "tests/soak/soakwire.h"
 
 #include <chrono>
 #include <cstdio>

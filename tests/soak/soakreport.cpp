@@ -1,4 +1,4 @@
-#include "soakreport.h"
+#include "tests/soak/soakreport.h"
 
 #include <algorithm>
 #include <cmath>

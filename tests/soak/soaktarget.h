@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soakwire.h"
+#include "tests/soak/soakwire.h"
 
 #include <string>
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-#include "soakwire.h"
+#include "tests/soak/soakwire.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "streamcheck.h"
+#include "tests/soak/streamcheck.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "clientdiscoverysocket.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
 
-#include "core/chatsession.h"
-#include "core/panewriter.h"
-#include "serverfinder.h"
-#include "settings/clientsettings.h"
+#include "client/core/chatsession.h"
+#include "client/core/panewriter.h"
+#include "client/discovery/core/serverfinder.h"
+#include "client/settings/clientsettings.h"
 
 ClientDiscoverySocket::ClientDiscoverySocket(DiscoveryResponder::ReplyProvider provider, QObject *parent)
     : QObject(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/discoveryresponder.h"
-#include "serverfinder.h"
+#include "common/net/discoveryresponder.h"
+#include "client/discovery/core/serverfinder.h"
 
 #include <QHostAddress>
 #include <QObject>

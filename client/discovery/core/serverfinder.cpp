@@ -1,6 +1,6 @@
-#include "serverfinder.h"
+#include "client/discovery/core/serverfinder.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>

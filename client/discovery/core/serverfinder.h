@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/discoverydatagram.h"
+#include "common/net/discoverydatagram.h"
 
 #include <QAbstractSocket>
 #include <QList>

@@ -1,9 +1,9 @@
-#include "findserv.h"
+#include "client/discovery/ui/findserv.h"
 
-#include "discovery/core/clientdiscoverysocket.h"
-#include "discovery/core/serverfinder.h"
-#include "ui/dialogstyle.h"
-#include "ui/windowplacement.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
+#include "client/discovery/core/serverfinder.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/windowplacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "serversearch.h"
+#include "client/discovery/ui/serversearch.h"
 
-#include "core/chatsession.h"
-#include "dlgconnect.h"
-#include "findserv.h"
-#include "frmclient.h"
-#include "settings/clientsettings.h"
+#include "client/core/chatsession.h"
+#include "client/ui/dlgconnect.h"
+#include "client/discovery/ui/findserv.h"
+#include "client/ui/frmclient.h"
+#include "client/settings/clientsettings.h"
 
 namespace ServerSearch {
 

@@ -1,9 +1,9 @@
-#include "tictactoegame.h"
+#include "client/game/core/tictactoegame.h"
 
-#include "gametexts.h"
+#include "client/game/core/gametexts.h"
 
-#include "net/cp1252.h"
-#include "net/socketstate.h"
+#include "common/net/cp1252.h"
+#include "common/net/socketstate.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

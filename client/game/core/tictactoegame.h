@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tictactoerules.h"
+#include "client/game/core/tictactoerules.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 #include <QObject>
 #include <QString>

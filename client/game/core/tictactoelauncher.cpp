@@ -1,9 +1,9 @@
-#include "tictactoelauncher.h"
+#include "client/game/core/tictactoelauncher.h"
 
-#include "gametexts.h"
+#include "client/game/core/gametexts.h"
 
-#include "core/panesink.h"
-#include "net/protocol.h"
+#include "common/core/panesink.h"
+#include "common/net/protocol.h"
 
 TicTacToeLauncher::TicTacToeLauncher(GameChatLink link, PaneSink *pane, QObject *parent)
     : QObject(parent)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tictactoegame.h"
+#include "client/game/core/tictactoegame.h"
 
-#include "core/bgr.h"
+#include "common/core/bgr.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "tictactoerules.h"
+#include "client/game/core/tictactoerules.h"
 
 #include <algorithm>
 

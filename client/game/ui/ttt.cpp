@@ -1,10 +1,10 @@
-#include "ttt.h"
+#include "client/game/ui/ttt.h"
 
-#include "tttcell.h"
+#include "client/game/ui/tttcell.h"
 
-#include "game/core/gametexts.h"
-#include "ui/icons.h"
-#include "ui/windowplacement.h"
+#include "client/game/core/gametexts.h"
+#include "common/ui/icons.h"
+#include "common/ui/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>

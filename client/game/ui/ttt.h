@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/tictactoegame.h"
+#include "client/game/core/tictactoegame.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
-#include "tttcell.h"
+#include "client/game/ui/tttcell.h"
 
-#include "game/core/tictactoerules.h"
-#include "ui/icons.h"
+#include "client/game/core/tictactoerules.h"
+#include "common/ui/icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>

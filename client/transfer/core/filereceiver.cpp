@@ -1,12 +1,12 @@
-#include "filereceiver.h"
+#include "client/transfer/core/filereceiver.h"
 
-#include "statusline.h"
-#include "transferprogress.h"
-#include "transfertexts.h"
+#include "client/transfer/core/statusline.h"
+#include "client/transfer/core/transferprogress.h"
+#include "client/transfer/core/transfertexts.h"
 
-#include "io/paths.h"
-#include "net/cp1252.h"
-#include "net/socketstate.h"
+#include "common/io/paths.h"
+#include "common/net/cp1252.h"
+#include "common/net/socketstate.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

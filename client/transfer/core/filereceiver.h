@@ -1,9 +1,9 @@
 #pragma once
 
-#include "receiveroptions.h"
-#include "transfertiming.h"
+#include "client/transfer/core/receiveroptions.h"
+#include "client/transfer/core/transfertiming.h"
 
-#include "core/bgr.h"
+#include "common/core/bgr.h"
 
 #include <QObject>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "filesender.h"
+#include "client/transfer/core/filesender.h"
 
-#include "statusline.h"
-#include "transferprogress.h"
-#include "transfertexts.h"
+#include "client/transfer/core/statusline.h"
+#include "client/transfer/core/transferprogress.h"
+#include "client/transfer/core/transfertexts.h"
 
-#include "net/cp1252.h"
-#include "net/socketstate.h"
+#include "common/net/cp1252.h"
+#include "common/net/socketstate.h"
 
 #include <QFileInfo>
 #include <QTcpServer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transfertiming.h"
+#include "client/transfer/core/transfertiming.h"
 
-#include "core/bgr.h"
+#include "common/core/bgr.h"
 
 #include <QFile>
 #include <QObject>

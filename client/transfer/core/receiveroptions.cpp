@@ -1,4 +1,4 @@
-#include "receiveroptions.h"
+#include "client/transfer/core/receiveroptions.h"
 
 ReceiverOptions ReceiverOptions::fromSettingTexts(const QString &autoAccept, const QString &autoOverwrite,
                                                   const QString &fileSaveDirectory)

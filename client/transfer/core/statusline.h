@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/panesink.h"
+#include "common/core/panesink.h"
 
 // A transfer window's line in the chat pane: the status colour, the text and
 // a line end. The transfer windows leave the pane's bold state as they find

@@ -1,4 +1,4 @@
-#include "transferprogress.h"
+#include "client/transfer/core/transferprogress.h"
 
 namespace TransferProgress {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 // How long a transfer waits for each thing it cannot do itself. Every wait on
 // the other client has a limit, so a peer that goes quiet can end a window but

@@ -1,6 +1,6 @@
-#include "dlgaccept.h"
+#include "client/transfer/ui/dlgaccept.h"
 
-#include "ui/dialogstyle.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "dlgsend.h"
+#include "client/transfer/ui/dlgsend.h"
 
-#include "io/paths.h"
-#include "ui/dialogstyle.h"
-#include "ui/dlgnofile.h"
-#include "ui/filelistview.h"
-#include "ui/folderbrowser.h"
+#include "common/io/paths.h"
+#include "common/ui/dialogstyle.h"
+#include "common/ui/dlgnofile.h"
+#include "common/ui/filelistview.h"
+#include "common/ui/folderbrowser.h"
 
 #include <QDir>
 #include <QFileSystemModel>

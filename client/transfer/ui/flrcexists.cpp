@@ -1,6 +1,6 @@
-#include "flrcexists.h"
+#include "client/transfer/ui/flrcexists.h"
 
-#include "ui/dialogstyle.h"
+#include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

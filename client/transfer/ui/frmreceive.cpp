@@ -1,9 +1,9 @@
-#include "frmreceive.h"
+#include "client/transfer/ui/frmreceive.h"
 
-#include "dlgaccept.h"
-#include "flrcexists.h"
+#include "client/transfer/ui/dlgaccept.h"
+#include "client/transfer/ui/flrcexists.h"
 
-#include "transfer/core/filereceiver.h"
+#include "client/transfer/core/filereceiver.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "modalshower.h"
-#include "transferwindow.h"
+#include "client/transfer/ui/modalshower.h"
+#include "client/transfer/ui/transferwindow.h"
 
-#include "transfer/core/filereceiver.h"
+#include "client/transfer/core/filereceiver.h"
 
 #include <QPointer>
 

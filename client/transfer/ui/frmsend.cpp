@@ -1,6 +1,6 @@
-#include "frmsend.h"
+#include "client/transfer/ui/frmsend.h"
 
-#include "transfer/core/filesender.h"
+#include "client/transfer/core/filesender.h"
 
 #include <QPushButton>
 

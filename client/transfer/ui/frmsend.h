@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transferwindow.h"
+#include "client/transfer/ui/transferwindow.h"
 
-#include "transfer/core/filesender.h"
+#include "client/transfer/core/filesender.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "transferwindow.h"
+#include "client/transfer/ui/transferwindow.h"
 
-#include "ui/windowplacement.h"
+#include "common/ui/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QLabel>

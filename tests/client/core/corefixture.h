@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/clientcore.h"
-#include "fakechatserver.h"
-#include "recordingpane.h"
-#include "recordingwaveplayer.h"
-#include "settings/clientsettings.h"
+#include "client/core/clientcore.h"
+#include "tests/client/core/fakechatserver.h"
+#include "tests/client/core/recordingpane.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "client/settings/clientsettings.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QHostAddress>
 #include <QList>

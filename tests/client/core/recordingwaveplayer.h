@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/waveplayer.h"
+#include "common/core/waveplayer.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "settings/clientchatlog.h"
+#include "client/settings/clientchatlog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "corefixture.h"
-#include "net/protocol.h"
+#include "tests/client/core/corefixture.h"
+#include "common/net/protocol.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "corefixture.h"
+#include "tests/client/core/corefixture.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
-#include "corefixture.h"
-#include "settings/clientchatlog.h"
+#include "tests/client/core/corefixture.h"
+#include "client/settings/clientchatlog.h"
 
 #include <QFile>
 #include <QSemaphore>

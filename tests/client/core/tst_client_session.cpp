@@ -1,7 +1,7 @@
-#include "../../support/ipv6probe.h"
-#include "corefixture.h"
+#include "tests/support/ipv6probe.h"
+#include "tests/client/core/corefixture.h"
 
-#include "net/socketstate.h"
+#include "common/net/socketstate.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

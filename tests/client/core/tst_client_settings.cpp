@@ -1,6 +1,6 @@
-#include "io/paths.h"
-#include "net/cp1252.h"
-#include "settings/clientsettings.h"
+#include "common/io/paths.h"
+#include "common/net/cp1252.h"
+#include "client/settings/clientsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "discovery/core/serverfinder.h"
-#include "net/discoverydatagram.h"
-#include "net/discoveryresponder.h"
-#include "net/protocol.h"
+#include "client/discovery/core/serverfinder.h"
+#include "common/net/discoverydatagram.h"
+#include "common/net/discoveryresponder.h"
+#include "common/net/protocol.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

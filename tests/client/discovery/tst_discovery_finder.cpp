@@ -1,6 +1,6 @@
-#include "discoverysupport.h"
+#include "tests/client/discovery/discoverysupport.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

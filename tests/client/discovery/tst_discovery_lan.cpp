@@ -1,8 +1,8 @@
-#include "discoverysupport.h"
+#include "tests/client/discovery/discoverysupport.h"
 
-#include "discovery/core/clientdiscoverysocket.h"
-#include "serverfixture.h"
-#include "serverpingsock.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
+#include "tests/server/support/serverfixture.h"
+#include "server/core/serverpingsock.h"
 
 #include <QSignalSpy>
 

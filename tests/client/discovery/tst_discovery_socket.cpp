@@ -1,8 +1,8 @@
-#include "discoverysupport.h"
+#include "tests/client/discovery/discoverysupport.h"
 
-#include "../core/corefixture.h"
-#include "discovery/core/clientdiscoverysocket.h"
-#include "net/socketstate.h"
+#include "tests/client/core/corefixture.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
+#include "common/net/socketstate.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

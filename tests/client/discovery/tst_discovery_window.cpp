@@ -1,14 +1,14 @@
-#include "discoverysupport.h"
+#include "tests/client/discovery/discoverysupport.h"
 
-#include "../../common/ui/modaldriver.h"
-#include "../core/recordingwaveplayer.h"
-#include "discovery/core/clientdiscoverysocket.h"
-#include "discovery/ui/findserv.h"
-#include "discovery/ui/serversearch.h"
-#include "dlgconnect.h"
-#include "frmclient.h"
-#include "ui/chatpane.h"
-#include "settings/clientsettings.h"
+#include "tests/common/ui/modaldriver.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "client/discovery/core/clientdiscoverysocket.h"
+#include "client/discovery/ui/findserv.h"
+#include "client/discovery/ui/serversearch.h"
+#include "client/ui/dlgconnect.h"
+#include "client/ui/frmclient.h"
+#include "common/ui/chatpane.h"
+#include "client/settings/clientsettings.h"
 
 #include <QAction>
 #include <QApplication>

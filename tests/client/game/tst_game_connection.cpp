@@ -1,11 +1,11 @@
 // Two games talking over loopback, and one game against a scripted player.
 
-#include "eventwait.h"
-#include "loopbackpeer.h"
-#include "recordingpane.h"
+#include "tests/client/transfer/eventwait.h"
+#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/client/transfer/recordingpane.h"
 
-#include "game/core/gametexts.h"
-#include "game/core/tictactoelauncher.h"
+#include "client/game/core/gametexts.h"
+#include "client/game/core/tictactoelauncher.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,10 +1,10 @@
 // The game on the protocol's own port. It binds 4450, so CTest never runs it
 // beside another test that does.
 
-#include "eventwait.h"
-#include "loopbackpeer.h"
+#include "tests/client/transfer/eventwait.h"
+#include "tests/client/transfer/loopbackpeer.h"
 
-#include "game/core/tictactoelauncher.h"
+#include "client/game/core/tictactoelauncher.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The board rules on their own: lines, draws, turns and who opens a new game.
 
-#include "game/core/tictactoerules.h"
+#include "client/game/core/tictactoerules.h"
 
 #include <QTest>
 

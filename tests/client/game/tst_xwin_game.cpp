@@ -1,10 +1,10 @@
 // The game window: where it stands, what a click does, the end of a game,
 // and closing.
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "game/ui/ttt.h"
-#include "game/ui/tttcell.h"
+#include "client/game/ui/ttt.h"
+#include "client/game/ui/tttcell.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/cp1252.h"
-#include "net/socketstate.h"
+#include "common/net/cp1252.h"
+#include "common/net/socketstate.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -2,11 +2,11 @@
 
 // A receive window against a scripted sender on loopback.
 
-#include "loopbackpeer.h"
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
-#include "transfer/core/filereceiver.h"
+#include "client/transfer/core/filereceiver.h"
 
 #include <QDir>
 #include <QSignalSpy>

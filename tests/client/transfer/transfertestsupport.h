@@ -1,8 +1,8 @@
 #pragma once
 
-#include "eventwait.h"
+#include "tests/client/transfer/eventwait.h"
 
-#include "transfer/core/transfertiming.h"
+#include "client/transfer/core/transfertiming.h"
 
 #include <QFile>
 #include <QHostAddress>

@@ -1,11 +1,11 @@
 // The protocol's own ports and the real announcement pauses. These bind fixed
 // ports, so CTest never runs them beside another test that does.
 
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/filesender.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/filesender.h"
 
 #include <QDir>
 #include <QElapsedTimer>

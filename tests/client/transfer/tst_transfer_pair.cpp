@@ -1,11 +1,11 @@
 // A real sender and a real receiver talking to each other on loopback.
 
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/filesender.h"
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 
 #include <QDir>
 #include <QSignalSpy>

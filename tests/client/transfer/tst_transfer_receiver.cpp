@@ -1,9 +1,9 @@
 // The receiving side against a scripted sender on loopback: what it answers,
 // what it stores where, and how it ends.
 
-#include "receiverrig.h"
+#include "tests/client/transfer/receiverrig.h"
 
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/transfertexts.h"
 
 using namespace ReceiverTestRig;
 

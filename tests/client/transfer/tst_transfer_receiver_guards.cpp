@@ -2,9 +2,9 @@
 // use, strangers, too much data, unreachable senders, silent peers and busy
 // ports.
 
-#include "receiverrig.h"
+#include "tests/client/transfer/receiverrig.h"
 
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/transfertexts.h"
 
 using namespace ReceiverTestRig;
 

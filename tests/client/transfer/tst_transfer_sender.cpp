@@ -1,12 +1,12 @@
 // The sending side against a scripted receiver on loopback: what goes over
 // the control and data channels, in what order and in what blocks.
 
-#include "loopbackpeer.h"
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
-#include "transfer/core/filesender.h"
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The progress texts and how the receive options read their settings.
 
-#include "transfer/core/receiveroptions.h"
-#include "transfer/core/transferprogress.h"
+#include "client/transfer/core/receiveroptions.h"
+#include "client/transfer/core/transferprogress.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The send dialog offers on the protocol's own port: a file crosses through
 // the windows on 4445 (control) and 4446 (data).
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "transfer/core/filesender.h"
-#include "transfer/ui/dlgsend.h"
-#include "ui/filelistview.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/ui/dlgsend.h"
+#include "common/ui/filelistview.h"
 
 #include <QPushButton>
 #include <QTest>

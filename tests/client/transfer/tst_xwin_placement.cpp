@@ -1,9 +1,9 @@
 // Where the transfer windows open, how several stack, and how they close:
 // Cancel, the close box, and everything at exit.
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "transfer/core/filesender.h"
+#include "client/transfer/core/filesender.h"
 
 #include <QLabel>
 #include <QProgressBar>

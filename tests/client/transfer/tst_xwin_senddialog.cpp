@@ -1,11 +1,11 @@
 // "Send Which File?": what OK does with no file, without a connection, and
 // in a many-user session.
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "transfer/ui/dlgsend.h"
-#include "ui/filelistview.h"
-#include "ui/folderbrowser.h"
+#include "client/transfer/ui/dlgsend.h"
+#include "common/ui/filelistview.h"
+#include "common/ui/folderbrowser.h"
 
 #include <QLabel>
 #include <QLineEdit>

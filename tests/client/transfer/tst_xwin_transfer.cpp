@@ -1,13 +1,13 @@
 // A file through the send and receive windows over loopback, and the
 // receiver's two questions.
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "transfer/core/filesender.h"
-#include "transfer/ui/dlgaccept.h"
-#include "transfer/ui/dlgsend.h"
-#include "transfer/ui/flrcexists.h"
-#include "ui/filelistview.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/ui/dlgaccept.h"
+#include "client/transfer/ui/dlgsend.h"
+#include "client/transfer/ui/flrcexists.h"
+#include "common/ui/filelistview.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,15 +3,15 @@
 // and pictures. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./xwin_showcase <folder for the PNGs>
 
-#include "xwinfixture.h"
+#include "tests/client/transfer/xwinfixture.h"
 
-#include "game/ui/ttt.h"
-#include "transfer/core/filereceiver.h"
-#include "transfer/ui/dlgaccept.h"
-#include "transfer/ui/dlgsend.h"
-#include "transfer/ui/flrcexists.h"
-#include "ui/chatpane.h"
-#include "ui/filelistview.h"
+#include "client/game/ui/ttt.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/ui/dlgaccept.h"
+#include "client/transfer/ui/dlgsend.h"
+#include "client/transfer/ui/flrcexists.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/filelistview.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -3,14 +3,14 @@
 // One client's side channels over a stand-in main window, for the tests of
 // the transfer and game windows.
 
-#include "../../common/ui/modaldriver.h"
-#include "loopbackpeer.h"
-#include "recordingpane.h"
-#include "transfertestsupport.h"
+#include "tests/common/ui/modaldriver.h"
+#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
-#include "core/clientcore.h"
-#include "settings/clientsettings.h"
-#include "sidechannels/clientsidechannels.h"
+#include "client/core/clientcore.h"
+#include "client/settings/clientsettings.h"
+#include "client/sidechannels/clientsidechannels.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "../../common/ui/modaldriver.h"
-#include "../core/fakechatserver.h"
-#include "../core/recordingwaveplayer.h"
-#include "frmclient.h"
-#include "sidechannels.h"
-#include "ui/chatpane.h"
+#include "tests/common/ui/modaldriver.h"
+#include "tests/client/core/fakechatserver.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "client/ui/frmclient.h"
+#include "client/ui/sidechannels.h"
+#include "common/ui/chatpane.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,13 +1,13 @@
-#include "clientlayout.h"
-#include "cwinfixture.h"
-#include "dlgbeep.h"
-#include "dlgconnect.h"
-#include "dlgmsg.h"
-#include "boundedplaintextedit.h"
-#include "dlgname.h"
-#include "net/cp1252.h"
-#include "net/protocol.h"
-#include "startupsplash.h"
+#include "client/ui/clientlayout.h"
+#include "tests/client/ui/cwinfixture.h"
+#include "client/ui/dlgbeep.h"
+#include "client/ui/dlgconnect.h"
+#include "client/ui/dlgmsg.h"
+#include "client/ui/boundedplaintextedit.h"
+#include "client/ui/dlgname.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
+#include "client/ui/startupsplash.h"
 
 #include <QClipboard>
 #include <QLabel>

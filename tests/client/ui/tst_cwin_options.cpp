@@ -1,12 +1,12 @@
-#include "ui/coloursample.h"
-#include "cwinfixture.h"
-#include "dlgwin95.h"
-#include "frmcolors.h"
-#include "frmopt.h"
-#include "keypressfilter.h"
-#include "ui/colours.h"
-#include "ui/dlgchgdir.h"
-#include "ui/folderbrowser.h"
+#include "common/ui/coloursample.h"
+#include "tests/client/ui/cwinfixture.h"
+#include "client/ui/dlgwin95.h"
+#include "client/ui/frmcolors.h"
+#include "client/ui/frmopt.h"
+#include "client/ui/keypressfilter.h"
+#include "common/ui/colours.h"
+#include "common/ui/dlgchgdir.h"
+#include "common/ui/folderbrowser.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,6 +1,6 @@
-#include "../../support/processsignals.h"
-#include "net/cp1252.h"
-#include "settings/clientsettings.h"
+#include "tests/support/processsignals.h"
+#include "common/net/cp1252.h"
+#include "client/settings/clientsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "net/protocol.h"
-#include "captionflasher.h"
-#include "clientlayout.h"
-#include "core/clientcore.h"
-#include "cwinfixture.h"
-#include "io/paths.h"
-#include "ui/colours.h"
-#include "ui/helpviewer.h"
+#include "common/net/protocol.h"
+#include "client/ui/captionflasher.h"
+#include "client/ui/clientlayout.h"
+#include "client/core/clientcore.h"
+#include "tests/client/ui/cwinfixture.h"
+#include "common/io/paths.h"
+#include "common/ui/colours.h"
+#include "common/ui/helpviewer.h"
 
 #include <QClipboard>
 #include <QLabel>

@@ -1,16 +1,16 @@
-#include "ui/dlgchgdir.h"
-#include "ui/dlgnofile.h"
-#include "ui/dlgwav.h"
-#include "ui/filelistview.h"
-#include "ui/folderbrowser.h"
-#include "ui/nodrive.h"
-#include "ui/nolog.h"
-#include "ui/nosetupfile.h"
-#include "ui/unstorablepath.h"
+#include "common/ui/dlgchgdir.h"
+#include "common/ui/dlgnofile.h"
+#include "common/ui/dlgwav.h"
+#include "common/ui/filelistview.h"
+#include "common/ui/folderbrowser.h"
+#include "common/ui/nodrive.h"
+#include "common/ui/nolog.h"
+#include "common/ui/nosetupfile.h"
+#include "common/ui/unstorablepath.h"
 
-#include "core/waveplayer.h"
-#include "io/paths.h"
-#include "modaldriver.h"
+#include "common/core/waveplayer.h"
+#include "common/io/paths.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/exitsignals.h"
+#include "common/ui/exitsignals.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "ui/aboutbox.h"
-#include "ui/helpviewer.h"
-#include "ui/icons.h"
+#include "common/ui/aboutbox.h"
+#include "common/ui/helpviewer.h"
+#include "common/ui/icons.h"
 
-#include "modaldriver.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QApplication>
 #include <QDirIterator>

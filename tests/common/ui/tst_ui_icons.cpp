@@ -1,4 +1,4 @@
-#include "ui/icons.h"
+#include "common/ui/icons.h"
 
 #include <QFile>
 #include <QImage>

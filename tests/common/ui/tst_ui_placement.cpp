@@ -1,6 +1,6 @@
-#include "ui/windowplacement.h"
+#include "common/ui/windowplacement.h"
 
-#include "modaldriver.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QDialog>
 #include <QScreen>

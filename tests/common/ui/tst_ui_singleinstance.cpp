@@ -1,4 +1,4 @@
-#include "ui/singleinstance.h"
+#include "common/ui/singleinstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

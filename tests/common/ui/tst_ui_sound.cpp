@@ -1,4 +1,4 @@
-#include "ui/soundplayer.h"
+#include "common/ui/soundplayer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

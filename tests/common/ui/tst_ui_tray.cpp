@@ -1,4 +1,4 @@
-#include "ui/trayicon.h"
+#include "common/ui/trayicon.h"
 
 #include <QSignalSpy>
 #include <QTest>

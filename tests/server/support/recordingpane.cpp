@@ -1,4 +1,4 @@
-#include "recordingpane.h"
+#include "tests/server/support/recordingpane.h"
 
 void RecordingPane::append(const QString &text)
 {

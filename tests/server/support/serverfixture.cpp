@@ -1,6 +1,6 @@
-#include "serverfixture.h"
+#include "tests/server/support/serverfixture.h"
 
-#include "net/cp1252.h"
+#include "common/net/cp1252.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>

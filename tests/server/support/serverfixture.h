@@ -1,10 +1,10 @@
 #pragma once
 
-#include "recordingpane.h"
-#include "recordingplayer.h"
-#include "servercore.h"
-#include "serversettings.h"
-#include "testclient.h"
+#include "tests/server/support/recordingpane.h"
+#include "tests/server/support/recordingplayer.h"
+#include "server/core/servercore.h"
+#include "server/settings/serversettings.h"
+#include "tests/server/support/testclient.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "testclient.h"
+#include "tests/server/support/testclient.h"
 
 #include <QTest>
 

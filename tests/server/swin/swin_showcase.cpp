@@ -4,17 +4,17 @@
 //   cmake --build <build> --target swin_showcase
 //   xvfb-run -a -s "-screen 0 1280x800x24" <build>/tests/swin_showcase shots/
 
-#include "dlgbans.h"
-#include "dlgbeep.h"
-#include "dlgmsg.h"
-#include "frmcolors.h"
-#include "frmopt.h"
-#include "servercore.h"
-#include "startup.h"
-#include "swinfixture.h"
-#include "ui/aboutbox.h"
-#include "ui/chatpane.h"
-#include "ui/messagewindow.h"
+#include "server/ui/dlgbans.h"
+#include "server/ui/dlgbeep.h"
+#include "server/ui/dlgmsg.h"
+#include "server/ui/frmcolors.h"
+#include "server/ui/frmopt.h"
+#include "server/core/servercore.h"
+#include "server/ui/startup.h"
+#include "tests/server/swin/swinfixture.h"
+#include "common/ui/aboutbox.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/messagewindow.h"
 
 #include <QApplication>
 #include <QDir>

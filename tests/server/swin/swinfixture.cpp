@@ -1,6 +1,6 @@
-#include "swinfixture.h"
+#include "tests/server/swin/swinfixture.h"
 
-#include "servercore.h"
+#include "server/core/servercore.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>

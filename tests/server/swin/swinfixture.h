@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frmserver.h"
-#include "recordingplayer.h"
-#include "serversettings.h"
-#include "testclient.h"
+#include "server/ui/frmserver.h"
+#include "tests/server/support/recordingplayer.h"
+#include "server/settings/serversettings.h"
+#include "tests/server/support/testclient.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "chatpingpong.h"
+#include "tests/soak/transferfaults/chatpingpong.h"
 
-#include "chatuser.h"
+#include "tests/soak/transferfaults/chatuser.h"
 
 #include <QRegularExpression>
 

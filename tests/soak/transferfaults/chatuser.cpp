@@ -1,8 +1,8 @@
-#include "chatuser.h"
+#include "tests/soak/transferfaults/chatuser.h"
 
-#include "waituntil.h"
+#include "tests/soak/transferfaults/waituntil.h"
 
-#include "net/protocol.h"
+#include "common/net/protocol.h"
 
 ChatUser::ChatUser(const QString &name, quint16 serverPort)
     : m_core(m_settings, m_pane, nullptr)

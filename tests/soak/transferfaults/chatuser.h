@@ -1,9 +1,9 @@
 #pragma once
 
-#include "soakpane.h"
+#include "tests/soak/transferfaults/soakpane.h"
 
-#include "core/clientcore.h"
-#include "settings/clientsettings.h"
+#include "client/core/clientcore.h"
+#include "client/settings/clientsettings.h"
 
 #include <QString>
 

@@ -14,9 +14,9 @@
 //
 // The same executable is the sending end when given --send --port P --file
 // PATH (the transfer benchmark's sending role).
-#include "transferfaultrun.h"
+#include "tests/soak/transferfaults/transferfaultrun.h"
 
-#include "sendrole.h"
+#include "bench/transfer/sendrole.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "senderprocess.h"
+#include "tests/soak/transferfaults/senderprocess.h"
 
-#include "reportlines.h"
-#include "waituntil.h"
+#include "bench/transfer/reportlines.h"
+#include "tests/soak/transferfaults/waituntil.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,15 @@
-#include "transferfaultrun.h"
+#include "tests/soak/transferfaults/transferfaultrun.h"
 
-#include "chatpingpong.h"
-#include "chatuser.h"
-#include "senderprocess.h"
-#include "waituntil.h"
+#include "tests/soak/transferfaults/chatpingpong.h"
+#include "tests/soak/transferfaults/chatuser.h"
+#include "tests/soak/transferfaults/senderprocess.h"
+#include "tests/soak/transferfaults/waituntil.h"
 
-#include "pairrun.h"
-#include "serverprocess.h"
+#include "bench/transfer/pairrun.h"
+#include "tests/e2e/serverprocess.h"
 
-#include "transfer/core/filereceiver.h"
-#include "transfer/core/transfertexts.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/transfertexts.h"
 
 #include <QDir>
 #include <QFile>
