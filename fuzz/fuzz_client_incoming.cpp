@@ -13,16 +13,15 @@
 // shown; op and kick are never shown together; at most one of connect, listen
 // and disconnect is shown.
 
+#include "client/core/chatsession.h"
+#include "client/core/incomingdispatcher.h"
+#include "client/settings/clientsettings.h"
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/silentplayer.h"
-
-#include "client/core/chatsession.h"
-#include "client/core/incomingdispatcher.h"
-#include "common/net/cp1252.h"
-#include "common/net/protocol.h"
-#include "client/settings/clientsettings.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -121,7 +120,7 @@ public:
         if (!session->MultiMode())
             FUZZ_CHECK(!op && !kick && !msg, current);
         const int shared = int(session->isShown(Picture::cmdconnect)) + int(session->isShown(Picture::listen))
-            + int(session->isShown(Picture::dc));
+                           + int(session->isShown(Picture::dc));
         FUZZ_CHECK(shared <= 1, current);
     }
 

@@ -1,8 +1,7 @@
 // The client's settings reader on arbitrary file contents.
 
-#include "fuzz/support/settingsroundtrip.h"
-
 #include "client/settings/clientsettings.h"
+#include "fuzz/support/settingsroundtrip.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,11 +8,10 @@
 // kProbeReadBytes), and its answer parses back to what it announced. The
 // announced fields come from the datagram too, so odd names are covered.
 
-#include "fuzz/support/fuzzapp.h"
-
 #include "common/net/cp1252.h"
 #include "common/net/discoveryresponder.h"
 #include "common/net/protocol.h"
+#include "fuzz/support/fuzzapp.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -71,9 +70,9 @@ void checkResponder(const QByteArray &datagram)
 
     // A reply whose fields hold nothing the parser refuses reads back as sent.
     const bool plain = !hasControlCharacter(fields.name + fields.address + fields.port)
-        && !fields.address.contains(Discovery::AddressSeparator)
-        && !fields.port.contains(Discovery::AddressSeparator) && !fields.port.contains(Discovery::PortSeparator)
-        && reply->size() <= Discovery::kMaxReplyBytes;
+                       && !fields.address.contains(Discovery::AddressSeparator)
+                       && !fields.port.contains(Discovery::AddressSeparator)
+                       && !fields.port.contains(Discovery::PortSeparator) && reply->size() <= Discovery::kMaxReplyBytes;
     if (plain) {
         const std::optional<Discovery::Entry> entry = Discovery::parseReply(*reply);
         FUZZ_CHECK(entry && entry->address == fields.address && entry->port == fields.port, datagram);

@@ -14,11 +14,10 @@
 // or "None"; a game still on has no full line and a free cell; Play Again is
 // shown exactly while a game is over.
 
+#include "client/game/core/tictactoegame.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/scriptrun.h"
-
-#include "client/game/core/tictactoegame.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -55,7 +54,14 @@ quint16 inviterPort()
 }
 
 constexpr std::array<std::array<int, 3>, 8> kLines{{
-    {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 4, 7}, {2, 5, 8}, {3, 6, 9}, {1, 5, 9}, {3, 5, 7},
+    {1, 2, 3},
+    {4, 5, 6},
+    {7, 8, 9},
+    {1, 4, 7},
+    {2, 5, 8},
+    {3, 6, 9},
+    {1, 5, 9},
+    {3, 5, 7},
 }};
 
 class GameRig

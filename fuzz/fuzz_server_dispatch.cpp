@@ -19,13 +19,12 @@
 // and every message handed to a client, sent or still queued, begins with a
 // server tag or is the wake-up call.
 
+#include "common/net/cp1252.h"
+#include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/silentplayer.h"
-
-#include "common/net/cp1252.h"
-#include "common/net/protocol.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 
@@ -63,9 +62,9 @@ quint16 serverPort()
 bool isServerMessage(const QByteArray &bytes)
 {
     static const QList<QString> tags{
-        Wire::StatTag,        Wire::TextTag,          Wire::OwnTextTag,  Wire::PrivateMsgTag,  Wire::OpGrantedTag,
-        Wire::OpLostTag,      Wire::KickTag,          Wire::BannedTag,   Wire::AddressBannedTag, Wire::ServerFullTag,
-        Wire::FileOfferTag,   Wire::NoSuchFileUserTag,
+        Wire::StatTag,          Wire::TextTag,       Wire::OwnTextTag,   Wire::PrivateMsgTag,
+        Wire::OpGrantedTag,     Wire::OpLostTag,     Wire::KickTag,      Wire::BannedTag,
+        Wire::AddressBannedTag, Wire::ServerFullTag, Wire::FileOfferTag, Wire::NoSuchFileUserTag,
     };
     const QString message = Cp1252::decode(bytes);
     if (message == Wire::WakeUp)

@@ -1,7 +1,6 @@
 // The server's settings reader on arbitrary file contents.
 
 #include "fuzz/support/settingsroundtrip.h"
-
 #include "server/settings/serversettings.h"
 
 #include <cstddef>

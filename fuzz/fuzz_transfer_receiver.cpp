@@ -18,12 +18,11 @@
 // holds no half file: only what was there before, and at most the received
 // file, complete.
 
+#include "client/transfer/core/filereceiver.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/scriptrun.h"
-
-#include "client/transfer/core/filereceiver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -115,8 +114,8 @@ public:
         options.saveFolder = scratch().save;
         // Every wait is long: a limit that ran out inside an input would make
         // the run depend on the machine's speed.
-        receiver = std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), senderPorts().port, options, &pane,
-                                                  Bgr(0));
+        receiver =
+            std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), senderPorts().port, options, &pane, Bgr(0));
         QObject::connect(receiver.get(), &FileReceiver::closed, [this] { ++closedCount; });
     }
 
@@ -182,7 +181,7 @@ private:
             // Taken, or turned away (or refused) when nobody waits for it.
             FUZZ_CHECK(FuzzApp::pumpUntil([this] {
                            return receiver->state() == State::Receiving || receiver->state() == State::Closed
-                               || data->state() == QAbstractSocket::UnconnectedState;
+                                  || data->state() == QAbstractSocket::UnconnectedState;
                        }),
                        "the data connection was neither taken nor refused: " + current);
             if (data->state() == QAbstractSocket::UnconnectedState) {
@@ -196,9 +195,8 @@ private:
         const qint64 expected = qMin(before + bytes.size(), receiver->sizeOfFile());
         data->write(bytes);
         // All of it lands, or the receiver stops (too much data).
-        FUZZ_CHECK(FuzzApp::pumpUntil([&] {
-                       return receiver->sizeOfFileSent() == expected || receiver->state() != State::Receiving;
-                   }),
+        FUZZ_CHECK(FuzzApp::pumpUntil(
+                       [&] { return receiver->sizeOfFileSent() == expected || receiver->state() != State::Receiving; }),
                    "sent data never arrived: " + current);
     }
 
@@ -208,9 +206,7 @@ private:
             return;
         data->disconnectFromHost();
         const bool wasReceiving = receiver->state() == State::Receiving;
-        FUZZ_CHECK(FuzzApp::pumpUntil([&] {
-                       return !wasReceiving || receiver->state() == State::Closed;
-                   }),
+        FUZZ_CHECK(FuzzApp::pumpUntil([&] { return !wasReceiving || receiver->state() == State::Closed; }),
                    "the end of the data channel did not close the window: " + current);
         data.reset();
     }
@@ -255,12 +251,13 @@ private:
         while (it.hasNext()) {
             const QFileInfo info(it.next());
             const bool received = info.fileName() == receiver->nameOfFile() && !receiver->nameOfFile().isEmpty()
-                && info.size() == receiver->sizeOfFile() && receiver->sizeOfFileSent() == receiver->sizeOfFile();
+                                  && info.size() == receiver->sizeOfFile()
+                                  && receiver->sizeOfFileSent() == receiver->sizeOfFile();
             if (received)
                 continue;
             QFile file(info.filePath());
             const bool untouched = info.fileName() == kExistingName && file.open(QIODevice::ReadOnly)
-                && file.readAll() == kExistingContents;
+                                   && file.readAll() == kExistingContents;
             FUZZ_CHECK(untouched, "a half or stray file was left: " + info.fileName().toUtf8());
         }
     }

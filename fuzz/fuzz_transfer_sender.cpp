@@ -16,13 +16,12 @@
 // the data channel than were sent; a wait for an acknowledgement comes only
 // after a whole number of 8192-byte blocks; closed() comes once.
 
+#include "client/transfer/core/filesender.h"
+#include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/scriptrun.h"
-
-#include "common/net/protocol.h"
-#include "client/transfer/core/filesender.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -31,9 +31,9 @@
 namespace {
 
 constexpr int kLines = 100'000;
-constexpr int kWindow = 1'000;      // lines per measured stretch
-constexpr int kTickMs = 10;         // the server's pacing tick
-constexpr int kKeyProbeMs = 20;     // how often a key is typed
+constexpr int kWindow = 1'000;  // lines per measured stretch
+constexpr int kTickMs = 10;     // the server's pacing tick
+constexpr int kKeyProbeMs = 20; // how often a key is typed
 constexpr double kMaxKeyWaitMs = 50;
 
 long residentKiB()
@@ -56,9 +56,7 @@ void appendChatLine(ChatPane &pane, int i)
         return;
     }
     pane.setRunColour(BgrColour::Black);
-    pane.append(QStringLiteral("<user%1> line %2 of the long session, with some words to wrap")
-                    .arg(i % 999)
-                    .arg(i));
+    pane.append(QStringLiteral("<user%1> line %2 of the long session, with some words to wrap").arg(i % 999).arg(i));
     pane.append(Pane::LineEnd);
 }
 
@@ -74,8 +72,8 @@ public:
         m_timer.setInterval(kKeyProbeMs);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_sent.restart();
-            QCoreApplication::postEvent(&m_input, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier,
-                                                                QStringLiteral("a")));
+            QCoreApplication::postEvent(
+                &m_input, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
         });
         m_timer.start();
     }
@@ -182,7 +180,8 @@ int main(int argc, char *argv[])
     std::printf("  memory: %.0f bytes per line (RSS %ld KiB -> %ld KiB)\n", perLineBytes, rssBefore, rssAfter);
     const bool linear = fastLast <= 1.5 * fastFirst && tickLast <= 1.5 * tickFirst;
     const bool responsive = probe.worstMs() <= kMaxKeyWaitMs;
-    std::printf("SUMMARY pane: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= %.0f), %.0f B/line -> %s\n",
+    std::printf("SUMMARY pane: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= "
+                "%.0f), %.0f B/line -> %s\n",
                 fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs, perLineBytes,
                 linear && responsive ? "met" : "NOT met");
     return 0;

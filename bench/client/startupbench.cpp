@@ -67,9 +67,10 @@ int main(int argc, char *argv[])
             return 1;
         const QByteArray dir = folder.path().toUtf8();
         const QByteArray bell = (bin + QStringLiteral("/parlinobells.wav")).toUtf8();
-        const QList<QByteArray> lines = {dir, "0", "0", "0", "Client", "127.0.0.1", "Local", "0", dir, "0",
-                                         "Rosewind", "1001", dir, "3", bell, "1", "", "16777215", "16711680",
-                                         "255", "32768", "0", "8421504", "0", "0", "16777215", "0", "1", "1"};
+        const QList<QByteArray> lines = {dir, "0",        "0",        "0",    "Client", "127.0.0.1", "Local",   "0",
+                                         dir, "0",        "Rosewind", "1001", dir,      "3",         bell,      "1",
+                                         "",  "16777215", "16711680", "255",  "32768",  "0",         "8421504", "0",
+                                         "0", "16777215", "0",        "1",    "1"};
         for (const QByteArray &line : lines)
             cfg.write(line + "\r\n");
     }

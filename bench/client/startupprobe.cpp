@@ -20,7 +20,10 @@ namespace {
 class FirstPaint : public QObject
 {
 public:
-    explicit FirstPaint(const QString &windowName) : m_windowName(windowName) {}
+    explicit FirstPaint(const QString &windowName)
+        : m_windowName(windowName)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

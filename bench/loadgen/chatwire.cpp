@@ -41,8 +41,11 @@ public:
         }
         if (m.find("\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!") != std::string_view::npos)
             return {Kind::Greeting, {}};
-        if (startsWith(m, "\xB6" "Extr\xB6") || startsWith(m, "\xB6SBan\xB6") || startsWith(m, "\xB6Kick\xB6")
-            || startsWith(m, "\xB6" "BanD\xB6"))
+        if (startsWith(m, "\xB6"
+                          "Extr\xB6")
+            || startsWith(m, "\xB6SBan\xB6") || startsWith(m, "\xB6Kick\xB6")
+            || startsWith(m, "\xB6"
+                             "BanD\xB6"))
             return {Kind::Refused, m};
         return {Kind::Other, m};
     }
@@ -64,10 +67,7 @@ public:
     {
         return "NICK " + name + "\r\nUSER " + name + " 0 * :bench\r\n";
     }
-    std::string onGreeting(const std::string &) const override
-    {
-        return "JOIN " + std::string(kChannel) + "\r\n";
-    }
+    std::string onGreeting(const std::string &) const override { return "JOIN " + std::string(kChannel) + "\r\n"; }
 
     void split(std::string &carry, std::string_view read, std::vector<std::string> &out) const override
     {

@@ -17,13 +17,13 @@ class ChatWire
 {
 public:
     enum class Kind {
-        Greeting,  // Parlino's welcome, IRC's 001: time to ask for a name / join
-        UserList,  // the list of users: the client is in
-        Chat,      // someone else's chat line
-        OwnChat,   // the receiver's own line echoed back (Parlino only)
-        Pong,      // IRC: the answer to our PING
-        Ping,      // IRC: the server wants a PONG
-        Refused,   // the server turned the client away or closes it
+        Greeting, // Parlino's welcome, IRC's 001: time to ask for a name / join
+        UserList, // the list of users: the client is in
+        Chat,     // someone else's chat line
+        OwnChat,  // the receiver's own line echoed back (Parlino only)
+        Pong,     // IRC: the answer to our PING
+        Ping,     // IRC: the server wants a PONG
+        Refused,  // the server turned the client away or closes it
         Other,
     };
 

@@ -3,15 +3,14 @@
 #include "bench/loadgen/procstats.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -223,12 +222,8 @@ void LoadRunner::onMessage(LoadClient &client, const ChatWire::Message &message,
 {
     using Kind = ChatWire::Kind;
     switch (message.kind) {
-    case Kind::Ping:
-        send(client, m_wire.pongFor(message.text));
-        return;
-    case Kind::Refused:
-        ended(client, End::Refused, message.text, atNs);
-        return;
+    case Kind::Ping: send(client, m_wire.pongFor(message.text)); return;
+    case Kind::Refused: ended(client, End::Refused, message.text, atNs); return;
     case Kind::Greeting:
         if (client.login == LoadClient::Login::AwaitGreeting) {
             client.login = LoadClient::Login::AwaitUserList;
@@ -246,8 +241,7 @@ void LoadRunner::onMessage(LoadClient &client, const ChatWire::Message &message,
             return;
         }
         break; // an answer to a later request: the scenario's
-    default:
-        break;
+    default: break;
     }
     if (client.login == LoadClient::Login::In && m_handler)
         m_handler(client, message, atNs);

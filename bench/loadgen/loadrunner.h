@@ -19,8 +19,8 @@ struct LoadClient
     int index = 0;
     std::string name;
     Login login = Login::Connecting;
-    std::string carry;  // IRC: an unfinished line
-    std::string unsent; // what the system did not take yet
+    std::string carry;   // IRC: an unfinished line
+    std::string unsent;  // what the system did not take yet
     bool reading = true; // false: the client leaves what arrives unread
 };
 

@@ -54,12 +54,11 @@ struct Options
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: parlino-loadgen --wire parlino|irc --port P --pid PID --server LABEL\n"
-                 "                       --scenario fanout|burst [--clients N] [--lines L] [--senders S]\n"
-                 "                       [--login-window W] [--settle-ms MS] [--quiet-ms MS] [--tick-ms MS]\n"
-                 "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL]\n"
-                 "       parlino-loadgen --send-floor CONNECTIONS\n");
+    std::fprintf(stderr, "usage: parlino-loadgen --wire parlino|irc --port P --pid PID --server LABEL\n"
+                         "                       --scenario fanout|burst [--clients N] [--lines L] [--senders S]\n"
+                         "                       [--login-window W] [--settle-ms MS] [--quiet-ms MS] [--tick-ms MS]\n"
+                         "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL]\n"
+                         "       parlino-loadgen --send-floor CONNECTIONS\n");
 }
 
 bool parse(int argc, char **argv, Options &o)
@@ -97,8 +96,8 @@ bool parse(int argc, char **argv, Options &o)
     if (!o.summarize.empty() || o.sendFloor > 0)
         return true;
     return o.port > 0 && o.port < 65536 && o.pid > 0 && o.clients >= 2 && o.lines > 0 && o.senders > 0
-        && o.senders <= 99 && o.senders <= o.clients && (o.scenario == "fanout" || o.scenario == "burst")
-        && (o.wire == "parlino" || o.wire == "irc");
+           && o.senders <= 99 && o.senders <= o.clients && (o.scenario == "fanout" || o.scenario == "burst")
+           && (o.wire == "parlino" || o.wire == "irc");
 }
 
 // Nearest rank: of 20 samples the 99th percentile is the largest.

@@ -1,14 +1,13 @@
 #include "bench/loadgen/procstats.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 std::int64_t nowNs()
 {

@@ -7,9 +7,9 @@
 struct ProcessSample
 {
     bool ok = false;
-    std::int64_t rssKb = 0;      // VmRSS of /proc/PID/status
-    std::int64_t cpuNs = 0;      // run time of every thread (schedstat), to the nanosecond
-    std::int64_t cpuTicks = 0;   // utime + stime of /proc/PID/stat, in clock ticks
+    std::int64_t rssKb = 0;    // VmRSS of /proc/PID/status
+    std::int64_t cpuNs = 0;    // run time of every thread (schedstat), to the nanosecond
+    std::int64_t cpuTicks = 0; // utime + stime of /proc/PID/stat, in clock ticks
 };
 
 ProcessSample sampleProcess(pid_t pid);

@@ -45,7 +45,7 @@ bool parseBurstHead(std::string_view head, int &sender, int &seq)
     if (head.size() < kBurstHeadSize || head[0] != 'B' || head[3] != '.')
         return false;
     return std::from_chars(head.data() + 1, head.data() + 3, sender).ec == std::errc()
-        && std::from_chars(head.data() + 4, head.data() + 7, seq).ec == std::errc();
+           && std::from_chars(head.data() + 4, head.data() + 7, seq).ec == std::errc();
 }
 
 // A whole burst line, exactly; anything else (two joined, one cut) is none.
@@ -160,7 +160,8 @@ BurstFigures runBurst(LoadRunner &runner, const ChatWire &wire, pid_t serverPid,
     std::vector<int> expectedBy(clients.size());
     for (int i = 0; i < n; ++i) {
         const bool isSender = senderOf[std::size_t(i)] >= 0;
-        expectedBy[std::size_t(i)] = (isSender && !wire.echoesOwnLines()) ? perSender * (senders - 1) : perSender * senders;
+        expectedBy[std::size_t(i)] =
+            (isSender && !wire.echoesOwnLines()) ? perSender * (senders - 1) : perSender * senders;
         expectedTotal += expectedBy[std::size_t(i)];
     }
 
@@ -207,9 +208,8 @@ BurstFigures runBurst(LoadRunner &runner, const ChatWire &wire, pid_t serverPid,
     const std::int64_t start = nowNs();
     for (int k = 0; k < senders; ++k)
         sayNext(k);
-    runner.runUntil(
-        [&] { return f.delivered >= expectedTotal || nowNs() - std::max(lastAt, start) > kBurstStallNs; },
-        start + kBurstDeadlineNs);
+    runner.runUntil([&] { return f.delivered >= expectedTotal || nowNs() - std::max(lastAt, start) > kBurstStallNs; },
+                    start + kBurstDeadlineNs);
     f.totalMs = double((lastAt ? lastAt : nowNs()) - start) / 1e6;
     // Late extras (duplicates) would show up here.
     runner.runUntil([] { return false; }, nowNs() + kLineGapNs * 4);

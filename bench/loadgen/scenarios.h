@@ -12,13 +12,13 @@
 // Figures common to both scenarios.
 struct DeliveryFigures
 {
-    std::int64_t delivered = 0;  // chat lines read by clients
-    std::int64_t cpuNs = 0;      // server CPU over the scenario (schedstat)
-    std::int64_t cpuTicks = 0;   // the same from /proc/PID/stat
+    std::int64_t delivered = 0; // chat lines read by clients
+    std::int64_t cpuNs = 0;     // server CPU over the scenario (schedstat)
+    std::int64_t cpuTicks = 0;  // the same from /proc/PID/stat
     // Reads that were not exactly one expected line: two lines joined, a
     // line cut, a duplicate, one out of order.
     std::int64_t faults = 0;
-    std::int64_t missing = 0;    // lines some client never got
+    std::int64_t missing = 0; // lines some client never got
     // The first few faulty messages, printable, to show what went wrong.
     std::vector<std::string> faultSamples;
 

@@ -1,16 +1,15 @@
 #include "bench/loadgen/sendfloor.h"
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <ctime>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <ctime>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -45,8 +44,7 @@ void readUntilStopped(const std::vector<int> &readers, const std::atomic<bool> &
     while (!stop.load()) {
         const int n = epoll_wait(ep, events, 256, 20);
         for (int i = 0; i < n; ++i)
-            while (recv(events[i].data.fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-            }
+            while (recv(events[i].data.fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {}
     }
     close(ep);
 }

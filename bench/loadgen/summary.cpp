@@ -11,9 +11,9 @@
 namespace {
 
 // The goals the server core is held to.
-constexpr double kMaxBytesPerClient = 10 * 1024;   // RSS growth per named client
-constexpr double kMaxBurstOverIdeal = 1.05;        // burst time over the pacing ideal
-constexpr double kMaxCpuNsPerLine = 2000;          // server CPU per delivered line
+constexpr double kMaxBytesPerClient = 10 * 1024; // RSS growth per named client
+constexpr double kMaxBurstOverIdeal = 1.05;      // burst time over the pacing ideal
+constexpr double kMaxCpuNsPerLine = 2000;        // server CPU per delivered line
 
 // The Parlino servers measured, in the order they are shown.
 const char *const kParlinoServers[] = {"parlino-server", "parlino-core"};
@@ -133,9 +133,7 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
     bool allMet = true;
     int judged = 0;
     std::string summary;
-    const auto add = [&](const std::string &part) {
-        summary += (summary.empty() ? "" : "; ") + part;
-    };
+    const auto add = [&](const std::string &part) { summary += (summary.empty() ? "" : "; ") + part; };
     std::printf("\nGoals\n");
     for (const char *server : kParlinoServers) {
         const std::optional<double> perClient = figure(table, server, "fanout", "per_client_b");
@@ -156,8 +154,7 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
             allMet &= met;
             std::printf("  %-15s memory %.2f KB/client <= %.0f KB: %s\n", server, *perClient / 1024,
                         kMaxBytesPerClient / 1024, verdict(met).c_str());
-            std::snprintf(line, sizeof line, "%s %.2f KB/client%s", server, *perClient / 1024,
-                          met ? "" : " (MISSED)");
+            std::snprintf(line, sizeof line, "%s %.2f KB/client%s", server, *perClient / 1024, met ? "" : " (MISSED)");
             add(line);
         }
         if (p99 && yP99) {
@@ -165,7 +162,8 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
             allMet &= met;
             std::printf("  %-15s fan-out p99 %.2f ms <= yardstick %.2f ms: %s\n", server, *p99, *yP99,
                         verdict(met).c_str());
-            std::snprintf(line, sizeof line, "fan-out p99 %.1f ms (%.2fx)%s", *p99, *p99 / *yP99, met ? "" : " (MISSED)");
+            std::snprintf(line, sizeof line, "fan-out p99 %.1f ms (%.2fx)%s", *p99, *p99 / *yP99,
+                          met ? "" : " (MISSED)");
             add(line);
         }
         if (burst && ideal) {

@@ -22,12 +22,9 @@ constexpr long kMaxDataPhaseGrowthKb = 1024;
 const char *nameOf(PairKind pair)
 {
     switch (pair) {
-    case PairKind::Ours:
-        return "ours (FileSender/FileReceiver)";
-    case PairKind::Minimal:
-        return "minimal stop-and-wait pair";
-    case PairKind::PlainCopy:
-        return "plain TCP copy";
+    case PairKind::Ours: return "ours (FileSender/FileReceiver)";
+    case PairKind::Minimal: return "minimal stop-and-wait pair";
+    case PairKind::PlainCopy: return "plain TCP copy";
     }
     return "?";
 }
@@ -143,8 +140,8 @@ void printReport(const std::vector<RunRecord> &runs, const ReportContext &contex
         std::vector<double> senderPeak, receiverPeak;
         for (const RunRecord *run : sized) {
             std::printf("  %5lld MiB: sender %ld KiB (+%ld), receiver %ld KiB (+%ld)\n",
-                        static_cast<long long>(runSize >> 20), run->result.sender.peakKb,
-                        run->result.sender.growthKb(), run->result.receiver.peakKb, run->result.receiver.growthKb());
+                        static_cast<long long>(runSize >> 20), run->result.sender.peakKb, run->result.sender.growthKb(),
+                        run->result.receiver.peakKb, run->result.receiver.growthKb());
             worstGrowthKb = std::max({worstGrowthKb, run->result.sender.growthKb(), run->result.receiver.growthKb()});
             senderPeak.push_back(run->result.sender.peakKb);
             receiverPeak.push_back(run->result.receiver.peakKb);
@@ -161,11 +158,11 @@ void printReport(const std::vector<RunRecord> &runs, const ReportContext &contex
 
     const bool speedMet = ours.runs > 0 && minimal.runs > 0 && oursOfMinimal >= kGoalShareOfMinimal;
     const bool memoryMet = !oursBySize.empty() && worstGrowthKb <= kMaxDataPhaseGrowthKb;
-    std::printf("SUMMARY transfer: ours %.1f MiB/s = %.0f%% of the minimal stop-and-wait pair's %.1f MiB/s (goal >= %.0f%%),"
-                " plain copy %.1f MiB/s; peak memory sender/receiver %s, data-phase growth <= %ld KiB (goal <= %ld);"
-                " received files %s; load %s -> %s\n",
-                ours.writtenMiBps, 100 * oursOfMinimal, minimal.writtenMiBps, 100 * kGoalShareOfMinimal,
-                copy.writtenMiBps, qPrintable(peaksBySize), worstGrowthKb, kMaxDataPhaseGrowthKb,
-                allEqual ? "all equal" : "NOT all equal", qPrintable(context.loadBefore.section(u' ', 0, 0)),
-                speedMet && memoryMet && allEqual ? "met" : "NOT met");
+    std::printf(
+        "SUMMARY transfer: ours %.1f MiB/s = %.0f%% of the minimal stop-and-wait pair's %.1f MiB/s (goal >= %.0f%%),"
+        " plain copy %.1f MiB/s; peak memory sender/receiver %s, data-phase growth <= %ld KiB (goal <= %ld);"
+        " received files %s; load %s -> %s\n",
+        ours.writtenMiBps, 100 * oursOfMinimal, minimal.writtenMiBps, 100 * kGoalShareOfMinimal, copy.writtenMiBps,
+        qPrintable(peaksBySize), worstGrowthKb, kMaxDataPhaseGrowthKb, allEqual ? "all equal" : "NOT all equal",
+        qPrintable(context.loadBefore.section(u' ', 0, 0)), speedMet && memoryMet && allEqual ? "met" : "NOT met");
 }

@@ -11,8 +11,8 @@ struct ReportContext
 {
     qint64 sizeBytes = 0; // the size every pair ran at
     int repeats = 0;
-    QString where;        // the folder and its file system
-    QString loadBefore;   // /proc/loadavg
+    QString where;      // the folder and its file system
+    QString loadBefore; // /proc/loadavg
     QString loadAfter;
 };
 

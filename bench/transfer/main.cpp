@@ -17,7 +17,6 @@
 #include "bench/transfer/receiverole.h"
 #include "bench/transfer/sendrole.h"
 #include "bench/transfer/transferbench.h"
-
 #include "common/net/protocol.h"
 
 #include <QCommandLineParser>
@@ -51,9 +50,8 @@ int main(int argc, char *argv[])
                                    QString::number(kDefaultSmallMib));
     const QCommandLineOption big(QStringLiteral("big-mib"), QString(), QStringLiteral("n"),
                                  QString::number(kDefaultBigMib));
-    const QCommandLineOption repeats(
-        QStringLiteral("repeats"), QString(), QStringLiteral("n"),
-        qEnvironmentVariable("PARLINO_BENCH_REPEATS", QString::number(kDefaultRepeats)));
+    const QCommandLineOption repeats(QStringLiteral("repeats"), QString(), QStringLiteral("n"),
+                                     qEnvironmentVariable("PARLINO_BENCH_REPEATS", QString::number(kDefaultRepeats)));
     parser.addOptions({send, receive, port, file, folder, size, small, big, repeats});
     parser.process(app);
 

@@ -1,7 +1,6 @@
 #include "bench/transfer/pairrun.h"
 
 #include "bench/transfer/reportlines.h"
-
 #include "common/net/protocol.h"
 
 #include <QDeadlineTimer>
@@ -103,7 +102,8 @@ PairResult runPair(const EndCommand &senderCommand, const EndCommand &receiverCo
     // A receiver that failed leaves the sender waiting on its own limits;
     // it gets a moment to notice the lost channels, no more.
     const bool receiverOk = receiverDone && receiver.exitStatus() == QProcess::NormalExit && receiver.exitCode() == 0;
-    const qint64 senderWaitMs = receiverOk ? deadline.remainingTime() : qMin<qint64>(kKillWaitMs, deadline.remainingTime());
+    const qint64 senderWaitMs =
+        receiverOk ? deadline.remainingTime() : qMin<qint64>(kKillWaitMs, deadline.remainingTime());
     const bool senderDone = sender.waitForFinished(int(qMax<qint64>(1, senderWaitMs)));
     senderOutput += sender.readAllStandardOutput();
     const QByteArray receiverOutput = receiver.readAllStandardOutput();
@@ -117,7 +117,7 @@ PairResult runPair(const EndCommand &senderCommand, const EndCommand &receiverCo
 
     if (!receiverDone || !senderDone) {
         result.failure = QStringLiteral("ran out of time; ") + describe("sender", sender, senderOutput)
-            + QStringLiteral("; ") + describe("receiver", receiver, receiverOutput);
+                         + QStringLiteral("; ") + describe("receiver", receiver, receiverOutput);
         stop(receiver);
         stop(sender);
         return result;
@@ -125,7 +125,7 @@ PairResult runPair(const EndCommand &senderCommand, const EndCommand &receiverCo
     const bool endsOk = receiverOk && sender.exitStatus() == QProcess::NormalExit && sender.exitCode() == 0;
     if (!endsOk || data.isEmpty()) {
         result.failure = describe("sender", sender, senderOutput) + QStringLiteral("; ")
-            + describe("receiver", receiver, receiverOutput);
+                         + describe("receiver", receiver, receiverOutput);
         return result;
     }
     result.ok = true;
@@ -141,8 +141,8 @@ quint16 freePortPair()
         const quint16 port = probe.serverPort();
         probe.close();
         const bool clashes = port >= 65535 || port == Transfer::ControlPort
-            || Transfer::dataPortFor(port) == Transfer::ControlPort
-            || port == Transfer::dataPortFor(Transfer::ControlPort);
+                             || Transfer::dataPortFor(port) == Transfer::ControlPort
+                             || port == Transfer::dataPortFor(Transfer::ControlPort);
         if (!clashes && portIsFree(port) && portIsFree(Transfer::dataPortFor(port)))
             return port;
     }

@@ -13,14 +13,13 @@
 #include "bench/transfer/procmemory.h"
 #include "bench/transfer/reportlines.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -108,8 +107,8 @@ int main(int argc, char **argv)
     close(data);
     close(control);
 
-    std::printf("%s %s=%lld %s=%lld %s=%zu\n", ReportLine::Data, ReportLine::WrittenNs, writtenNs,
-                ReportLine::SavedNs, savedNs, ReportLine::Bytes, count);
+    std::printf("%s %s=%lld %s=%lld %s=%zu\n", ReportLine::Data, ReportLine::WrittenNs, writtenNs, ReportLine::SavedNs,
+                savedNs, ReportLine::Bytes, count);
     printMemoryLine(before);
     return 0;
 }

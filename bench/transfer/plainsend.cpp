@@ -12,20 +12,19 @@
 #include "bench/transfer/procmemory.h"
 #include "bench/transfer/reportlines.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr std::size_t kLargeBlock = 8192;    // also the acknowledgement interval
-constexpr std::size_t kSmallBlock = 512;     // for files of at most kLargeBlock bytes
-constexpr std::size_t kStreamChunk = 65536;  // the plain copy's writes
+constexpr std::size_t kLargeBlock = 8192;   // also the acknowledgement interval
+constexpr std::size_t kSmallBlock = 512;    // for files of at most kLargeBlock bytes
+constexpr std::size_t kStreamChunk = 65536; // the plain copy's writes
 
 void readFull(int file, char *buffer, std::size_t length)
 {
@@ -49,7 +48,8 @@ int main(int argc, char **argv)
     const bool stream = Plain::hasFlag(argc, argv, "--stream");
 
     const int file = open(path.c_str(), O_RDONLY);
-    struct stat info {};
+    struct stat info
+    {};
     if (file < 0 || fstat(file, &info) != 0)
         Plain::fail("open " + path);
     const std::size_t size = std::size_t(info.st_size);

@@ -4,7 +4,6 @@
 #include "bench/transfer/procmemory.h"
 #include "bench/transfer/reportlines.h"
 #include "bench/transfer/roletiming.h"
-
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/core/transfertexts.h"
 

@@ -143,7 +143,8 @@ RunRecord TransferBench::measure(PairKind pair, qint64 size)
         EndCommand sender;
         EndCommand receiver;
         if (pair == PairKind::Ours) {
-            sender = {m_options.ownProgram, QStringList{QStringLiteral("--send"), QStringLiteral("--file"), source} + portArgs};
+            sender = {m_options.ownProgram,
+                      QStringList{QStringLiteral("--send"), QStringLiteral("--file"), source} + portArgs};
             receiver = {m_options.ownProgram,
                         QStringList{QStringLiteral("--receive"), QStringLiteral("--folder"), m_received} + portArgs};
         } else {

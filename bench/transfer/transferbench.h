@@ -2,10 +2,9 @@
 
 #include "bench/transfer/runrecord.h"
 
-#include <QTemporaryDir>
-
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <utility>
@@ -19,7 +18,7 @@ class TransferBench
 public:
     struct Options
     {
-        qint64 sizeBytes = 0;  // the measured size, run `repeats` times by every pair
+        qint64 sizeBytes = 0; // the measured size, run `repeats` times by every pair
         int repeats = 0;
         qint64 smallBytes = 0; // the program's pair once more at these sizes, for its memory;
         qint64 bigBytes = 0;   // 0 leaves one out

@@ -71,7 +71,7 @@ struct Figures
 
 // Each round first runs `setup` (not timed) and lets its paint pass, then
 // times `change` and the paint it causes.
-template <typename Setup, typename Change>
+template<typename Setup, typename Change>
 Figures measure(TimedPanel &panel, Setup setup, Change change)
 {
     Figures f;
@@ -169,20 +169,35 @@ int main(int argc, char *argv[])
         slots.setStatus(slot, SlotStatus::NonOp);
         slots.setNameColour(slot, settings.colour(C::ConnectingUser));
     };
-    const Figures leave = measure(*panel, [&](int) { list(); return true; }, [&](int) { free(); });
-    const Figures join = measure(*panel, [&](int) { free(); return true; }, [&](int) { list(); });
-    const Figures recolour = measure(*panel, [](int) { return false; }, [&](int round) {
-        settings.NormalUserColor =
-            BgrColour::toSetting(round % 2 ? BgrColour::White : BgrColour::fromRgb(255, 255, 128));
-        panel->refreshColours();
-        core.recolourUsers();
-    });
+    const Figures leave = measure(
+        *panel,
+        [&](int) {
+            list();
+            return true;
+        },
+        [&](int) { free(); });
+    const Figures join = measure(
+        *panel,
+        [&](int) {
+            free();
+            return true;
+        },
+        [&](int) { list(); });
+    const Figures recolour = measure(
+        *panel, [](int) { return false; },
+        [&](int round) {
+            settings.NormalUserColor =
+                BgrColour::toSetting(round % 2 ? BgrColour::White : BgrColour::fromRgb(255, 255, 128));
+            panel->refreshColours();
+            core.recolourUsers();
+        });
 
     print("leave (one slot)", leave);
     print("join (one slot)", join);
     print("recolour (all 999 names)", recolour);
-    const double worst = std::max({Figures::worst(join.workMs), Figures::worst(leave.workMs), Figures::worst(recolour.workMs)});
-    std::printf("SUMMARY userpanel: worst redraw %.3f ms with %d users (budget %.0f ms): %s\n", worst, kUsers, kBudgetMs,
-                worst < kBudgetMs ? "ok" : "OVER BUDGET");
+    const double worst =
+        std::max({Figures::worst(join.workMs), Figures::worst(leave.workMs), Figures::worst(recolour.workMs)});
+    std::printf("SUMMARY userpanel: worst redraw %.3f ms with %d users (budget %.0f ms): %s\n", worst, kUsers,
+                kBudgetMs, worst < kBudgetMs ? "ok" : "OVER BUDGET");
     return worst < kBudgetMs ? 0 : 1;
 }

@@ -2,8 +2,8 @@
 
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "client/discovery/ui/serversearch.h"
-#include "client/ui/frmclient.h"
 #include "client/sidechannels/clientsidechannels.h"
+#include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/exitsignals.h"
 #include "common/ui/singleinstance.h"

@@ -325,8 +325,8 @@ void ChatSession::ShowSessionStarted()
 
 void ChatSession::appendSessionClosedLines(bool reconnecting)
 {
-    QString lines = ClientText::Disconnected + Pane::LineEnd + ClientText::SessionClosedAt
-        + ClockText::timeOfDay() + u'.';
+    QString lines =
+        ClientText::Disconnected + Pane::LineEnd + ClientText::SessionClosedAt + ClockText::timeOfDay() + u'.';
     if (reconnecting)
         lines += Pane::LineEnd + ClientText::Reconnecting;
     m_pane.statusLine(lines);

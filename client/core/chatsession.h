@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/core/panewriter.h"
-#include "common/net/timedassembler.h"
 #include "client/settings/clientsettings.h"
+#include "common/net/timedassembler.h"
 
 #include <QAbstractSocket>
 #include <QObject>

@@ -74,7 +74,7 @@ void IncomingDispatcher::peerMessage(const QString &message)
 {
     // A name message has the prefix at its very start and nowhere else.
     const bool isName = message.startsWith(Peer::NickPrefix, Qt::CaseInsensitive)
-        && message.indexOf(Peer::NickPrefix, 1, Qt::CaseInsensitive) < 0;
+                        && message.indexOf(Peer::NickPrefix, 1, Qt::CaseInsensitive) < 0;
     if (isName) {
         const QString name = message.mid(Peer::NickPrefix.size());
         m_session.setRemoteName(name);

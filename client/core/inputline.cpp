@@ -2,8 +2,8 @@
 
 #include "client/core/chatsession.h"
 #include "client/core/clienttexts.h"
-#include "common/net/protocol.h"
 #include "client/core/outgoingcommands.h"
+#include "common/net/protocol.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ constexpr int kInvitingRole = 1;
 
 } // namespace
 
-InputLine::InputLine(ChatSession &session, OutgoingCommands &commands, const ClientSettings &settings,
-                     PaneSink &pane, QObject *parent)
+InputLine::InputLine(ChatSession &session, OutgoingCommands &commands, const ClientSettings &settings, PaneSink &pane,
+                     QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_commands(commands)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/core/panesink.h"
 #include "client/settings/clientsettings.h"
+#include "common/core/panesink.h"
 
 // Writes the client's chat text into the pane in the colours the settings hold
 // at the moment of writing, so a colour changed mid-session colours only what

@@ -9,7 +9,7 @@
 namespace ClientChatLog {
 
 enum class Outcome {
-    NotLogging,    // LogOn is not "1": nothing written
+    NotLogging, // LogOn is not "1": nothing written
     Written,
     FolderMissing, // the window shows "Log Dir Does Not Exist!"
     WriteFailed,   // the window says the log could not be written, and why

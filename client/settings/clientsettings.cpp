@@ -11,20 +11,20 @@ using Field = QString ClientSettings::*;
 
 // The file's lines, first to last.
 constexpr std::array<Field, ClientSettings::FieldCount> kFileOrder = {
-    &ClientSettings::SendDirectory,     &ClientSettings::AutoAccept,
-    &ClientSettings::AutoOverwrite,     &ClientSettings::AutoReconnect,
-    &ClientSettings::ConnectMode,       &ClientSettings::RemoteAddress,
-    &ClientSettings::LocalName,         &ClientSettings::LogOn,
-    &ClientSettings::LogDirectory,      &ClientSettings::AlwaysOnTop,
-    &ClientSettings::OperatorPassword,  &ClientSettings::PortNumber,
-    &ClientSettings::FileSaveDirectory, &ClientSettings::StartupPosition,
-    &ClientSettings::WakeUpSoundFile,   &ClientSettings::SoundOn,
-    &ClientSettings::ReservedText,      &ClientSettings::BackgroundColor,
-    &ClientSettings::LocalNameColor,    &ClientSettings::MessageColor,
-    &ClientSettings::RemoteNameColor,   &ClientSettings::RemoteTextColor,
+    &ClientSettings::SendDirectory,      &ClientSettings::AutoAccept,
+    &ClientSettings::AutoOverwrite,      &ClientSettings::AutoReconnect,
+    &ClientSettings::ConnectMode,        &ClientSettings::RemoteAddress,
+    &ClientSettings::LocalName,          &ClientSettings::LogOn,
+    &ClientSettings::LogDirectory,       &ClientSettings::AlwaysOnTop,
+    &ClientSettings::OperatorPassword,   &ClientSettings::PortNumber,
+    &ClientSettings::FileSaveDirectory,  &ClientSettings::StartupPosition,
+    &ClientSettings::WakeUpSoundFile,    &ClientSettings::SoundOn,
+    &ClientSettings::ReservedText,       &ClientSettings::BackgroundColor,
+    &ClientSettings::LocalNameColor,     &ClientSettings::MessageColor,
+    &ClientSettings::RemoteNameColor,    &ClientSettings::RemoteTextColor,
     &ClientSettings::ServerMessageColor, &ClientSettings::NormalTextColor,
-    &ClientSettings::SendForeColor,     &ClientSettings::SendBackColor,
-    &ClientSettings::SplashOn,          &ClientSettings::MinimizeToTray,
+    &ClientSettings::SendForeColor,      &ClientSettings::SendBackColor,
+    &ClientSettings::SplashOn,           &ClientSettings::MinimizeToTray,
     &ClientSettings::ReservedFlag,
 };
 

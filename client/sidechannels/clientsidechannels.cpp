@@ -2,13 +2,13 @@
 
 #include "client/core/clientcore.h"
 #include "client/core/clienttexts.h"
-#include "common/io/paths.h"
-#include "common/io/pathsettings.h"
-#include "common/net/protocol.h"
 #include "client/settings/clientsettings.h"
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/ui/dlgsend.h"
+#include "common/io/paths.h"
+#include "common/io/pathsettings.h"
+#include "common/net/protocol.h"
 #include "common/ui/windowplacement.h"
 
 #include <QDialog>
@@ -16,8 +16,8 @@
 
 #include <algorithm>
 
-ClientSideChannels::ClientSideChannels(QWidget &mainWindow, ClientCore &core, ClientSettings &settings,
-                                       PaneSink &pane, QObject *parent)
+ClientSideChannels::ClientSideChannels(QWidget &mainWindow, ClientCore &core, ClientSettings &settings, PaneSink &pane,
+                                       QObject *parent)
     : QObject(parent)
     , m_main(mainWindow)
     , m_core(core)
@@ -100,8 +100,8 @@ void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pat
     // first to connect is taken. Between two peers only the chat peer is.
     const ControlAdmission admission =
         m_core.session().MultiMode() ? ControlAdmission::FirstComer : ControlAdmission::ChatPeerOnly;
-    auto *sender = new FileSender(SendRequest{nameOfFile, pathToFile, hostIP, hostPort, userName}, admission,
-                                  &m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
+    auto *sender = new FileSender(SendRequest{nameOfFile, pathToFile, hostIP, hostPort, userName}, admission, &m_pane,
+                                  m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
     auto *window = new frmSend(sender, &m_main);
     openTransferWindow(window);
     sender->start();
@@ -111,11 +111,12 @@ void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pat
 
 void ClientSideChannels::StartReceive(const QString &hostIP, quint16 hostPort)
 {
-    const ReceiverOptions options =
-        ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite, m_settings.FileSaveDirectory);
+    const ReceiverOptions options = ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite,
+                                                                      m_settings.FileSaveDirectory);
     auto *receiver = new FileReceiver(hostIP, hostPort, options, &m_pane,
                                       m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
-    auto *window = new frmReceive(receiver, [this](QDialog &dialog) { return showModal(dialog); }, &m_main);
+    auto *window = new frmReceive(
+        receiver, [this](QDialog &dialog) { return showModal(dialog); }, &m_main);
     openTransferWindow(window);
     receiver->start();
 }
@@ -135,8 +136,9 @@ void ClientSideChannels::openTransferWindow(TransferWindow *window)
 int ClientSideChannels::freeStackSlot() const
 {
     for (int slot = 0;; ++slot) {
-        const bool taken = std::any_of(m_transferWindows.cbegin(), m_transferWindows.cend(),
-                                       [slot](const QPointer<TransferWindow> &w) { return w && w->stackSlot() == slot; });
+        const bool taken =
+            std::any_of(m_transferWindows.cbegin(), m_transferWindows.cend(),
+                        [slot](const QPointer<TransferWindow> &w) { return w && w->stackSlot() == slot; });
         if (!taken)
             return slot;
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "client/ui/sidechannels.h"
-
 #include "client/game/core/tictactoelauncher.h"
 #include "client/game/ui/ttt.h"
 #include "client/transfer/core/transfertiming.h"
 #include "client/transfer/ui/frmreceive.h"
 #include "client/transfer/ui/frmsend.h"
+#include "client/ui/sidechannels.h"
 
 #include <QList>
 #include <QObject>

@@ -48,7 +48,7 @@ private:
 
     QWidget &m_window;
     std::function<bool()> m_programIsActive;
-    QTimer m_timer; // Timer2
+    QTimer m_timer;         // Timer2
     bool m_blinkey = false; // new text arrived unseen
     bool m_reblink = false; // the caption is in its inverted form
     QString m_normalCaption;

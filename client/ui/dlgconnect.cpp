@@ -1,7 +1,7 @@
 #include "client/ui/dlgconnect.h"
 
-#include "client/ui/clientlayout.h"
 #include "client/settings/clientsettings.h"
+#include "client/ui/clientlayout.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>

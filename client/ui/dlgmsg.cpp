@@ -1,11 +1,11 @@
 #include "client/ui/dlgmsg.h"
 
-#include "client/ui/boundedplaintextedit.h"
 #include "client/core/clienttexts.h"
+#include "client/ui/boundedplaintextedit.h"
 #include "client/ui/dialogbuttons.h"
 #include "common/net/protocol.h"
-#include "common/ui/notice.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/notice.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "client/ui/frmclient.h"
 
-#include "client/ui/captionflasher.h"
-#include "client/ui/clientlayout.h"
 #include "client/core/clientcore.h"
 #include "client/core/panewriter.h"
-#include "common/core/waveplayer.h"
+#include "client/settings/clientchatlog.h"
+#include "client/ui/captionflasher.h"
+#include "client/ui/clientlayout.h"
 #include "client/ui/dlgbeep.h"
 #include "client/ui/dlgconnect.h"
 #include "client/ui/dlgkick.h"
@@ -14,10 +14,10 @@
 #include "client/ui/frmop.h"
 #include "client/ui/frmopt.h"
 #include "client/ui/lengthvalidator.h"
-#include "common/net/protocol.h"
-#include "client/settings/clientchatlog.h"
 #include "client/ui/sidechannels.h"
 #include "client/ui/startupsplash.h"
+#include "common/core/waveplayer.h"
+#include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
@@ -74,15 +74,15 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
 
     m_core = new ClientCore(m_settings, *m_pane, &m_player, this);
     m_tray = new TrayIcon(*this);
-    m_flasher = new CaptionFlasher(*this, [] { return QApplication::activeWindow() != nullptr; }, this);
+    m_flasher = new CaptionFlasher(
+        *this, [] { return QApplication::activeWindow() != nullptr; }, this);
 
     buildToolbar(*m_area);
     buildMenus();
     connectCore();
     applyColours();
 
-    resize(ClientLayout::clientAreaFor(ClientLayout::kInitialWindowTwips)
-           + QSize(0, menuBar()->sizeHint().height()));
+    resize(ClientLayout::clientAreaFor(ClientLayout::kInitialWindowTwips) + QSize(0, menuBar()->sizeHint().height()));
     placeControls();
 }
 
@@ -110,8 +110,7 @@ QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftT
     button->setToolTip(toolTip);
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(ClientLayout::pixels(QRect(leftTwips, ClientLayout::kPictureTopTwips,
-                                                   ClientLayout::kPictureSizeTwips,
-                                                   ClientLayout::kPictureSizeTwips)));
+                                                   ClientLayout::kPictureSizeTwips, ClientLayout::kPictureSizeTwips)));
     return button;
 }
 
@@ -135,8 +134,8 @@ void FrmClient::buildToolbar(QWidget &area)
         {Picture::pickick, "pickick", 3120, "Kick User"},
     };
     for (const SessionPicture &entry : sessionPictures) {
-        m_sessionPictures[int(entry.picture)] = addPicture(area, QLatin1String(entry.name), entry.leftTwips,
-                                                           QLatin1String(entry.toolTip));
+        m_sessionPictures[int(entry.picture)] =
+            addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
     }
     connect(picture(Picture::cmdconnect), &QToolButton::clicked, &chat, &ChatSession::Connect);
     connect(picture(Picture::listen), &QToolButton::clicked, &chat, &ChatSession::Listen);
@@ -161,7 +160,8 @@ void FrmClient::buildToolbar(QWidget &area)
         {"pichelp", 3600, "Help", &FrmClient::HelpContents},
     };
     for (const FixedPicture &entry : fixedPictures) {
-        QToolButton *button = addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
+        QToolButton *button =
+            addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
         connect(button, &QToolButton::clicked, this, entry.action);
     }
 }
@@ -315,11 +315,12 @@ void FrmClient::closeEvent(QCloseEvent *event)
 
 void FrmClient::saveChatLog(ExitInteraction interaction)
 {
-    const ClientChatLog::Result result = ClientChatLog::SaveChatLog(m_settings, session().RemoteName(),
-                                                                    m_pane->plainText());
+    const ClientChatLog::Result result =
+        ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText());
     if (result.outcome == ClientChatLog::Outcome::FolderMissing) {
-        report(interaction, QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (%1)")
-                                .arg(m_settings.LogDirectory),
+        report(interaction,
+               QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (%1)")
+                   .arg(m_settings.LogDirectory),
                [this] {
                    NoLog message(this);
                    showModal(message);
@@ -338,8 +339,9 @@ void FrmClient::saveSettings(ExitInteraction interaction)
     const PositionalFile::WriteResult saved = m_settings.save();
     if (saved.ok)
         return;
-    const QString text = QStringLiteral("The settings could not be saved to %1: %2. The changes of this session are lost.")
-                             .arg(ClientSettings::FileName, saved.error);
+    const QString text =
+        QStringLiteral("The settings could not be saved to %1: %2. The changes of this session are lost.")
+            .arg(ClientSettings::FileName, saved.error);
     report(interaction, text, [this, text] {
         Notice message(QStringLiteral("Settings Not Saved"), text, this);
         showModal(message);
@@ -432,8 +434,8 @@ void FrmClient::HelpContents()
 
 void FrmClient::About()
 {
-    AboutBox about({QStringLiteral("Parlino"), QStringLiteral("Introduction To Parlino"), kHelpFile, kHelpContext, true},
-                   this);
+    AboutBox about(
+        {QStringLiteral("Parlino"), QStringLiteral("Introduction To Parlino"), kHelpFile, kHelpContext, true}, this);
     showModal(about);
 }
 

@@ -122,10 +122,10 @@ private:
 
     ClientSettings m_settings;
     WavePlayer &m_player;
-    ChatPane *m_pane = nullptr;     // txtOutput
-    QLineEdit *m_send = nullptr;    // txtSend
-    QLabel *m_status = nullptr;     // txtstatus
-    QWidget *m_area = nullptr;      // everything under the menu bar
+    ChatPane *m_pane = nullptr;  // txtOutput
+    QLineEdit *m_send = nullptr; // txtSend
+    QLabel *m_status = nullptr;  // txtstatus
+    QWidget *m_area = nullptr;   // everything under the menu bar
     QToolButton *m_sessionPictures[6] = {};
     ClientCore *m_core = nullptr;
     TrayIcon *m_tray = nullptr;

@@ -1,8 +1,8 @@
 #include "client/ui/frmcolors.h"
 
-#include "common/ui/coloursample.h"
 #include "client/ui/dialogbuttons.h"
 #include "common/ui/colours.h"
+#include "common/ui/coloursample.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QColorDialog>
@@ -36,23 +36,23 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
     auto *paneSamples = new QGridLayout(pane);
     paneSamples->setContentsMargins(10, 8, 10, 8);
     paneSamples->setVerticalSpacing(6);
-    ColourSample *localName = addSample(Colour::LocalName, QStringLiteral("<Local Name>"),
-                                        QStringLiteral("LocNameLabel"),
-                                        QStringLiteral("Click To Change Local Name Color"), pane);
-    ColourSample *normalText = addSample(Colour::NormalText, QStringLiteral("Normal Text"),
-                                         QStringLiteral("NormTextLabel"),
-                                         QStringLiteral("Click To Change Normal Text Color"), pane);
-    ColourSample *remoteName = addSample(Colour::RemoteName, QStringLiteral("<Remote Name>"),
-                                         QStringLiteral("RemNameLabel"),
-                                         QStringLiteral("Click To Change Remote Name Color"), pane);
-    ColourSample *remoteText = addSample(Colour::RemoteText, QStringLiteral("Remote Text"),
-                                         QStringLiteral("RemoteTextLabel"),
-                                         QStringLiteral("Click To Change Remote Text Color"), pane);
+    ColourSample *localName =
+        addSample(Colour::LocalName, QStringLiteral("<Local Name>"), QStringLiteral("LocNameLabel"),
+                  QStringLiteral("Click To Change Local Name Color"), pane);
+    ColourSample *normalText =
+        addSample(Colour::NormalText, QStringLiteral("Normal Text"), QStringLiteral("NormTextLabel"),
+                  QStringLiteral("Click To Change Normal Text Color"), pane);
+    ColourSample *remoteName =
+        addSample(Colour::RemoteName, QStringLiteral("<Remote Name>"), QStringLiteral("RemNameLabel"),
+                  QStringLiteral("Click To Change Remote Name Color"), pane);
+    ColourSample *remoteText =
+        addSample(Colour::RemoteText, QStringLiteral("Remote Text"), QStringLiteral("RemoteTextLabel"),
+                  QStringLiteral("Click To Change Remote Text Color"), pane);
     ColourSample *messages = addSample(Colour::Message, QStringLiteral("Messages From Other Users"),
                                        QStringLiteral("MsgsLabel"), QStringLiteral("Click To Change Msg Color"), pane);
-    ColourSample *serverMessages = addSample(Colour::ServerMessage, QStringLiteral("*** Server Messages"),
-                                             QStringLiteral("SvrMsgsLabel"),
-                                             QStringLiteral("Click To Change Server Msg Color"), pane);
+    ColourSample *serverMessages =
+        addSample(Colour::ServerMessage, QStringLiteral("*** Server Messages"), QStringLiteral("SvrMsgsLabel"),
+                  QStringLiteral("Click To Change Server Msg Color"), pane);
     // Drawn as the pane draws them: names and server lines in bold.
     for (ColourSample *boldSample : {localName, remoteName, serverMessages})
         DialogStyle::makeBold(*boldSample);
@@ -112,8 +112,8 @@ ColourSample *frmColors::addSample(Colour which, const QString &caption, const Q
                                    const QString &toolTip, QWidget *parent)
 {
     const bool area = which == Colour::Background || which == Colour::SendBack;
-    auto *sample = new ColourSample(caption, area ? ColourSample::Shows::Background : ColourSample::Shows::TextColour,
-                                    parent);
+    auto *sample =
+        new ColourSample(caption, area ? ColourSample::Shows::Background : ColourSample::Shows::TextColour, parent);
     sample->setObjectName(objectName);
     sample->setToolTip(toolTip);
     sample->setColour(m_settings.colour(which));

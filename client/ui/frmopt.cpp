@@ -1,11 +1,11 @@
 #include "client/ui/frmopt.h"
 
+#include "client/settings/clientsettings.h"
 #include "client/ui/dialogbuttons.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "client/ui/keypressfilter.h"
 #include "common/net/protocol.h"
-#include "client/settings/clientsettings.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
@@ -118,7 +118,8 @@ void frmopt::buildControls()
     m_checkOnTop = checkBox(QStringLiteral("Always On Top"), QStringLiteral("CheckOnTop"),
                             QStringLiteral("Click Here To Set Parlino On Top"), this);
     m_checkAutoRec = checkBox(QStringLiteral("Auto Reconnect"), QStringLiteral("CheckAutoRec"), QString(), this);
-    m_checkSplash = checkBox(QStringLiteral("Splash Screen On Startup"), QStringLiteral("checksplash"), QString(), this);
+    m_checkSplash =
+        checkBox(QStringLiteral("Splash Screen On Startup"), QStringLiteral("checksplash"), QString(), this);
     m_colors = button(QStringLiteral("Change Colors"), QStringLiteral("Command3"),
                       QStringLiteral("Click Here To Change Colors"), this);
     m_checkSound = checkBox(QStringLiteral("Sound ON"), QStringLiteral("CheckSound"), QString(), this);
@@ -154,7 +155,8 @@ void frmopt::buildControls()
     m_ok->setObjectName(QStringLiteral("CmdOkay"));
     m_ok->setToolTip(QStringLiteral("Change Options"));
     m_ok->setDefault(true);
-    m_cancel = button(QStringLiteral("Cancel"), QStringLiteral("cmdcncl"), QStringLiteral("Cancel Option Changes"), this);
+    m_cancel =
+        button(QStringLiteral("Cancel"), QStringLiteral("cmdcncl"), QStringLiteral("Cancel Option Changes"), this);
     m_defaults = button(QStringLiteral("Defaults"), QStringLiteral("Command4"),
                         QStringLiteral("Change Options To Default Options"), this);
     auto *buttons = new QHBoxLayout;
@@ -172,8 +174,7 @@ void frmopt::buildControls()
     DialogStyle::makeFixed(*this);
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
-    connect(m_fileSaveDirectory, &QPushButton::clicked, this,
-            [this] { chooseFolder(m_settings.FileSaveDirectory); });
+    connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
     connect(m_sound, &QPushButton::clicked, this, &frmopt::chooseSound);
     connect(m_colors, &QPushButton::clicked, this, &frmopt::changeColours);
     connect(m_ok, &QPushButton::clicked, this, &frmopt::store);

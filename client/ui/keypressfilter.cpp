@@ -14,10 +14,8 @@ bool movesFocusOrPressesButton(int key)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Escape: return true;
+    default: return false;
     }
 }
 
@@ -41,8 +39,7 @@ bool KeyPressFilter::accepts(Rule rule, const QKeyEvent &event)
     if (movesFocusOrPressesButton(event.key()))
         return true;
     switch (rule) {
-    case Rule::DropSpaces:
-        return typed != QStringLiteral(" ");
+    case Rule::DropSpaces: return typed != QStringLiteral(" ");
     case Rule::DigitsAndBackspaceOnly:
         if (event.key() == Qt::Key_Backspace || IsEditingShortcut(event))
             return true;

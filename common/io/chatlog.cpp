@@ -1,7 +1,7 @@
 #include "common/io/chatlog.h"
 
-#include "common/net/cp1252.h"
 #include "common/io/paths.h"
+#include "common/net/cp1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,13 +22,13 @@ QString missingFolderLine(const Setting &setting, const QString &missing, const 
     if (PathSettings::isStorable(replacement))
         return gone + QStringLiteral("Using \"%1\" Instead.").arg(replacement);
     return gone + QStringLiteral("Using \"%1\" For This Run Only: ").arg(replacement)
-        + whyNotKept(setting, replacement, settingsFile);
+           + whyNotKept(setting, replacement, settingsFile);
 }
 
 QString notKeptLine(const Setting &setting, const QString &path, const QString &settingsFile)
 {
     return QStringLiteral("*** %1 \"%2\" Is Used For This Run Only: ").arg(setting.name, path)
-        + whyNotKept(setting, path, settingsFile);
+           + whyNotKept(setting, path, settingsFile);
 }
 
 } // namespace

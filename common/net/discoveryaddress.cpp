@@ -10,8 +10,8 @@ QString announcedAddress(const QHostAddress &bound)
 {
     bool isIpv4 = false;
     bound.toIPv4Address(&isIpv4);
-    const bool everyAddress = bound == QHostAddress(QHostAddress::Any)
-        || bound == QHostAddress(QHostAddress::AnyIPv4) || bound == QHostAddress(QHostAddress::AnyIPv6);
+    const bool everyAddress = bound == QHostAddress(QHostAddress::Any) || bound == QHostAddress(QHostAddress::AnyIPv4)
+                              || bound == QHostAddress(QHostAddress::AnyIPv6);
     if (isIpv4 && !everyAddress)
         return SocketState::dottedAddress(bound);
 

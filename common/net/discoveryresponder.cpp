@@ -13,11 +13,12 @@ DiscoveryResponder::DiscoveryResponder(ReplyProvider provider, QObject *parent)
 
 QString DiscoveryResponder::bindFailureLine(QAbstractSocket::SocketError error, const QString &reason)
 {
-    const QString cannot = QStringLiteral("*** Not Answering Server Searches: UDP Port ")
-        + QString::number(Discovery::ProbePort);
+    const QString cannot =
+        QStringLiteral("*** Not Answering Server Searches: UDP Port ") + QString::number(Discovery::ProbePort);
     if (error == QAbstractSocket::AddressInUseError)
-        return cannot + QStringLiteral(" Is Already In Use By Another Program. Chat Works, But Others Cannot Find "
-                                       "This Computer In Their Search.");
+        return cannot
+               + QStringLiteral(" Is Already In Use By Another Program. Chat Works, But Others Cannot Find "
+                                "This Computer In Their Search.");
     return cannot + QStringLiteral(" Cannot Be Used (") + reason + QStringLiteral(").");
 }
 

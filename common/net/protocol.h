@@ -102,7 +102,10 @@ inline const QString Cancel = QStringLiteral("CANCEL_TRANSFER");
 inline const QString GotPrefix = QStringLiteral("Got ");
 inline const QString SenderCancel = QStringLiteral("CANC_TRAN");
 
-inline quint16 dataPortFor(quint16 controlPort) { return quint16(controlPort + 1); }
+inline quint16 dataPortFor(quint16 controlPort)
+{
+    return quint16(controlPort + 1);
+}
 } // namespace Transfer
 
 // The tic-tac-toe connection.

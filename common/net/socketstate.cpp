@@ -32,8 +32,7 @@ bool isAddressInUse(QAbstractSocket::SocketError error)
 
 bool isAddressNotAvailable(QAbstractSocket::SocketError error)
 {
-    return error == QAbstractSocket::SocketAddressNotAvailableError
-        || error == QAbstractSocket::HostNotFoundError;
+    return error == QAbstractSocket::SocketAddressNotAvailableError || error == QAbstractSocket::HostNotFoundError;
 }
 
 } // namespace SocketState

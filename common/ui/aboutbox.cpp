@@ -17,9 +17,8 @@ constexpr qreal kProductNameScale = 1.9;
 // A short product name still gets a box of some presence.
 constexpr int kMinTextWidthPx = 230;
 
-const QString kDarkGreyStyle = QStringLiteral(
-    "AboutBox { background-color: #404040; }"
-    "AboutBox QLabel { color: #f2f2f2; }");
+const QString kDarkGreyStyle = QStringLiteral("AboutBox { background-color: #404040; }"
+                                              "AboutBox QLabel { color: #f2f2f2; }");
 
 } // namespace
 
@@ -77,9 +76,8 @@ AboutBox::AboutBox(const Content &content, QWidget *owner)
     layout->setColumnMinimumWidth(1, kMinTextWidthPx);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_introduction, &QPushButton::clicked, this, [this] {
-        HelpViewer::showHelp(m_content.helpFile, m_content.helpContext, parentWidget());
-    });
+    connect(m_introduction, &QPushButton::clicked, this,
+            [this] { HelpViewer::showHelp(m_content.helpFile, m_content.helpContext, parentWidget()); });
 
     DialogStyle::makeFixed(*this);
 }

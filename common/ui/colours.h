@@ -6,7 +6,13 @@
 
 namespace Colours {
 
-inline QColor toQColor(Bgr c) { return QColor(BgrColour::red(c), BgrColour::green(c), BgrColour::blue(c)); }
-inline Bgr fromQColor(const QColor &c) { return BgrColour::fromRgb(c.red(), c.green(), c.blue()); }
+inline QColor toQColor(Bgr c)
+{
+    return QColor(BgrColour::red(c), BgrColour::green(c), BgrColour::blue(c));
+}
+inline Bgr fromQColor(const QColor &c)
+{
+    return BgrColour::fromRgb(c.red(), c.green(), c.blue());
+}
 
 } // namespace Colours

@@ -1,8 +1,8 @@
 #include "common/ui/dlgchgdir.h"
 
+#include "common/io/paths.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/folderbrowser.h"
-#include "common/io/paths.h"
 #include "common/ui/unstorablepath.h"
 
 #include <QHBoxLayout>

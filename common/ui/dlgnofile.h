@@ -7,10 +7,10 @@ class dlgNoFile : public MessageWindow
 {
 public:
     explicit dlgNoFile(QWidget *parent = nullptr)
-        : MessageWindow(QStringLiteral("No File"),
-                        {{QStringLiteral("No File Is Selected!"), true},
-                         {QStringLiteral("Select A File, Or Cancel."), false}},
-                        QStringLiteral("OK"), parent)
+        : MessageWindow(
+            QStringLiteral("No File"),
+            {{QStringLiteral("No File Is Selected!"), true}, {QStringLiteral("Select A File, Or Cancel."), false}},
+            QStringLiteral("OK"), parent)
     {
     }
 };

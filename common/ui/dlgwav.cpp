@@ -1,11 +1,11 @@
 #include "common/ui/dlgwav.h"
 
 #include "common/core/waveplayer.h"
+#include "common/io/paths.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
-#include "common/io/paths.h"
 #include "common/ui/unstorablepath.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "common/ui/filelistview.h"
 
-#include <QDir>
 #include "common/ui/choosermodel.h"
 
+#include <QDir>
 #include <QFileSystemModel>
 
 FileListView::FileListView(QWidget *parent)

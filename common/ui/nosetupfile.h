@@ -7,9 +7,10 @@ class NoSetupFile : public MessageWindow
 {
 public:
     explicit NoSetupFile(QWidget *parent = nullptr)
-        : MessageWindow(QStringLiteral("Fixing Setup File"),
-                        {{QStringLiteral(" Setup File Corrupted!"), false}, {QStringLiteral("Using Default Options"), false}},
-                        QStringLiteral("Ok"), parent)
+        : MessageWindow(
+            QStringLiteral("Fixing Setup File"),
+            {{QStringLiteral(" Setup File Corrupted!"), false}, {QStringLiteral("Using Default Options"), false}},
+            QStringLiteral("Ok"), parent)
     {
     }
 };

@@ -20,7 +20,8 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    explicit TrayIcon(QWidget &mainWindow, std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
+    explicit TrayIcon(QWidget &mainWindow,
+                      std::function<bool()> trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
 
     // Takes the main window's icon as it is now; later changes of the
     // window's icon do not reach the tray.

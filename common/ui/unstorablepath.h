@@ -10,13 +10,13 @@ class UnstorablePath : public MessageWindow
 {
 public:
     explicit UnstorablePath(const QString &path, QWidget *parent = nullptr)
-        : MessageWindow(QStringLiteral("Path Error"),
-                        {{QStringLiteral("Path Cannot Be Saved!"), true},
-                         {QStringLiteral("The Setup File Cannot Store Its Letters %1.")
-                              .arg(PathSettings::unstorableLetters(path)),
-                          false},
-                         {QStringLiteral("Choose Another, Or Cancel."), false}},
-                        QStringLiteral("OK"), parent)
+        : MessageWindow(
+            QStringLiteral("Path Error"),
+            {{QStringLiteral("Path Cannot Be Saved!"), true},
+             {QStringLiteral("The Setup File Cannot Store Its Letters %1.").arg(PathSettings::unstorableLetters(path)),
+              false},
+             {QStringLiteral("Choose Another, Or Cancel."), false}},
+            QStringLiteral("OK"), parent)
     {
     }
 

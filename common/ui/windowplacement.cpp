@@ -95,7 +95,8 @@ std::optional<QPointF> StartupPositionTwips(const QString &position, QSizeF scre
     if (position == kPositionTopRight)
         return QPointF(screenTwips.width() - windowTwips.width() - kTopRightMarginTwips, kTopRightTopTwips);
     if (position == kPositionCentre)
-        return QPointF((screenTwips.width() - windowTwips.width()) / 2, (screenTwips.height() - windowTwips.height()) / 2);
+        return QPointF((screenTwips.width() - windowTwips.width()) / 2,
+                       (screenTwips.height() - windowTwips.height()) / 2);
     return std::nullopt;
 }
 
@@ -108,9 +109,8 @@ void ApplyStartupPosition(QWidget &window, const QString &position)
     // The outer size, border and caption included, as the window system
     // counts a window's width; before the first show it is the inner size.
     const QSize windowSize = window.frameGeometry().size();
-    const std::optional<QPointF> corner = StartupPositionTwips(position,
-                                                               QSizeF(screenArea.size()) * kTwipsPerPixel,
-                                                               QSizeF(windowSize) * kTwipsPerPixel);
+    const std::optional<QPointF> corner =
+        StartupPositionTwips(position, QSizeF(screenArea.size()) * kTwipsPerPixel, QSizeF(windowSize) * kTwipsPerPixel);
     if (!corner)
         return;
     window.move(screenArea.topLeft() + (*corner / kTwipsPerPixel).toPoint());

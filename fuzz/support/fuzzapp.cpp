@@ -5,10 +5,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <sys/socket.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
 
 namespace FuzzApp {
 

@@ -39,7 +39,7 @@ void closeAbruptly(QTcpSocket *socket);
 
 // An invariant of the code under test. Not an assert: it stays on in every
 // build, since the fuzz build is the one that runs it.
-#define FUZZ_CHECK(condition, detail)                                                                                 \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
             FuzzApp::fail(#condition, (detail));                                                                       \

@@ -14,9 +14,9 @@
 struct Record
 {
     char command = 0;
-    QString text;      // everything after the command character, decoded
-    QByteArray bytes;  // the same, as raw bytes
-    QByteArray whole;  // the record as it stood in the input, for reports
+    QString text;     // everything after the command character, decoded
+    QByteArray bytes; // the same, as raw bytes
+    QByteArray whole; // the record as it stood in the input, for reports
 };
 
 namespace Records {

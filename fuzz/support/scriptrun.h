@@ -10,7 +10,7 @@
 // start() brings it to life over loopback, every further record is a step
 // for run(), and finish(), where the rig has one, ends it and checks what
 // must hold at the end.
-template <typename Rig>
+template<typename Rig>
 int runScript(const std::uint8_t *data, std::size_t size, const char *whenStartFails)
 {
     FuzzApp::ensureApplication();

@@ -12,9 +12,8 @@
 //
 // `fieldsOf` gives a record's fields in file order, `fieldCount` how many a
 // file holds.
-template <typename Settings, typename FieldsOf>
-void checkSettingsRoundTrip(const QByteArray &bytes, const QString &fileName, qsizetype fieldCount,
-                            FieldsOf fieldsOf)
+template<typename Settings, typename FieldsOf>
+void checkSettingsRoundTrip(const QByteArray &bytes, const QString &fileName, qsizetype fieldCount, FieldsOf fieldsOf)
 {
     static const ScratchFolder *scratch = new ScratchFolder;
     const QString input = scratch->write(fileName, bytes);
@@ -28,9 +27,10 @@ void checkSettingsRoundTrip(const QByteArray &bytes, const QString &fileName, qs
 
     const QString copy = scratch->path(QStringLiteral("saved.cfg"));
     FUZZ_CHECK(settings.save(copy).ok, bytes);
-    FUZZ_CHECK(QFile::permissions(copy) == (QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ReadUser | QFileDevice::WriteUser),
-               bytes);
+    FUZZ_CHECK(
+        QFile::permissions(copy)
+            == (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+        bytes);
     Settings again;
     FUZZ_CHECK(again.load(copy) == Settings::LoadOutcome::Loaded, bytes);
     FUZZ_CHECK(fieldsOf(again) == fieldsOf(settings), bytes);

@@ -1,15 +1,15 @@
 #include "server/core/chatserver.h"
 
-#include "server/core/banlist.h"
-#include "server/core/clientreader.h"
 #include "common/net/protocol.h"
 #include "common/net/socketstate.h"
+#include "server/core/banlist.h"
+#include "server/core/clientreader.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
-#include "server/settings/serversettings.h"
 #include "server/core/slottable.h"
 #include "server/core/turnaways.h"
+#include "server/settings/serversettings.h"
 
 #include <QTcpSocket>
 
@@ -88,8 +88,8 @@ QString ChatServer::listenFailureLine(const QString &port, QAbstractSocket::Sock
         return cannot + QStringLiteral(" Is Already In Use By Another Program. Choose Another Port In The Options.");
     if (error == QAbstractSocket::SocketAccessError)
         return cannot
-            + QStringLiteral(" Needs Administrator Rights (Ports Below 1024 Are Reserved). "
-                             "Choose A Port Above 1023 In The Options.");
+               + QStringLiteral(" Needs Administrator Rights (Ports Below 1024 Are Reserved). "
+                                "Choose A Port Above 1023 In The Options.");
     return cannot + QStringLiteral(" Cannot Be Listened On (") + errorText + QStringLiteral("). ") + kChoosePort;
 }
 
@@ -122,7 +122,8 @@ bool ChatServer::start()
 
     if (!m_listener.listen(m_listenAddress, port)) {
         m_pane.ShowLine(TextRole::Stat,
-                        Wire::StatTag + listenFailureLine(portText, m_listener.serverError(), m_listener.errorString()));
+                        Wire::StatTag
+                            + listenFailureLine(portText, m_listener.serverError(), m_listener.errorString()));
         return false;
     }
 
@@ -214,17 +215,10 @@ void ChatServer::admit(QTcpSocket *socket)
 void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 {
     switch (kind) {
-    case Admission::Banned:
-        m_turnAways->turnAway(socket, Wire::AddressBannedTag);
-        return;
-    case Admission::Extra:
-        m_turnAways->turnAway(socket, Wire::ServerFullTag);
-        return;
-    case Admission::New:
-        slot = m_slots.createSlot();
-        break;
-    case Admission::Old:
-        break;
+    case Admission::Banned: m_turnAways->turnAway(socket, Wire::AddressBannedTag); return;
+    case Admission::Extra: m_turnAways->turnAway(socket, Wire::ServerFullTag); return;
+    case Admission::New: slot = m_slots.createSlot(); break;
+    case Admission::Old: break;
     }
 
     ClientSlot &s = m_slots.at(slot);

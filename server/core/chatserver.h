@@ -76,8 +76,7 @@ public:
     int pendingTurnAways() const;
 
     // The pane line for a port that cannot be listened on.
-    static QString listenFailureLine(const QString &port, QAbstractSocket::SocketError error,
-                                     const QString &errorText);
+    static QString listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText);
 
 Q_SIGNALS:
     // The chat service listens on `port`; a discovery responder starts here.

@@ -36,12 +36,8 @@ void Dispatcher::ProcessClientData(const QString &message, int senderSlot, Dispa
     d.origin = origin;
     d.senderGeneration = m_context.slotTable.at(senderSlot).generation;
 
-    const auto anyCase = [&message](const QString &prefix) {
-        return message.startsWith(prefix, Qt::CaseInsensitive);
-    };
-    const auto exactly = [&message](const QString &prefix) {
-        return message.startsWith(prefix, Qt::CaseSensitive);
-    };
+    const auto anyCase = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseInsensitive); };
+    const auto exactly = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseSensitive); };
 
     if (origin == DispatchOrigin::DeopControl && anyCase(Wire::StatTag))
         m_operator->relayStatus(d);

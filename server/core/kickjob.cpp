@@ -1,9 +1,9 @@
 #include "server/core/kickjob.h"
 
+#include "common/net/protocol.h"
 #include "server/core/banlist.h"
 #include "server/core/chatserver.h"
 #include "server/core/dispatcher.h"
-#include "common/net/protocol.h"
 #include "server/core/outboxes.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"

@@ -40,7 +40,7 @@ private:
     ServerContext &m_context;
     Dispatcher &m_dispatcher;
     QTimer m_wait;
-    int m_lastSlot = 0;    // the slot last examined
-    int m_waitingFor = 0;  // the kicked slot whose close is awaited, or 0
+    int m_lastSlot = 0;   // the slot last examined
+    int m_waitingFor = 0; // the kicked slot whose close is awaited, or 0
     bool m_removedAnyone = false;
 };

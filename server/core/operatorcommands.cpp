@@ -1,12 +1,12 @@
 #include "server/core/operatorcommands.h"
 
+#include "common/net/protocol.h"
 #include "server/core/dispatcher.h"
 #include "server/core/kickjob.h"
-#include "common/net/protocol.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
-#include "server/settings/serversettings.h"
 #include "server/core/slottable.h"
+#include "server/settings/serversettings.h"
 
 using Picture = PanelState::Picture;
 

@@ -127,8 +127,7 @@ void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
         // Nothing has left for a whole tick: the cadence starts with a tick
         // at once, once the dispatch that placed this has finished. Posted,
         // not a zero timer, so it comes before the window's repaint.
-        if (!m_firstTickPosted
-            && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
+        if (!m_firstTickPosted && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
             m_firstTickPosted = true;
             QMetaObject::invokeMethod(
                 this,

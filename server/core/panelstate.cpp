@@ -1,7 +1,7 @@
 #include "server/core/panelstate.h"
 
-#include "server/settings/serversettings.h"
 #include "server/core/slottable.h"
+#include "server/settings/serversettings.h"
 
 PanelState::PanelState(const SlotTable &slotTable, const ServerSettings &settings, QObject *parent)
     : QObject(parent)

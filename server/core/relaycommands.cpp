@@ -1,12 +1,12 @@
 #include "server/core/relaycommands.h"
 
 #include "common/core/waveplayer.h"
-#include "server/core/dispatcher.h"
 #include "common/net/protocol.h"
+#include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/serverpane.h"
-#include "server/settings/serversettings.h"
 #include "server/core/slottable.h"
+#include "server/settings/serversettings.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void RelayCommands::HandleFileRequest(Dispatch &d)
     }
     if (found.isEmpty()) {
         d.reply = Wire::NoSuchFileUserTag + QStringLiteral("*** User ") + target
-            + QStringLiteral(" Does Not Exist, File Send Canceled.");
+                  + QStringLiteral(" Does Not Exist, File Send Canceled.");
         d.deliver = true;
     }
 }

@@ -3,8 +3,8 @@
 #include "common/net/protocol.h"
 #include "server/core/operatorcommands.h"
 #include "server/core/relaycommands.h"
-#include "server/settings/serversettings.h"
 #include "server/core/usercommands.h"
+#include "server/settings/serversettings.h"
 
 ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits,
                        QObject *parent)

@@ -38,7 +38,8 @@ void TurnAways::turnAway(QTcpSocket *socket, const QString &message)
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     // Queued: a close seen while writing below must not change the list
     // while this call still works on it.
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { onClosed(socket); }, Qt::QueuedConnection);
+    connect(
+        socket, &QTcpSocket::disconnected, this, [this, socket] { onClosed(socket); }, Qt::QueuedConnection);
     m_pending.push_back({socket, QDeadlineTimer(m_limits.turnAwayWaitMs)});
 
     socket->write(Cp1252::encode(message));

@@ -4,8 +4,8 @@
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
-#include "server/settings/serversettings.h"
 #include "server/core/slottable.h"
+#include "server/settings/serversettings.h"
 
 UserCommands::UserCommands(ServerContext &context)
     : m_context(context)

@@ -10,7 +10,7 @@ class ServerSettings;
 namespace ServerLog {
 
 enum class Outcome {
-    NotLogging,   // LogOn is not "1": nothing to do
+    NotLogging, // LogOn is not "1": nothing to do
     Written,
     FolderMissing, // the window shows the "No Log" message
     WriteFailed,   // the window shows failureMessage(); the program goes on

@@ -1,7 +1,7 @@
 #include "server/ui/dlgbans.h"
 
-#include "server/core/banlist.h"
 #include "common/ui/dialogstyle.h"
+#include "server/core/banlist.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

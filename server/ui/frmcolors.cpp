@@ -1,7 +1,7 @@
 #include "server/ui/frmcolors.h"
 
-#include "common/ui/coloursample.h"
 #include "common/ui/colours.h"
+#include "common/ui/coloursample.h"
 #include "common/ui/dialogstyle.h"
 #include "server/ui/userpanel.h"
 
@@ -57,7 +57,8 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
         {C::RemoteText, "RemoteTextLabel", "<Remote> Text", "Click To Change Remote Text Color"},
     };
     for (const auto &t : textSamples) {
-        auto *sample = addSample(t.which, new ColourSample(QString::fromLatin1(t.caption), Shows::TextColour, background));
+        auto *sample =
+            addSample(t.which, new ColourSample(QString::fromLatin1(t.caption), Shows::TextColour, background));
         sample->setObjectName(QString::fromLatin1(t.name));
         sample->setToolTip(QString::fromLatin1(t.toolTip));
         DialogStyle::makeBold(*sample);
@@ -72,7 +73,8 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     sendBack->setFixedWidth(kChatSampleWidthPx);
     auto *sendLine = new QHBoxLayout(sendBack);
     sendLine->setContentsMargins(6, 3, 6, 3);
-    auto *sendFore = addSample(C::SendFore, new ColourSample(QStringLiteral("Text To Send"), Shows::TextColour, sendBack));
+    auto *sendFore =
+        addSample(C::SendFore, new ColourSample(QStringLiteral("Text To Send"), Shows::TextColour, sendBack));
     sendFore->setObjectName(QStringLiteral("SendForeLabel"));
     sendFore->setToolTip(QStringLiteral("Click To Change Text To Send Color"));
     sendLine->addWidget(sendFore, 0, Qt::AlignLeft);
@@ -103,7 +105,8 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
         {C::ConnectingUser, "conuserlabel", "Connecting Users"},
     };
     for (const auto &u : userSamples) {
-        auto *sample = addSample(u.which, new ColourSample(QString::fromLatin1(u.caption), Shows::TextColour, m_userSamples));
+        auto *sample =
+            addSample(u.which, new ColourSample(QString::fromLatin1(u.caption), Shows::TextColour, m_userSamples));
         sample->setObjectName(QString::fromLatin1(u.name));
         QFont font = sample->font();
         font.setPointSizeF(UserPanel::kNamePointSize);

@@ -1,14 +1,14 @@
 #include "server/ui/frmopt.h"
 
-#include "server/ui/dlgnewport.h"
-#include "server/ui/dlgnewul.h"
-#include "server/ui/frmcolors.h"
-#include "server/settings/serversettings.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/editingshortcuts.h"
+#include "server/settings/serversettings.h"
+#include "server/ui/dlgnewport.h"
+#include "server/ui/dlgnewul.h"
+#include "server/ui/frmcolors.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -225,7 +225,10 @@ void FrmOpt::loadControls()
     m_password->setText(s.OperatorPassword);
     setLogDirectory(s.LogDirectory);
     // Another value selects no position; "Ok" then keeps it.
-    const int position = s.StartupPosition == u"1" ? 1 : s.StartupPosition == u"2" ? 2 : s.StartupPosition == u"3" ? 3 : 0;
+    const int position = s.StartupPosition == u"1"   ? 1
+                         : s.StartupPosition == u"2" ? 2
+                         : s.StartupPosition == u"3" ? 3
+                                                     : 0;
     if (QRadioButton *option = startUpOption(position))
         option->setChecked(true);
 }
@@ -251,8 +254,7 @@ void FrmOpt::fillDefaults()
 void FrmOpt::setLogDirectory(const QString &folder)
 {
     m_logDirectory = folder;
-    m_logDirLabel->setText(
-        m_logDirLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, m_logDirLabel->width()));
+    m_logDirLabel->setText(m_logDirLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, m_logDirLabel->width()));
     m_logDirLabel->setToolTip(folder);
 }
 
@@ -322,7 +324,8 @@ void FrmOpt::changeDir()
 
 void FrmOpt::changeSound()
 {
-    const QPointer<dlgwav> chooser = new dlgwav(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Play, this);
+    const QPointer<dlgwav> chooser =
+        new dlgwav(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Play, this);
     if (execChild(chooser) == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser->soundFile();
     delete chooser;

@@ -1,14 +1,7 @@
 #include "server/ui/frmserver.h"
 
 #include "common/core/waveplayer.h"
-#include "server/ui/dlgbans.h"
-#include "server/ui/dlgbeep.h"
-#include "server/ui/dlgmsg.h"
-#include "server/ui/frmopt.h"
 #include "common/net/protocol.h"
-#include "server/core/servercore.h"
-#include "server/ui/serverwindowlayout.h"
-#include "server/ui/startup.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
@@ -19,11 +12,19 @@
 #include "common/ui/notice.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
+#include "server/core/servercore.h"
+#include "server/ui/dlgbans.h"
+#include "server/ui/dlgbeep.h"
+#include "server/ui/dlgmsg.h"
+#include "server/ui/frmopt.h"
+#include "server/ui/serverwindowlayout.h"
+#include "server/ui/startup.h"
 #include "server/ui/userpanel.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QGuiApplication>
 #include <QToolButton>
 
 #include <cstdio>
@@ -109,10 +109,12 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_frame1->setGeometry(L::toPixels(L::kFrame1));
     m_pictures[std::size_t(Picture::KickPic)] =
         addPicture("KickPic", QStringLiteral("Kick Selected User"), L::kKickPic, m_frame1);
-    m_pictures[std::size_t(Picture::OpPic)] = addPicture("Oppic", QStringLiteral("Op Selected User"), L::kOpPic, m_frame1);
+    m_pictures[std::size_t(Picture::OpPic)] =
+        addPicture("Oppic", QStringLiteral("Op Selected User"), L::kOpPic, m_frame1);
     m_pictures[std::size_t(Picture::DeopPic)] =
         addPicture("DeopPic", QStringLiteral("Deop Selected User"), L::kOpPic, m_frame1);
-    m_pictures[std::size_t(Picture::BanPic)] = addPicture("Banpic", QStringLiteral("Ban Selected User"), L::kBanPic, m_frame1);
+    m_pictures[std::size_t(Picture::BanPic)] =
+        addPicture("Banpic", QStringLiteral("Ban Selected User"), L::kBanPic, m_frame1);
     QAction *beepPic = addPicture("beeppic", QStringLiteral("Beep Users"), L::kBeepPic, m_frame1);
     QAction *msgPic = addPicture("MsgPic", QStringLiteral("Message Selected User"), L::kMsgPic, m_frame1);
 
@@ -143,14 +145,16 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
         if (slot > 0)
             m_panelView->ensureVisible(m_userPanel->labelRect(slot).center().x(),
-                                       m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(), 0);
+                                       m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(),
+                                       0);
     });
     connect(m_userPanel, &UserPanel::windowWidthWanted, this, &FrmServer::widenForColumn);
 
     m_tray = new TrayIcon(*this);
 
     connect(m_pictures[std::size_t(Picture::StartPic)], &QAction::triggered, this, &FrmServer::startServer);
-    connect(m_pictures[std::size_t(Picture::StopPic)], &QAction::triggered, this, [this] { m_core->chatServer().stop(); });
+    connect(m_pictures[std::size_t(Picture::StopPic)], &QAction::triggered, this,
+            [this] { m_core->chatServer().stop(); });
     connect(clsPic, &QAction::triggered, this, &FrmServer::clearChat);
     connect(optPic, &QAction::triggered, this, &FrmServer::showOptions);
     connect(unbanPic, &QAction::triggered, this, &FrmServer::showBans);
@@ -234,7 +238,8 @@ void FrmServer::setWidthTwips(int widthTwips)
     m_widthTwips = widthTwips;
     const int width = ServerWindowLayout::toPixels(widthTwips);
     const int height = ServerWindowLayout::toPixels(ServerWindowLayout::kHeightTwips);
-    const QSize panelSize(std::max(0, width - UserPanel::kOriginPx.x()), std::max(0, height - UserPanel::kOriginPx.y()));
+    const QSize panelSize(std::max(0, width - UserPanel::kOriginPx.x()),
+                          std::max(0, height - UserPanel::kOriginPx.y()));
     m_userPanel->resize(panelSize);
     // Beyond the screen's width the window stops growing and the panel
     // scrolls instead.
@@ -262,8 +267,8 @@ void FrmServer::hideUsers()
     setWidthTwips(ServerWindowLayout::kHiddenUsersWidthTwips);
     m_usersHidden = true;
     // Nothing of the panel peeks in at the narrowed window's edge.
-    for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
-                          static_cast<QWidget *>(m_panelView)})
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1), static_cast<QWidget *>(m_panelView)})
         part->hide();
     m_hideUsers->hide();
     m_showUsers->show();
@@ -273,8 +278,8 @@ void FrmServer::showUsers()
 {
     m_usersHidden = false;
     setWidthTwips(m_shownWidthTwips);
-    for (QWidget *part : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1),
-                          static_cast<QWidget *>(m_panelView)})
+    for (QWidget *part :
+         {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1), static_cast<QWidget *>(m_panelView)})
         part->show();
     m_showUsers->hide();
     m_hideUsers->show();
@@ -453,7 +458,8 @@ void FrmServer::runExitSteps(ExitMode mode)
     const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
     if (!saved.ok)
         reportFailure(QStringLiteral("Settings Not Saved"),
-                      QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error), mode);
+                      QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
+                      mode);
 
     reportLog(ServerLog::SaveServerLog(m_settings, m_pane->plainText()), mode);
 }

@@ -1,10 +1,10 @@
-#include "server/ui/frmserver.h"
-#include "server/core/servercore.h"
-#include "server/core/serverpingsock.h"
-#include "server/settings/serversettings.h"
 #include "common/ui/exitsignals.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
+#include "server/core/servercore.h"
+#include "server/core/serverpingsock.h"
+#include "server/settings/serversettings.h"
+#include "server/ui/frmserver.h"
 
 #include <QApplication>
 

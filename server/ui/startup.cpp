@@ -1,7 +1,7 @@
 #include "server/ui/startup.h"
 
-#include "server/settings/serversettings.h"
 #include "common/ui/dialogstyle.h"
+#include "server/settings/serversettings.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

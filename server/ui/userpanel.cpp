@@ -1,9 +1,9 @@
 #include "server/ui/userpanel.h"
 
+#include "common/ui/colours.h"
+#include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
-#include "server/core/servercore.h"
-#include "common/ui/colours.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -44,7 +44,7 @@ double luminance(Bgr colour)
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
     return 0.2126 * channel(BgrColour::red(colour)) + 0.7152 * channel(BgrColour::green(colour))
-        + 0.0722 * channel(BgrColour::blue(colour));
+           + 0.0722 * channel(BgrColour::blue(colour));
 }
 
 double contrast(Bgr a, Bgr b)
@@ -101,7 +101,8 @@ int UserPanel::slotAt(const QPoint &pos) const
 {
     const SlotTable &slots = m_core.slotTable();
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
-        if (slots.at(slot).shown && (m_labelPx[std::size_t(slot)].contains(pos) || m_optionPx[std::size_t(slot)].contains(pos)))
+        if (slots.at(slot).shown
+            && (m_labelPx[std::size_t(slot)].contains(pos) || m_optionPx[std::size_t(slot)].contains(pos)))
             return slot;
     }
     return 0;
@@ -112,8 +113,8 @@ Bgr UserPanel::backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser)
     Bgr best = kBackdrops.front();
     double bestWorst = -1;
     for (Bgr candidate : kBackdrops) {
-        const double worst = std::min({contrast(candidate, normalUser), contrast(candidate, op),
-                                       contrast(candidate, connectingUser)});
+        const double worst =
+            std::min({contrast(candidate, normalUser), contrast(candidate, op), contrast(candidate, connectingUser)});
         if (worst > bestWorst) {
             bestWorst = worst;
             best = candidate;
@@ -269,7 +270,7 @@ Bgr UserPanel::plateFor(Bgr nameColour, Bgr backdrop)
     if (contrast(nameColour, backdrop) >= kMinReadableContrast)
         return backdrop;
     return contrast(nameColour, BgrColour::White) >= contrast(nameColour, BgrColour::Black) ? BgrColour::White
-                                                                                           : BgrColour::Black;
+                                                                                            : BgrColour::Black;
 }
 
 Bgr UserPanel::cachedPlateFor(Bgr nameColour)

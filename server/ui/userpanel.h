@@ -94,11 +94,11 @@ private:
     struct PreparedName
     {
         QString name;
-        bool valid = false;       // the text is laid out for this name
+        bool valid = false; // the text is laid out for this name
         Bgr colour = 0;
         bool colourKnown = false; // the plate is decided for this colour
         QStaticText text;
-        QPoint offset;          // from the place's top left
+        QPoint offset; // from the place's top left
         int width = 0;
         bool condensed = false; // drawn in the condensed font
         bool clipped = false;   // wider than its place even so

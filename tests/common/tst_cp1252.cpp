@@ -42,7 +42,8 @@ private Q_SLOTS:
     {
         QCOMPARE(Cp1252::encode(Wire::StatTag), QByteArray("\xB6Stat\xB6"));
         QCOMPARE(Cp1252::encode(Wire::WakeUp), QByteArray("\xE4\xE4WAK3\xE4\xE4"));
-        QCOMPARE(Cp1252::encode(Wire::FileSendRequest), QByteArray("\xA5""FileSendReq\xA5"));
+        QCOMPARE(Cp1252::encode(Wire::FileSendRequest), QByteArray("\xA5"
+                                                                   "FileSendReq\xA5"));
         QCOMPARE(Cp1252::encode(Discovery::Probe), QByteArray("\xB6\xA3"));
         QCOMPARE(Cp1252::encode(Discovery::ReplyMarker), QByteArray("\xAEServer\xAE|"));
     }

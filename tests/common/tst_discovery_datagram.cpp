@@ -37,8 +37,14 @@ void DiscoveryDatagramTest::probeIsTheTwoBytes()
 
 void DiscoveryDatagramTest::replyIsBuiltFieldByField()
 {
-    QCOMPARE(Discovery::buildReply({"Server", "127.0.0.7", "1001"}),
-             QByteArray("\xAE" "Server" "\xAE" "|Server" "\xB5" "127.0.0.7" "\xBB" "1001"));
+    QCOMPARE(Discovery::buildReply({"Server", "127.0.0.7", "1001"}), QByteArray("\xAE"
+                                                                                "Server"
+                                                                                "\xAE"
+                                                                                "|Server"
+                                                                                "\xB5"
+                                                                                "127.0.0.7"
+                                                                                "\xBB"
+                                                                                "1001"));
 }
 
 void DiscoveryDatagramTest::parse_data()
@@ -51,21 +57,21 @@ void DiscoveryDatagramTest::parse_data()
                                       << std::optional(Entry{"Dedicated Server - 127.0.0.7", "127.0.0.7", "1001"});
     QTest::newRow("listening client") << "®Server®|Aliceµ127.0.0.8»2000"
                                       << std::optional(Entry{"Alice - 127.0.0.8", "127.0.0.8", "2000"});
-    QTest::newRow("name in other case is a client") << "®Server®|serverµ127.0.0.9»1"
-                                                    << std::optional(Entry{"server - 127.0.0.9", "127.0.0.9", "1"});
-    QTest::newRow("µ in a name: last µ splits") << "®Server®|Miµkeµ127.0.0.2»1001"
-                                               << std::optional(Entry{"Miµke - 127.0.0.2", "127.0.0.2", "1001"});
-    QTest::newRow("» in a name: last » splits") << "®Server®|Jo»eµ127.0.0.3»1001"
-                                               << std::optional(Entry{"Jo»e - 127.0.0.3", "127.0.0.3", "1001"});
-    QTest::newRow("ninth character is dropped unchecked") << "®Server®#Bobµ1.2.3.4»5"
-                                                          << std::optional(Entry{"Bob - 1.2.3.4", "1.2.3.4", "5"});
+    QTest::newRow("name in other case is a client")
+        << "®Server®|serverµ127.0.0.9»1" << std::optional(Entry{"server - 127.0.0.9", "127.0.0.9", "1"});
+    QTest::newRow("µ in a name: last µ splits")
+        << "®Server®|Miµkeµ127.0.0.2»1001" << std::optional(Entry{"Miµke - 127.0.0.2", "127.0.0.2", "1001"});
+    QTest::newRow("» in a name: last » splits")
+        << "®Server®|Jo»eµ127.0.0.3»1001" << std::optional(Entry{"Jo»e - 127.0.0.3", "127.0.0.3", "1001"});
+    QTest::newRow("ninth character is dropped unchecked")
+        << "®Server®#Bobµ1.2.3.4»5" << std::optional(Entry{"Bob - 1.2.3.4", "1.2.3.4", "5"});
     QTest::newRow("empty fields are kept") << "®Server®|µ»" << std::optional(Entry{" - ", "", ""});
     QTest::newRow("name beginning Serverµ is a dedicated server")
         << "®Server®|Serverµxµ127.0.0.1»7" << std::optional(Entry{"Dedicated Server - 127.0.0.1", "127.0.0.1", "7"});
 
     const QString filler(Discovery::kMaxReplyBytes - 19, QChar(u'a'));
-    QTest::newRow("exactly the largest reply") << "®Server®|" + filler + "µ1.2.3.4»5"
-                                               << std::optional(Entry{filler + " - 1.2.3.4", "1.2.3.4", "5"});
+    QTest::newRow("exactly the largest reply")
+        << "®Server®|" + filler + "µ1.2.3.4»5" << std::optional(Entry{filler + " - 1.2.3.4", "1.2.3.4", "5"});
     QTest::newRow("one byte too large") << "®Server®|" + filler + "aµ1.2.3.4»5" << ignored;
 
     QTest::newRow("no marker") << "Serverµ127.0.0.7»1001" << ignored;
@@ -76,8 +82,7 @@ void DiscoveryDatagramTest::parse_data()
     QTest::newRow("» before µ") << "®Server®|Server»1001µ127.0.0.7" << ignored;
     QTest::newRow("the probe") << "¶£" << ignored;
     QTest::newRow("line break in the name") << "®Server®|Al\r\nxµ127.0.0.7»1001" << ignored;
-    QTest::newRow("NUL in the port") << QString("®Server®|Alµ127.0.0.7»10") + QChar(0)
-                                     << ignored;
+    QTest::newRow("NUL in the port") << QString("®Server®|Alµ127.0.0.7»10") + QChar(0) << ignored;
     QTest::newRow("line break in the port") << "®Server®|Alµ127.0.0.7»1001\r\n" << ignored;
     QTest::newRow("tab in the address") << "®Server®|Alµ10.0\t.0.7»1001" << ignored;
 }
@@ -93,10 +98,14 @@ void DiscoveryDatagramTest::builtRepliesReadBack_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("server") << "Server" << "Dedicated Server - 127.1.1.5";
-    QTest::newRow("nickname") << "Alice" << "Alice - 127.1.1.5";
-    QTest::newRow("nickname with both separators") << "µ»µ»" << "µ»µ» - 127.1.1.5";
-    QTest::newRow("high letters") << "Jörg" << "Jörg - 127.1.1.5";
+    QTest::newRow("server") << "Server"
+                            << "Dedicated Server - 127.1.1.5";
+    QTest::newRow("nickname") << "Alice"
+                              << "Alice - 127.1.1.5";
+    QTest::newRow("nickname with both separators") << "µ»µ»"
+                                                   << "µ»µ» - 127.1.1.5";
+    QTest::newRow("high letters") << "Jörg"
+                                  << "Jörg - 127.1.1.5";
 }
 
 void DiscoveryDatagramTest::builtRepliesReadBack()

@@ -27,12 +27,11 @@ private Q_SLOTS:
         QTest::addColumn<QList<qsizetype>>("atOnce");
         QTest::addColumn<qsizetype>("whenQuiet");
 
-        QTest::newRow("a short read is a message at once") << Reads{{0, kShort}} << QList<qsizetype>{kShort}
-                                                           << qsizetype(0);
+        QTest::newRow("a short read is a message at once")
+            << Reads{{0, kShort}} << QList<qsizetype>{kShort} << qsizetype(0);
         QTest::newRow("short reads apart are messages apart")
             << Reads{{0, 10}, {1, 20}} << QList<qsizetype>{10, 20} << qsizetype(0);
-        QTest::newRow("a segment-long read waits for quiet") << Reads{{0, kSegment}} << QList<qsizetype>{}
-                                                             << kSegment;
+        QTest::newRow("a segment-long read waits for quiet") << Reads{{0, kSegment}} << QList<qsizetype>{} << kSegment;
         QTest::newRow("pieces inside the quiet time join")
             << Reads{{0, 1000}, {30, 1000}, {79, 5}} << QList<qsizetype>{} << qsizetype(2005);
         QTest::newRow("the largest message leaves as soon as it is whole")

@@ -15,12 +15,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("plain") << "bob" << "bob";
-        QTest::newRow("windows folder") << "C:\\x\\report.txt" << "report.txt";
-        QTest::newRow("unix folder") << "../../etc/passwd" << "passwd";
-        QTest::newRow("drive only") << "c:evil" << "evil";
-        QTest::newRow("mixed, last separator wins") << "a/b\\c:d" << "d";
-        QTest::newRow("ends in separator") << "dir/" << "";
+        QTest::newRow("plain") << "bob"
+                               << "bob";
+        QTest::newRow("windows folder") << "C:\\x\\report.txt"
+                                        << "report.txt";
+        QTest::newRow("unix folder") << "../../etc/passwd"
+                                     << "passwd";
+        QTest::newRow("drive only") << "c:evil"
+                                    << "evil";
+        QTest::newRow("mixed, last separator wins") << "a/b\\c:d"
+                                                    << "d";
+        QTest::newRow("ends in separator") << "dir/"
+                                           << "";
     }
     void plainFileName()
     {

@@ -41,29 +41,51 @@ private Q_SLOTS:
         const int file = int(Kind::File);
         const QString notStored = QStringLiteral("setup.cfg Cannot Store Its Letters ł ź. Choose Another In Options.");
 
-        QTest::newRow("folder: storable is kept silently") << folder << "bin" << "bin-łódź" << "bin" << "";
-        QTest::newRow("folder: nothing stored takes the default silently") << folder << "" << "bin" << "bin" << "";
+        QTest::newRow("folder: storable is kept silently") << folder << "bin"
+                                                           << "bin-łódź"
+                                                           << "bin"
+                                                           << "";
+        QTest::newRow("folder: nothing stored takes the default silently") << folder << ""
+                                                                           << "bin"
+                                                                           << "bin"
+                                                                           << "";
         QTest::newRow("folder: gone takes its default")
-            << folder << "gone" << "bin" << "bin"
+            << folder << "gone"
+            << "bin"
+            << "bin"
             << "*** Log Folder \"%1/gone\" Does Not Exist. Using \"%1/bin\" Instead.";
         QTest::newRow("folder: an old save's question marks name nothing")
-            << folder << "bin-?ód?" << "bin" << "bin"
+            << folder << "bin-?ód?"
+            << "bin"
+            << "bin"
             << "*** Log Folder \"%1/bin-?ód?\" Does Not Exist. Using \"%1/bin\" Instead.";
         QTest::newRow("folder: gone, and the default cannot be stored")
-            << folder << "gone" << "bin-łódź" << "bin-łódź"
+            << folder << "gone"
+            << "bin-łódź"
+            << "bin-łódź"
             << "*** Log Folder \"%1/gone\" Does Not Exist. Using \"%1/bin-łódź\" For This Run Only: " + notStored;
         QTest::newRow("folder: nothing stored, and the default cannot be stored")
-            << folder << "" << "bin-łódź" << "bin-łódź"
+            << folder << ""
+            << "bin-łódź"
+            << "bin-łódź"
             << "*** Log Folder \"%1/bin-łódź\" Is Used For This Run Only: " + notStored;
 
-        QTest::newRow("sound: storable is kept silently") << file << "bin/bell.wav" << "bin/x.wav" << "bin/bell.wav"
+        QTest::newRow("sound: storable is kept silently") << file << "bin/bell.wav"
+                                                          << "bin/x.wav"
+                                                          << "bin/bell.wav"
                                                           << "";
-        QTest::newRow("sound: a missing file is kept silently") << file << "bin/gone.wav" << "bin/bell.wav"
-                                                                << "bin/gone.wav" << "";
-        QTest::newRow("sound: nothing stored takes the default") << file << "" << "bin/bell.wav" << "bin/bell.wav"
+        QTest::newRow("sound: a missing file is kept silently") << file << "bin/gone.wav"
+                                                                << "bin/bell.wav"
+                                                                << "bin/gone.wav"
+                                                                << "";
+        QTest::newRow("sound: nothing stored takes the default") << file << ""
+                                                                 << "bin/bell.wav"
+                                                                 << "bin/bell.wav"
                                                                  << "";
         QTest::newRow("sound: the default that cannot be stored plays this run")
-            << file << "" << "bin-łódź/bell.wav" << "bin-łódź/bell.wav"
+            << file << ""
+            << "bin-łódź/bell.wav"
+            << "bin-łódź/bell.wav"
             << "*** Wake Up Sound \"%1/bin-łódź/bell.wav\" Is Used For This Run Only: " + notStored;
     }
     void checkAtStart()
@@ -101,11 +123,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("written");
-        QTest::newRow("ascii") << "/home/bob/bin" << "/home/bob/bin";
-        QTest::newRow("latin letters") << "/home/josé/Müll" << "/home/josé/Müll";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ascii") << "/home/bob/bin"
+                               << "/home/bob/bin";
+        QTest::newRow("latin letters") << "/home/josé/Müll"
+                                       << "/home/josé/Müll";
+        QTest::newRow("empty") << ""
+                               << "";
         // Never "/home/bob/bin-?ód?", which would name nothing next time.
-        QTest::newRow("polish: an empty line") << "/home/bob/bin-łódź" << "";
+        QTest::newRow("polish: an empty line") << "/home/bob/bin-łódź"
+                                               << "";
     }
     void asStored()
     {

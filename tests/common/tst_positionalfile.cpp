@@ -30,8 +30,8 @@ private Q_SLOTS:
 
         QTest::newRow("exact count") << QByteArray("a\r\nb\r\nc\r\n") << 3 << QStringList{"a", "b", "c"};
         QTest::newRow("last line without end") << QByteArray("a\r\nb\r\nc") << 3 << QStringList{"a", "b", "c"};
-        QTest::newRow("lines after the count are ignored") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << 3
-                                                          << QStringList{"a", "b", "c"};
+        QTest::newRow("lines after the count are ignored")
+            << QByteArray("a\r\nb\r\nc\r\nd\r\n") << 3 << QStringList{"a", "b", "c"};
         QTest::newRow("one line short") << QByteArray("a\r\nb\r\n") << 3 << QStringList{};
         QTest::newRow("empty lines are values") << QByteArray("\r\n\r\nc\r\n") << 3 << QStringList{"", "", "c"};
         QTest::newRow("LF line ends") << QByteArray("a\nb\nc\n") << 3 << QStringList{"a", "b", "c"};
@@ -64,9 +64,10 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("Rosewind\r\n\r\n\xE4\r\n"));
-        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                       | QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            file.permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
     }
 
     void rewriteReplacesAndTightensAnOldFile()

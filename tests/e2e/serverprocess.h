@@ -55,13 +55,15 @@ public:
     {
         if (!m_process.waitForStarted(10000))
             return false;
-        return QTest::qWaitFor([&] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            const bool up = probe.waitForConnected(200);
-            probe.abort();
-            return up;
-        }, 15000);
+        return QTest::qWaitFor(
+            [&] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, m_port);
+                const bool up = probe.waitForConnected(200);
+                probe.abort();
+                return up;
+            },
+            15000);
     }
 
     bool stop()

@@ -1,13 +1,13 @@
 #include "client/core/clientcore.h"
+#include "client/settings/clientsettings.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/receiveroptions.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "tests/client/core/recordingpane.h"
 #include "tests/client/core/recordingwaveplayer.h"
 #include "tests/e2e/serverprocess.h"
-#include "client/settings/clientsettings.h"
-#include "client/transfer/core/filereceiver.h"
-#include "client/transfer/core/filesender.h"
-#include "client/transfer/core/receiveroptions.h"
 
 #include <QFile>
 #include <QPointer>
@@ -41,10 +41,12 @@ struct User
     // on when the server saw the start-up probe's connection close.
     bool seesUsers(const QString &a, const QString &b)
     {
-        return QTest::qWaitFor([&] {
-            return pane.hasLine("*** Current Users : " + a + ", " + b)
-                || pane.hasLine("*** Current Users : " + b + ", " + a);
-        }, kWaitMs);
+        return QTest::qWaitFor(
+            [&] {
+                return pane.hasLine("*** Current Users : " + a + ", " + b)
+                       || pane.hasLine("*** Current Users : " + b + ", " + a);
+            },
+            kWaitMs);
     }
 
     void type(const QString &line) { core.inputLine().enter(line); }
@@ -52,8 +54,7 @@ struct User
     {
         if (QTest::qWaitFor([&] { return pane.hasLine(line); }, kWaitMs))
             return true;
-        qWarning().noquote() << settings.LocalName << "never saw" << line << "; the pane holds:\n"
-                             << pane.plainText();
+        qWarning().noquote() << settings.LocalName << "never saw" << line << "; the pane holds:\n" << pane.plainText();
         return false;
     }
 };
@@ -141,9 +142,8 @@ private Q_SLOTS:
         QObject::connect(&bob.core.dispatcher(), &IncomingDispatcher::startReceiveRequested, &bob.core,
                          [&](const QString &hostIP, quint16 port) {
                              receiver = std::make_unique<FileReceiver>(
-                                 hostIP, port,
-                                 ReceiverOptions::fromSettingTexts("1", "0", folder.filePath("inbox")), &bob.pane,
-                                 Bgr(0), quick);
+                                 hostIP, port, ReceiverOptions::fromSettingTexts("1", "0", folder.filePath("inbox")),
+                                 &bob.pane, Bgr(0), quick);
                              receiver->start();
                          });
 

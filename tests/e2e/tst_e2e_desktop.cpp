@@ -1,5 +1,5 @@
-#include "tests/support/xdesktop.h"
 #include "server/settings/serversettings.h"
+#include "tests/support/xdesktop.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -54,10 +54,14 @@ private Q_SLOTS:
         const QRect windowPlace = desktop.geometry(*window);
         QVERIFY2((promptPlace.center() - windowPlace.center()).manhattanLength() <= 4,
                  qPrintable(QString("prompt at %1,%2 %3x%4, window at %5,%6 %7x%8")
-                                .arg(promptPlace.x()).arg(promptPlace.y())
-                                .arg(promptPlace.width()).arg(promptPlace.height())
-                                .arg(windowPlace.x()).arg(windowPlace.y())
-                                .arg(windowPlace.width()).arg(windowPlace.height())));
+                                .arg(promptPlace.x())
+                                .arg(promptPlace.y())
+                                .arg(promptPlace.width())
+                                .arg(promptPlace.height())
+                                .arg(windowPlace.x())
+                                .arg(windowPlace.y())
+                                .arg(windowPlace.width())
+                                .arg(windowPlace.height())));
 
         // And a kill under the prompt still ends the program.
         server.terminate();

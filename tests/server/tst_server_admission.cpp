@@ -1,6 +1,6 @@
-#include "tests/support/ipv6probe.h"
 #include "server/core/chatserver.h"
 #include "tests/server/support/serverfixture.h"
+#include "tests/support/ipv6probe.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -11,7 +11,8 @@ using Picture = PanelState::Picture;
 namespace {
 
 const QByteArray kWelcome = "\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!";
-const QByteArray kServerFull = "\xB6" "Extr\xB6";
+const QByteArray kServerFull = "\xB6"
+                               "Extr\xB6";
 const QByteArray kBanned = "\xB6SBan\xB6";
 
 } // namespace
@@ -282,8 +283,9 @@ private Q_SLOTS:
                                       << QStringList{started, "*** User Limit \"ten\" Is Not A Number: No Users Will "
                                                               "Be Admitted. Set A Limit From 0 To 999 In The Options."};
         QTest::newRow("above 999") << "1500" << 999
-                                   << QStringList{started,
-                                                  "*** User Limit 1500 Is Above 999: At Most 999 Users Will Be Admitted."};
+                                   << QStringList{
+                                          started,
+                                          "*** User Limit 1500 Is Above 999: At Most 999 Users Will Be Admitted."};
         QTest::newRow("far above 999") << "99999999999999999999999" << 999
                                        << QStringList{started, "*** User Limit 99999999999999999999999 Is Above 999: "
                                                                "At Most 999 Users Will Be Admitted."};

@@ -27,10 +27,17 @@ private Q_SLOTS:
         auto chat = [](const QByteArray &m) {
             return QList<QVariant>{m, "\xB6YTxt\xB6<alice> " + m, "\xB6Text\xB6<alice> " + m};
         };
-        for (const QByteArray &m :
-             {QByteArray("hello"), QByteArray("/kick"), QByteArray("/op"), QByteArray("/nick"),
-              QByteArray("\xB6Text\xB6hi"), QByteArray("\xB6" "Close\xB6" "bj\xF6rnsen"), QByteArray("\xB6Stat\xB6 fake"),
-              QByteArray("\xC4\xC4WAK3\xC4\xC4" "all"), QByteArray("\xA5" "filesendreq\xA5" "bj\xF6rnsen")}) {
+        for (const QByteArray &m : {QByteArray("hello"), QByteArray("/kick"), QByteArray("/op"), QByteArray("/nick"),
+                                    QByteArray("\xB6Text\xB6hi"),
+                                    QByteArray("\xB6"
+                                               "Close\xB6"
+                                               "bj\xF6rnsen"),
+                                    QByteArray("\xB6Stat\xB6 fake"),
+                                    QByteArray("\xC4\xC4WAK3\xC4\xC4"
+                                               "all"),
+                                    QByteArray("\xA5"
+                                               "filesendreq\xA5"
+                                               "bj\xF6rnsen")}) {
             const QList<QVariant> row = chat(m);
             QTest::addRow("chat: %s", m.toPercentEncoding(" /<>").constData())
                 << m << row.at(1).toByteArray() << row.at(2).toByteArray()
@@ -38,7 +45,8 @@ private Q_SLOTS:
         }
 
         QTest::newRow("names with a tail, in capitals")
-            << QByteArray("/NAMESxyz") << stat + "*** Current Users : alice, bj\xF6rnsen" << QByteArray() << QStringList{};
+            << QByteArray("/NAMESxyz") << stat + "*** Current Users : alice, bj\xF6rnsen" << QByteArray()
+            << QStringList{};
         QTest::newRow("nick in capitals")
             << QByteArray("/NICK carol") << stat + "*** alice Changed Name To carol"
             << stat + "*** alice Changed Name To carol" << QStringList{"*** alice Changed Name To carol"};
@@ -54,8 +62,8 @@ private Q_SLOTS:
         QTest::newRow("own name again") << QByteArray("/nick alice") << stat + "*** Nickname alice Is Already In Use."
                                         << QByteArray() << QStringList{};
         QTest::newRow("msg in capitals, recipient in other case")
-            << QByteArray("/MSG BJ\xD6RNSEN hi there") << QByteArray() << QByteArray("\xB6NMsg\xB6Msg From alice : hi there")
-            << QStringList{};
+            << QByteArray("/MSG BJ\xD6RNSEN hi there") << QByteArray()
+            << QByteArray("\xB6NMsg\xB6Msg From alice : hi there") << QStringList{};
         QTest::newRow("msg to nobody") << QByteArray("/msg nobody hi") << QByteArray() << QByteArray() << QStringList{};
         QTest::newRow("msg without text is dropped")
             << QByteArray("/msg bj\xF6rnsen") << QByteArray() << QByteArray() << QStringList{};
@@ -114,10 +122,14 @@ private Q_SLOTS:
     void unnamedSenderIsOnlyToldToTakeAName_data()
     {
         QTest::addColumn<QByteArray>("message");
-        for (const QByteArray &m :
-             {QByteArray("/names"), QByteArray("hello"), QByteArray("/msg alice hi"),
-              QByteArray("\xE4\xE4WAK3\xE4\xE4" "all"), QByteArray("\xA5" "FileSendReq\xA5" "alice"),
-              QByteArray("/kick alice"), QByteArray("/ban alice"), QByteArray("/op Rosewind"), QByteArray("/nick ALICE")})
+        for (const QByteArray &m : {QByteArray("/names"), QByteArray("hello"), QByteArray("/msg alice hi"),
+                                    QByteArray("\xE4\xE4WAK3\xE4\xE4"
+                                               "all"),
+                                    QByteArray("\xA5"
+                                               "FileSendReq\xA5"
+                                               "alice"),
+                                    QByteArray("/kick alice"), QByteArray("/ban alice"), QByteArray("/op Rosewind"),
+                                    QByteArray("/nick ALICE")})
             QTest::newRow(m.toPercentEncoding(" /").constData()) << m;
     }
     void unnamedSenderIsOnlyToldToTakeAName()

@@ -34,8 +34,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("toCarol");
 
         const QByteArray text = longestText();
-        QTest::newRow("private message") << "/msg bob " + text << QByteArray()
-                                         << "\xB6NMsg\xB6Msg From alice : " + text << QByteArray();
+        QTest::newRow("private message") << "/msg bob " + text << QByteArray() << "\xB6NMsg\xB6Msg From alice : " + text
+                                         << QByteArray();
         QTest::newRow("chat line") << text << "\xB6YTxt\xB6<alice> " + text << "\xB6Text\xB6<alice> " + text
                                    << "\xB6Text\xB6<alice> " + text;
     }

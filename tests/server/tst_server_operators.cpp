@@ -123,7 +123,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(room.bob->waitForClose());
-        QVERIFY(room.bob->receivedSince(bobMark).startsWith(command.startsWith("/ban") ? "\xB6" "BanD\xB6" : "\xB6Kick\xB6"));
+        QVERIFY(room.bob->receivedSince(bobMark).startsWith(command.startsWith("/ban") ? "\xB6"
+                                                                                         "BanD\xB6"
+                                                                                       : "\xB6Kick\xB6"));
         // The others hear of the leave first, then of the kick.
         const QByteArray left = kStat + "*** bob Has Left Multi Server.";
         QCOMPARE(fx.settle(room.carol, carolMark), left + toOthers);
@@ -186,8 +188,8 @@ private Q_SLOTS:
         QVERIFY(room.bob->waitForClose());
         QVERIFY(room.bob->wasClosedByPeer());
         QCOMPARE(fx.settle(room.carol, carolMark), "\xB6YTxt\xB6<carol> meanwhile" + kStat
-                                                        + "*** bob Has Left Multi Server." + kStat
-                                                        + "*** bob Has Been Kicked By alice");
+                                                       + "*** bob Has Left Multi Server." + kStat
+                                                       + "*** bob Has Been Kicked By alice");
         QCOMPARE(fx.core().dispatcher().suspendedCount(), 0);
     }
 
@@ -240,9 +242,10 @@ private Q_SLOTS:
         QVERIFY(!core.panel().isShown(Picture::DeopPic));
         QCOMPARE(fx.slotTable().at(bob).status, SlotStatus::NonOp);
         QCOMPARE(fx.slotTable().at(bob).nameColour, BgrColour::White);
-        QCOMPARE(fx.settle(room.bob, bobMark), QByteArray("\xB6Op4U\xB6\xB6" "DeOp\xB6"));
-        QCOMPARE(fx.settle(room.carol, carolMark), kStat + "*** bob Has Been Given Operator Status." + kStat
-                                                       + "*** bob Has Lost Operator Status.");
+        QCOMPARE(fx.settle(room.bob, bobMark), QByteArray("\xB6Op4U\xB6\xB6"
+                                                          "DeOp\xB6"));
+        QCOMPARE(fx.settle(room.carol, carolMark),
+                 kStat + "*** bob Has Been Given Operator Status." + kStat + "*** bob Has Lost Operator Status.");
         QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** bob Has Lost Operator Status."});
 
         // Selecting an operator's name shows Deop; a connecting one changes nothing.

@@ -80,7 +80,10 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             fx.core().sendOperatorLine("queued");
         QVERIFY(fx.core().sendPrivateMessage("ben", "direct"));
-        QVERIFY(ben->waitFor("queued" "\xB6Text\xB6<Server> queued" "\xB6Text\xB6<Server> queued", mark));
+        QVERIFY(ben->waitFor("queued"
+                             "\xB6Text\xB6<Server> queued"
+                             "\xB6Text\xB6<Server> queued",
+                             mark));
         QVERIFY(ben->receivedSince(mark).startsWith("\xB6NMsg\xB6Msg From Server : direct"));
     }
 
@@ -131,8 +134,8 @@ private Q_SLOTS:
             sent += QByteArray(1000, char('a' + i % 26));
         flood->send(sent);
 
-        QTRY_VERIFY_WITH_TIMEOUT(payloads(reader->receivedSince(readerMark), "\xB6Text\xB6<flood> ").size() >= sent.size(),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            payloads(reader->receivedSince(readerMark), "\xB6Text\xB6<flood> ").size() >= sent.size(), 30000);
         QCOMPARE(payloads(reader->receivedSince(readerMark), "\xB6Text\xB6<flood> "), sent);
         QTRY_COMPARE(payloads(flood->receivedSince(floodMark), "\xB6YTxt\xB6<flood> "), sent);
         QVERIFY(paused.size() >= 2);

@@ -52,13 +52,13 @@ private Q_SLOTS:
 
         const QStringList played{"close", "file /sounds/bell.wav", "open", "rewind", "play"};
         const QStringList received{"*** Received Wakeup Call."};
-        QTest::newRow("server, sound on") << QByteArray("SERVER") << "1" << QByteArray() << QByteArray() << received
-                                          << played;
-        QTest::newRow("server, sound off") << QByteArray("Server") << "0" << QByteArray() << QByteArray() << received
-                                           << QStringList{};
+        QTest::newRow("server, sound on")
+            << QByteArray("SERVER") << "1" << QByteArray() << QByteArray() << received << played;
+        QTest::newRow("server, sound off")
+            << QByteArray("Server") << "0" << QByteArray() << QByteArray() << received << QStringList{};
         QTest::newRow("all") << QByteArray("ALL") << "1" << kWakeUp << kWakeUp << QStringList{} << QStringList{};
-        QTest::newRow("one user in other case") << QByteArray("bob") << "1" << kWakeUp << QByteArray() << QStringList{}
-                                                << QStringList{};
+        QTest::newRow("one user in other case")
+            << QByteArray("bob") << "1" << kWakeUp << QByteArray() << QStringList{} << QStringList{};
         QTest::newRow("nobody") << QByteArray("nobody") << "1" << QByteArray() << QByteArray() << QStringList{}
                                 << QStringList{};
         QTest::newRow("no target") << QByteArray() << "1" << QByteArray() << QByteArray() << QStringList{}
@@ -93,8 +93,12 @@ private Q_SLOTS:
         Room room;
         QVERIFY(makeRoom(fx, room));
         const qsizetype paneMark = fx.pane.lineCount();
-        QVERIFY(fx.sendHandled(room.alice, "\xA5" "FileSendReq\xA5" "BOB"));
-        QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray("\xB6" "File\xB6" "127.0.0.1"));
+        QVERIFY(fx.sendHandled(room.alice, "\xA5"
+                                           "FileSendReq\xA5"
+                                           "BOB"));
+        QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray("\xB6"
+                                                               "File\xB6"
+                                                               "127.0.0.1"));
         QCOMPARE(fx.settle(room.alice, room.aliceMark), QByteArray());
         QCOMPARE(fx.settle(room.carol, room.carolMark), QByteArray());
         QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** File Send From alice to Bob."});
@@ -105,7 +109,9 @@ private Q_SLOTS:
         ServerFixture fx;
         Room room;
         QVERIFY(makeRoom(fx, room));
-        QVERIFY(fx.sendHandled(room.alice, "\xA5" "FileSendReq\xA5" "NoBody\xC4"));
+        QVERIFY(fx.sendHandled(room.alice, "\xA5"
+                                           "FileSendReq\xA5"
+                                           "NoBody\xC4"));
         QCOMPARE(fx.settle(room.alice, room.aliceMark),
                  QByteArray("\xB6NUFF\xB6*** User nobody\xE4 Does Not Exist, File Send Canceled."));
         QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray());

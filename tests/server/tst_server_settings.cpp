@@ -18,17 +18,26 @@ class ServerSettingsTest : public QObject
     static QStringList defaultFields()
     {
         const QString folder = Paths::programFolder();
-        return {"0", "1", "1", "8421504", "8", "0", "0", folder, "0", "Rosewind", "1001", "1", "3",
-                Paths::withSeparator(folder) + "parlinobells.wav", "", "16777215", "255", "0", "16777215", "0",
-                "0", "16711680", "16777215", "8421504"};
+        return {"0",        "1",
+                "1",        "8421504",
+                "8",        "0",
+                "0",        folder,
+                "0",        "Rosewind",
+                "1001",     "1",
+                "3",        Paths::withSeparator(folder) + "parlinobells.wav",
+                "",         "16777215",
+                "255",      "0",
+                "16777215", "0",
+                "0",        "16711680",
+                "16777215", "8421504"};
     }
 
     // 24 lines that differ from every default, so a test can tell read
     // values from defaults.
     static QStringList customFields()
     {
-        return {"1", "0", "0", "1", "12", "1", "1", "/logs", "1", "pässwort", "4000", "0", "1", "/bell.wav",
-                "kept as is", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+        return {"1", "0",         "0",          "1", "12", "1", "1", "/logs", "1", "pässwort", "4000", "0",
+                "1", "/bell.wav", "kept as is", "2", "3",  "4", "5", "6",     "7", "8",        "9",    "10"};
     }
 
     QString writeLines(const QStringList &lines, const QString &name = "servcfg.cfg")
@@ -51,10 +60,7 @@ class ServerSettingsTest : public QObject
     }
 
 private Q_SLOTS:
-    void defaultsInFileOrder()
-    {
-        QCOMPARE(ServerSettings().toFields(), defaultFields());
-    }
+    void defaultsInFileOrder() { QCOMPARE(ServerSettings().toFields(), defaultFields()); }
 
     void load_data()
     {
@@ -67,8 +73,8 @@ private Q_SLOTS:
         QTest::newRow("24 lines are read") << custom << int(O::Loaded) << custom;
         QTest::newRow("lines after 24 are ignored")
             << (custom + QStringList{"extra", "more"}) << int(O::Loaded) << custom;
-        QTest::newRow("23 lines: corrupt, all defaults") << custom.mid(0, 23) << int(O::CorruptUsedDefaults)
-                                                         << defaultFields();
+        QTest::newRow("23 lines: corrupt, all defaults")
+            << custom.mid(0, 23) << int(O::CorruptUsedDefaults) << defaultFields();
         for (int line : {16, 19, 20}) {
             QStringList bad = custom;
             bad[line - 1] = "";
@@ -146,9 +152,9 @@ private Q_SLOTS:
     void pathsThroughSaveAndTheNextStart_data()
     {
         QTest::addColumn<int>("line");
-        QTest::addColumn<QString>("path");  // storable, unstorable, gone
-        QTest::addColumn<bool>("written");  // saved as it is, or as an empty line
-        QTest::addColumn<bool>("kept");     // still there after the next start, or the default
+        QTest::addColumn<QString>("path"); // storable, unstorable, gone
+        QTest::addColumn<bool>("written"); // saved as it is, or as an empty line
+        QTest::addColumn<bool>("kept");    // still there after the next start, or the default
         QTest::addColumn<QString>("paneLine");
 
         const QString storable = m_dir.filePath("josé");
@@ -210,7 +216,8 @@ private Q_SLOTS:
         settings.LogOn = "1";
         settings.LogDirectory = trailingSeparator ? logs.path() + "/" : logs.path();
 
-        auto first = ServerLog::SaveServerLog(settings, QStringLiteral("*** Multi Server Started.\r\n<bob> h\u00e4\r\n"));
+        auto first =
+            ServerLog::SaveServerLog(settings, QStringLiteral("*** Multi Server Started.\r\n<bob> h\u00e4\r\n"));
         QCOMPARE(first.outcome, ServerLog::Outcome::Written);
         QCOMPARE(first.path, logs.filePath("server.log"));
         QCOMPARE(ServerLog::SaveServerLog(settings, QStringLiteral("after clear\r\n")).outcome,

@@ -1,8 +1,8 @@
-#include "server/ui/frmserver.h"
-#include "tests/server/support/recordingplayer.h"
+#include "common/ui/chatpane.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
-#include "common/ui/chatpane.h"
+#include "server/ui/frmserver.h"
+#include "tests/server/support/recordingplayer.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,10 +25,7 @@ class ServerWindowTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
 
     void startStopAndTheOperatorsLine()
     {

@@ -1,14 +1,14 @@
+#include "common/ui/aboutbox.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/helpviewer.h"
+#include "server/core/servercore.h"
 #include "server/ui/dlgbans.h"
 #include "server/ui/dlgbeep.h"
 #include "server/ui/dlgmsg.h"
 #include "server/ui/frmopt.h"
-#include "server/core/servercore.h"
 #include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
-#include "common/ui/aboutbox.h"
-#include "common/ui/chatpane.h"
-#include "common/ui/helpviewer.h"
 #include "server/ui/userpanel.h"
+#include "tests/server/swin/swinfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +37,7 @@ class SwinActionsTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
 
     void kickFromThePanel()
     {
@@ -68,7 +65,8 @@ private Q_SLOTS:
         QVERIFY(bob);
         select(f, bob);
         f.action("Banpic")->trigger();
-        QVERIFY(bob->waitFor("\xB6" "BanD\xB6"));
+        QVERIFY(bob->waitFor("\xB6"
+                             "BanD\xB6"));
         QVERIFY(bob->waitForClose());
 
         TestClient again;
@@ -111,7 +109,8 @@ private Q_SLOTS:
         QVERIFY(f.action("DeopPic")->isVisible() && !f.action("Oppic")->isVisible());
 
         f.action("DeopPic")->trigger();
-        QVERIFY(alice->waitFor("\xB6" "DeOp\xB6"));
+        QVERIFY(alice->waitFor("\xB6"
+                               "DeOp\xB6"));
         QCOMPARE(f.core().slotTable().at(slot).status, SlotStatus::NonOp);
         QVERIFY(!f.action("DeopPic")->isVisible() && f.action("Oppic")->isVisible());
     }
@@ -234,21 +233,51 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("outcome");
 
-        QTest::newRow("File Start/Stop") << "mnuStartStop" << "&Start/Stop Server" << "starts";
-        QTest::newRow("File Exit") << "mnuExit" << "&Exit" << "exits";
-        QTest::newRow("Tools Msg Users") << "mnumsguser" << "&Msg Users" << "dlgmsg";
-        QTest::newRow("Tools Beep Users") << "mnuwakey" << "&Beep Users" << "dlgBeep";
-        QTest::newRow("Tools Hide/Show Users") << "mnuHideShow" << "&Hide/Show Users" << "hides";
-        QTest::newRow("Tools Clear Chat") << "mnuClear" << "&Clear Chat" << "clears";
-        QTest::newRow("Tools Options") << "mnuOptions" << "&Options" << "FrmOpt";
-        QTest::newRow("Help Help") << "mnuHelp" << "H&elp" << "help";
-        QTest::newRow("Help About") << "mnuAbout" << "&About" << "AboutBox";
-        QTest::newRow("picture Clear Chat") << "clspic" << "Clear Chat" << "clears";
-        QTest::newRow("picture Change Options") << "optpic" << "Change Options" << "FrmOpt";
-        QTest::newRow("picture Unban Banned Users") << "Command3" << "Unban Banned Users" << "DlgBans";
-        QTest::newRow("picture View Help") << "helppic" << "View Help" << "help";
-        QTest::newRow("picture Beep Users") << "beeppic" << "Beep Users" << "dlgBeep";
-        QTest::newRow("picture Message Selected User") << "MsgPic" << "Message Selected User" << "dlgmsg";
+        QTest::newRow("File Start/Stop") << "mnuStartStop"
+                                         << "&Start/Stop Server"
+                                         << "starts";
+        QTest::newRow("File Exit") << "mnuExit"
+                                   << "&Exit"
+                                   << "exits";
+        QTest::newRow("Tools Msg Users") << "mnumsguser"
+                                         << "&Msg Users"
+                                         << "dlgmsg";
+        QTest::newRow("Tools Beep Users") << "mnuwakey"
+                                          << "&Beep Users"
+                                          << "dlgBeep";
+        QTest::newRow("Tools Hide/Show Users") << "mnuHideShow"
+                                               << "&Hide/Show Users"
+                                               << "hides";
+        QTest::newRow("Tools Clear Chat") << "mnuClear"
+                                          << "&Clear Chat"
+                                          << "clears";
+        QTest::newRow("Tools Options") << "mnuOptions"
+                                       << "&Options"
+                                       << "FrmOpt";
+        QTest::newRow("Help Help") << "mnuHelp"
+                                   << "H&elp"
+                                   << "help";
+        QTest::newRow("Help About") << "mnuAbout"
+                                    << "&About"
+                                    << "AboutBox";
+        QTest::newRow("picture Clear Chat") << "clspic"
+                                            << "Clear Chat"
+                                            << "clears";
+        QTest::newRow("picture Change Options") << "optpic"
+                                                << "Change Options"
+                                                << "FrmOpt";
+        QTest::newRow("picture Unban Banned Users") << "Command3"
+                                                    << "Unban Banned Users"
+                                                    << "DlgBans";
+        QTest::newRow("picture View Help") << "helppic"
+                                           << "View Help"
+                                           << "help";
+        QTest::newRow("picture Beep Users") << "beeppic"
+                                            << "Beep Users"
+                                            << "dlgBeep";
+        QTest::newRow("picture Message Selected User") << "MsgPic"
+                                                       << "Message Selected User"
+                                                       << "dlgmsg";
     }
 
     void everyEntryReachesItsHandler()
@@ -299,7 +328,8 @@ private Q_SLOTS:
             const QWidgetList tops = QApplication::topLevelWidgets();
             QVERIFY(std::any_of(tops.begin(), tops.end(), [](QWidget *w) {
                 auto *viewer = qobject_cast<HelpViewer *>(w);
-                return viewer && viewer->isVisible() && viewer->currentPage() == HelpViewer::topicUrl("parlinos.hlp", 2);
+                return viewer && viewer->isVisible()
+                       && viewer->currentPage() == HelpViewer::topicUrl("parlinos.hlp", 2);
             }));
         } else {
             QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));

@@ -1,16 +1,16 @@
-#include "server/ui/frmcolors.h"
-#include "server/ui/frmopt.h"
-#include "common/ui/coloursample.h"
-#include "server/core/servercore.h"
-#include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
+#include "common/ui/coloursample.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/folderbrowser.h"
 #include "common/ui/messagewindow.h"
+#include "server/core/servercore.h"
+#include "server/ui/frmcolors.h"
+#include "server/ui/frmopt.h"
+#include "server/ui/startup.h"
 #include "server/ui/userpanel.h"
+#include "tests/server/swin/swinfixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -63,10 +63,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userLimit");
         QTest::addColumn<QStringList>("notes");
 
-        QTest::newRow("both changed: port note first") << "2002" << "12" << QStringList{"dlgNewPort", "DlgNewUL"};
-        QTest::newRow("port only") << "2002" << "8" << QStringList{"dlgNewPort"};
-        QTest::newRow("user limit only") << "1001" << "12" << QStringList{"DlgNewUL"};
-        QTest::newRow("nothing changed: no note") << "1001" << "8" << QStringList{};
+        QTest::newRow("both changed: port note first") << "2002"
+                                                       << "12" << QStringList{"dlgNewPort", "DlgNewUL"};
+        QTest::newRow("port only") << "2002"
+                                   << "8" << QStringList{"dlgNewPort"};
+        QTest::newRow("user limit only") << "1001"
+                                         << "12" << QStringList{"DlgNewUL"};
+        QTest::newRow("nothing changed: no note") << "1001"
+                                                  << "8" << QStringList{};
     }
 
     void optionsOkStoresWithNotesInOrder()
@@ -200,11 +204,15 @@ private Q_SLOTS:
 
         const QKeySequence selectAll(QKeySequence::SelectAll);
         const QKeySequence paste(QKeySequence::Paste);
-        QTest::newRow("select all, then type: replaces") << "" << QList{selectAll} << "1015" << "1015";
-        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << "" << "2002";
-        QTest::newRow("pasted text keeps its digits") << "port 20x02 " << QList{selectAll, paste} << "" << "2002";
+        QTest::newRow("select all, then type: replaces") << "" << QList{selectAll} << "1015"
+                                                         << "1015";
+        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << ""
+                                                  << "2002";
+        QTest::newRow("pasted text keeps its digits") << "port 20x02 " << QList{selectAll, paste} << ""
+                                                      << "2002";
         QTest::newRow("pasted text without digits adds nothing")
-            << "abc" << QList{QKeySequence(Qt::Key_End), paste} << "" << "1001";
+            << "abc" << QList{QKeySequence(Qt::Key_End), paste} << ""
+            << "1001";
     }
     void portBoxEditsLikeATextBoxAndKeepsDigits()
     {

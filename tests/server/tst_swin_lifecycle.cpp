@@ -1,11 +1,11 @@
-#include "tests/support/processsignals.h"
 #include "common/io/paths.h"
-#include "server/core/servercore.h"
-#include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/messagewindow.h"
 #include "common/ui/trayicon.h"
+#include "server/core/servercore.h"
+#include "server/ui/startup.h"
+#include "tests/server/swin/swinfixture.h"
+#include "tests/support/processsignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,10 +42,7 @@ class SwinLifecycleTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QDir::setCurrent(m_dir.path()));
-    }
+    void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
 
     void clearChatAndExitEachLogThePane()
     {
@@ -74,8 +71,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("problem");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("folder missing") << "missing" << "No Log";
-        QTest::newRow("log file cannot be written") << "unwritable" << "Log Not Saved";
+        QTest::newRow("folder missing") << "missing"
+                                        << "No Log";
+        QTest::newRow("log file cannot be written") << "unwritable"
+                                                    << "Log Not Saved";
     }
 
     void clearChatReportsALogThatCannotBeWritten()
@@ -197,7 +196,10 @@ private Q_SLOTS:
         QVERIFY(driver.missed().isEmpty());
         QVERIFY2((promptCentre - windowCentre).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("prompt centre %1,%2, window centre %3,%4")
-                                .arg(promptCentre.x()).arg(promptCentre.y()).arg(windowCentre.x()).arg(windowCentre.y())));
+                                .arg(promptCentre.x())
+                                .arg(promptCentre.y())
+                                .arg(windowCentre.x())
+                                .arg(windowCentre.y())));
         QVERIFY(promptActive);
     }
 

@@ -1,9 +1,8 @@
 #include "server/core/servercore.h"
-#include "tests/server/swin/swinfixture.h"
+#include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanellayout.h"
-
-#include "server/ui/serverwindowlayout.h"
+#include "tests/server/swin/swinfixture.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -48,20 +47,20 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("option");
         QTest::addColumn<int>("windowWidth"); // 0: the slot does not widen it
 
-        QTest::newRow("first slot right below the anchor") << 1 << QRect(5760, 635, 975, 255)
-                                                           << QRect(5400, 635, 255, 195) << 0;
-        QTest::newRow("twelfth closes the first column") << 12 << QRect(5760, 3660, 975, 255)
-                                                         << QRect(5400, 3660, 255, 195) << 0;
+        QTest::newRow("first slot right below the anchor")
+            << 1 << QRect(5760, 635, 975, 255) << QRect(5400, 635, 255, 195) << 0;
+        QTest::newRow("twelfth closes the first column")
+            << 12 << QRect(5760, 3660, 975, 255) << QRect(5400, 3660, 255, 195) << 0;
         QTest::newRow("thirteenth starts column two level with slot 1")
             << 13 << QRect(7195, 635, 975, 255) << QRect(6835, 635, 255, 195) << 8420;
-        QTest::newRow("fourteenth below the thirteenth") << 14 << QRect(7195, 910, 975, 255)
-                                                         << QRect(6835, 910, 255, 195) << 0;
-        QTest::newRow("twenty-fifth closes column two") << 25 << QRect(7195, 3935, 975, 255)
-                                                        << QRect(6835, 3935, 255, 195) << 0;
+        QTest::newRow("fourteenth below the thirteenth")
+            << 14 << QRect(7195, 910, 975, 255) << QRect(6835, 910, 255, 195) << 0;
+        QTest::newRow("twenty-fifth closes column two")
+            << 25 << QRect(7195, 3935, 975, 255) << QRect(6835, 3935, 255, 195) << 0;
         QTest::newRow("twenty-sixth starts column three level with slot 13")
             << 26 << QRect(8630, 635, 975, 255) << QRect(8270, 635, 255, 195) << 9855;
-        QTest::newRow("the last of 999 slots") << 999 << QRect(114820, 3660, 975, 255)
-                                               << QRect(114460, 3660, 255, 195) << 0;
+        QTest::newRow("the last of 999 slots")
+            << 999 << QRect(114820, 3660, 975, 255) << QRect(114460, 3660, 255, 195) << 0;
     }
 
     void placesFollowTheColumns()

@@ -1,7 +1,7 @@
 #include "tests/soak/churn.h"
 
-#include "tests/soak/namesprobe.h"
 #include "bench/loadgen/procstats.h"
+#include "tests/soak/namesprobe.h"
 #include "tests/soak/serverwatch.h"
 #include "tests/soak/soakreport.h"
 
@@ -55,8 +55,9 @@ int runChurn(const SoakTarget &target, const ChurnOptions &options)
     });
     runner.setEndHandler([&](LoadClient &c, LoadRunner::End how, std::string_view message, std::int64_t) {
         if (++unexpectedEnds == 1)
-            firstUnexpected = c.name + (how == LoadRunner::End::Refused ? " refused: " + std::string(message.substr(0, 40))
-                                                                        : std::string(" closed by the server"));
+            firstUnexpected = c.name
+                              + (how == LoadRunner::End::Refused ? " refused: " + std::string(message.substr(0, 40))
+                                                                 : std::string(" closed by the server"));
     });
     if (!runner.runUntil([&] { return probeClient.login == LoadClient::Login::In; }, nowNs() + kLoginDeadlineNs)) {
         verdict.require(false, "the probe never got in: " + runner.error());
@@ -131,9 +132,8 @@ int runChurn(const SoakTarget &target, const ChurnOptions &options)
                 percentile(welcomeMs, 50), percentile(welcomeMs, 99), percentile(welcomeMs, 100));
     verdict.require(churned, format("the churn did not finish: %d of %d cycles done %s", namedDone + unnamedDone,
                                     totalCycles, runner.error().c_str()));
-    verdict.require(unexpectedEnds == 0,
-                    format("%d connections ended by the server during the churn (first: %s)", unexpectedEnds,
-                           firstUnexpected.c_str()));
+    verdict.require(unexpectedEnds == 0, format("%d connections ended by the server during the churn (first: %s)",
+                                                unexpectedEnds, firstUnexpected.c_str()));
 
     // Every leave handled: the server lists the probe alone.
     const bool settled = probe.waitForNames({"probe"}, nowNs() + kSettleDeadlineNs);
@@ -147,9 +147,9 @@ int runChurn(const SoakTarget &target, const ChurnOptions &options)
                 filesBefore, filesAfter, socketsBefore, socketsAfter, double(rssBefore) / 1024,
                 double(rssAfter) / 1024);
     verdict.require(settled, "users left over in the server's list: " + joinNames(probe.lastNames()));
-    verdict.require(filesAfter == filesBefore && socketsAfter == socketsBefore,
-                    format("open files %d -> %d, sockets %d -> %d", filesBefore, filesAfter, socketsBefore,
-                           socketsAfter));
+    verdict.require(
+        filesAfter == filesBefore && socketsAfter == socketsBefore,
+        format("open files %d -> %d, sockets %d -> %d", filesBefore, filesAfter, socketsBefore, socketsAfter));
 
     // Newcomers: welcomed at once, and (Parlino) in the lowest free slots,
     // which the list shows in slot order.

@@ -8,8 +8,8 @@
 // slots taken again lowest first, and a newcomer welcomed at once.
 struct ChurnOptions
 {
-    int cycles = 1000;   // connect, name, reset
-    int parallel = 50;   // clients at it at once
+    int cycles = 1000; // connect, name, reset
+    int parallel = 50; // clients at it at once
     // After every this many named cycles, one more cycle resets right after
     // the welcome, before taking a name.
     int unnamedEvery = 10;

@@ -1,7 +1,7 @@
 #include "tests/soak/flood.h"
 
-#include "tests/soak/floodrig.h"
 #include "bench/loadgen/procstats.h"
+#include "tests/soak/floodrig.h"
 #include "tests/soak/soakreport.h"
 
 #include <cstdio>
@@ -77,7 +77,8 @@ int runFlood(const SoakTarget &target, const FloodOptions &options)
     verdict.require(alive, "the server process is gone");
     verdict.require(done && rig.delivered(), format("not every line arrived: %lld missing %s",
                                                     (long long)check.linesMissing(), runner.error().c_str()));
-    verdict.require(check.faults() == 0, format("%lld lines lost, doubled, cut or out of order", (long long)check.faults()));
+    verdict.require(check.faults() == 0,
+                    format("%lld lines lost, doubled, cut or out of order", (long long)check.faults()));
     verdict.require(rig.joinedReads() == 0 && rig.cutReads() == 0,
                     format("%lld reads held two server messages, %lld began inside one", (long long)rig.joinedReads(),
                            (long long)rig.cutReads()));
@@ -86,12 +87,13 @@ int runFlood(const SoakTarget &target, const FloodOptions &options)
                     format("a names request waited %.1f ms", rig.probeLongestWaitMs()));
 
     std::printf("RESULT server=%s soak=flood senders=%d listeners=%d lines=%d flood_s=%.2f delivered=%lld missing=%lld "
-                "faults=%lld joined=%lld joined_login=%lld cut=%lld messages=%lld rss_idle_kb=%lld rss_peak_kb=%lld probe_answers=%zu "
+                "faults=%lld joined=%lld joined_login=%lld cut=%lld messages=%lld rss_idle_kb=%lld rss_peak_kb=%lld "
+                "probe_answers=%zu "
                 "probe_p50_ms=%.2f probe_max_wait_ms=%.2f\n",
                 tag, options.senders, options.listeners, options.lines, floodS, (long long)check.linesDelivered(),
                 (long long)check.linesMissing(), (long long)check.faults(), (long long)rig.joinedReads(),
-                (long long)rig.joinedLoginReads(), (long long)rig.cutReads(), (long long)check.messages(), (long long)rssIdle,
-                (long long)rig.server().peakRssKb(), probeMs.size(), percentile(probeMs, 50),
+                (long long)rig.joinedLoginReads(), (long long)rig.cutReads(), (long long)check.messages(),
+                (long long)rssIdle, (long long)rig.server().peakRssKb(), probeMs.size(), percentile(probeMs, 50),
                 rig.probeLongestWaitMs());
     return verdict.finish("flood");
 }

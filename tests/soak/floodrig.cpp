@@ -26,15 +26,15 @@ FloodRig::FloodRig(const SoakTarget &target, LoadRunner &runner)
     , m_check(target.wire.isIrc())
     , m_server(target.pid)
 {
-    m_runner.setHandler(
-        [this](LoadClient &c, const ChatWire::Message &m, std::int64_t at) { onMessage(c, m, at); });
+    m_runner.setHandler([this](LoadClient &c, const ChatWire::Message &m, std::int64_t at) { onMessage(c, m, at); });
 }
 
 bool FloodRig::logIn(int senders, int listeners, int linesPerSender)
 {
     const std::int64_t deadline = nowNs() + kLoginDeadlineNs;
     const int first = int(m_runner.clients().size());
-    if (!m_runner.logIn(senders, kLoginWindow, deadline, "s") || !m_runner.logIn(listeners, kLoginWindow, deadline, "l"))
+    if (!m_runner.logIn(senders, kLoginWindow, deadline, "s")
+        || !m_runner.logIn(listeners, kLoginWindow, deadline, "l"))
         return false;
     LoadClient &probeClient = m_runner.addClient("probe");
     if (!m_runner.runUntil([&] { return probeClient.login == LoadClient::Login::In; }, deadline))
@@ -144,17 +144,14 @@ void FloodRig::onMessage(LoadClient &client, const ChatWire::Message &message, s
             return;
         switch (piece.kind) {
         case ChatWire::Kind::Chat:
-        case ChatWire::Kind::OwnChat:
-            m_check.take(client.index, piece.from, piece.text);
-            break;
+        case ChatWire::Kind::OwnChat: m_check.take(client.index, piece.from, piece.text); break;
         case ChatWire::Kind::Other:
             if (const auto leaver = m_target.wire.leaverIn(piece))
                 ++m_leaves[*leaver][client.index];
             else if (!m_target.wire.isIrc() && (piece.text.empty() || piece.text.front() != '\xB6'))
                 ++m_cutReads;
             break;
-        default:
-            break;
+        default: break;
         }
     });
     // While everybody logs in, this one loop connects and greets clients

@@ -30,7 +30,7 @@ struct Chatter
 struct Seen
 {
     std::vector<std::string> statusLines;
-    int nextLine = 0;   // the other chatter's next line
+    int nextLine = 0; // the other chatter's next line
     int outOfOrder = 0;
 };
 
@@ -109,7 +109,7 @@ int runNeverClosing(const SoakTarget &target, const NeverClosingOptions &options
     const auto join = [&](const std::string &name) -> LoadClient * {
         LoadClient &c = runner.addClient(name);
         return runner.runUntil([&] { return c.login == LoadClient::Login::In; }, nowNs() + kLoginDeadlineNs) ? &c
-                                                                                                           : nullptr;
+                                                                                                             : nullptr;
     };
     op = join("op");
     alice.client = op ? join("alice") : nullptr;
@@ -143,9 +143,7 @@ int runNeverClosing(const SoakTarget &target, const NeverClosingOptions &options
     const std::int64_t start = nowNs();
     LoadClient &extra = runner.addClient("extra");
     bool kickSent = false, banSent = false;
-    const auto allEnded = [&] {
-        return ends[&extra].closedAtNs && ends[kicked].closedAtNs && ends[banned].closedAtNs;
-    };
+    const auto allEnded = [&] { return ends[&extra].closedAtNs && ends[kicked].closedAtNs && ends[banned].closedAtNs; };
     const bool ended = runner.runUntil(
         [&] {
             const std::int64_t now = nowNs();
@@ -177,8 +175,8 @@ int runNeverClosing(const SoakTarget &target, const NeverClosingOptions &options
     const auto endFigure = [&](const char *what, LoadClient *c, const char *expectedTag) {
         const End &e = ends[c];
         const double s = e.refusedAtNs && e.closedAtNs ? double(e.closedAtNs - e.refusedAtNs) / 1e9 : -1;
-        std::printf("[%s] %s: told \"%s\", connection ended by the server %.2f s later\n", tag, what,
-                    e.refusal.c_str(), s);
+        std::printf("[%s] %s: told \"%s\", connection ended by the server %.2f s later\n", tag, what, e.refusal.c_str(),
+                    s);
         verdict.require(e.refusal == expectedTag, format("%s was told \"%s\"", what, e.refusal.c_str()));
         verdict.require(s >= options.waitS - options.waitToleranceS && s <= options.waitS + options.waitToleranceS,
                         format("%s was ended %.2f s after it was told to go (wait %.0f s)", what, s, options.waitS));
@@ -201,7 +199,8 @@ int runNeverClosing(const SoakTarget &target, const NeverClosingOptions &options
                     format("a chat line took %.1f ms", percentile(latencyMs, 100)));
     for (const char *name : {"kickme", "banme"}) {
         const std::string left = std::string("*** ") + name + " Has Left Multi Server.";
-        const std::string why = std::string("*** ") + name
+        const std::string why =
+            std::string("*** ") + name
             + (name == std::string("kickme") ? " Has Been Kicked By op" : " Has Been Kicked/Banned By op");
         const std::size_t leftAt = indexOf(atAlice.statusLines, left);
         const std::size_t whyAt = indexOf(atAlice.statusLines, why);

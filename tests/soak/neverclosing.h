@@ -12,10 +12,10 @@
 struct NeverClosingOptions
 {
     std::string operatorPassword = "Rosewind";
-    double waitS = 10;          // the server's wait for a client to close
-    double waitToleranceS = 2;  // how far an end may lie from that wait
-    double chatBoundMs = 500;   // the longest one chat line may take
-    int chatIntervalMs = 100;   // each chatter says a line this often
+    double waitS = 10;         // the server's wait for a client to close
+    double waitToleranceS = 2; // how far an end may lie from that wait
+    double chatBoundMs = 500;  // the longest one chat line may take
+    int chatIntervalMs = 100;  // each chatter says a line this often
 };
 
 int runNeverClosing(const SoakTarget &target, const NeverClosingOptions &options);

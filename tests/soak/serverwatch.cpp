@@ -2,13 +2,12 @@
 
 #include "bench/loadgen/procstats.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/soak/slowreader.h"
 
-#include "tests/soak/floodrig.h"
 #include "bench/loadgen/procstats.h"
+#include "tests/soak/floodrig.h"
 #include "tests/soak/soakreport.h"
 
 #include <cstdio>
@@ -23,8 +23,7 @@ int runSlowReader(const SoakTarget &target, const SlowReaderOptions &options)
     LoadRunner runner(target.wire.wire(), target.port);
     FloodRig rig(target, runner);
     LoadClient *slow = nullptr;
-    if (!rig.logIn(options.senders, options.listeners, options.maxLines)
-        || !(slow = rig.logInBystander(kSlowName))) {
+    if (!rig.logIn(options.senders, options.listeners, options.maxLines) || !(slow = rig.logInBystander(kSlowName))) {
         verdict.require(false, "logging in failed: " + runner.error());
         return verdict.finish("slow-reader");
     }
@@ -76,15 +75,15 @@ int runSlowReader(const SoakTarget &target, const SlowReaderOptions &options)
             }
             const bool everybodyKnows = rig.receiversThatSawLeave(kSlowName) == rig.receiverCount();
             return (tailSet && rig.delivered() && everybodyKnows) || now - lastProgressAt > kStallNs
-                || !runner.error().empty();
+                   || !runner.error().empty();
         },
         start + kDeadlineNs);
     const double runS = double(nowNs() - start) / 1e9;
     const StreamCheck &check = rig.check();
     const double cutS = cutAt ? double(cutAt - start) / 1e9 : -1;
 
-    std::printf("[%s] slow reader: %d senders chat at full rate to %d listeners and one client that never reads\n",
-                tag, options.senders, options.listeners);
+    std::printf("[%s] slow reader: %d senders chat at full rate to %d listeners and one client that never reads\n", tag,
+                options.senders, options.listeners);
     if (cutAt)
         std::printf("[%s] the slow reader was ended %.2f s into the chat, after %.1f MB of chat had been sent "
                     "(bound %.0f s)\n",
@@ -107,8 +106,8 @@ int runSlowReader(const SoakTarget &target, const SlowReaderOptions &options)
     verdict.require(cutAt != 0 && cutS <= options.cutBoundS, "the slow reader was not ended in time");
     verdict.require(rig.receiversThatSawLeave(kSlowName) == rig.receiverCount()
                         && rig.leavesSeen(kSlowName) == rig.receiverCount(),
-                    format("%d of %d others saw the slow reader leave, %d leave lines", rig.receiversThatSawLeave(kSlowName),
-                           rig.receiverCount(), rig.leavesSeen(kSlowName)));
+                    format("%d of %d others saw the slow reader leave, %d leave lines",
+                           rig.receiversThatSawLeave(kSlowName), rig.receiverCount(), rig.leavesSeen(kSlowName)));
     verdict.require(done && rig.delivered() && check.faults() == 0 && otherEnds == 0,
                     format("the others lost lines: %lld missing, %lld faults, %d ended %s",
                            (long long)check.linesMissing(), (long long)check.faults(), otherEnds,
@@ -117,12 +116,13 @@ int runSlowReader(const SoakTarget &target, const SlowReaderOptions &options)
                     format("%lld reads held two server messages, %lld began inside one", (long long)rig.joinedReads(),
                            (long long)rig.cutReads()));
 
-    std::printf("RESULT server=%s soak=slow-reader senders=%d listeners=%d cut_s=%.2f sent_at_cut_kb=%lld "
-                "saw_leave=%d receivers=%d delivered=%lld missing=%lld faults=%lld joined=%lld joined_login=%lld cut=%lld "
-                "rss_peak_kb=%lld\n",
-                tag, options.senders, options.listeners, cutS, (long long)(bytesSentAtCut / 1024),
-                rig.receiversThatSawLeave(kSlowName), rig.receiverCount(), (long long)check.linesDelivered(),
-                (long long)check.linesMissing(), (long long)check.faults(), (long long)rig.joinedReads(),
-                (long long)rig.joinedLoginReads(), (long long)rig.cutReads(), (long long)rig.server().peakRssKb());
+    std::printf(
+        "RESULT server=%s soak=slow-reader senders=%d listeners=%d cut_s=%.2f sent_at_cut_kb=%lld "
+        "saw_leave=%d receivers=%d delivered=%lld missing=%lld faults=%lld joined=%lld joined_login=%lld cut=%lld "
+        "rss_peak_kb=%lld\n",
+        tag, options.senders, options.listeners, cutS, (long long)(bytesSentAtCut / 1024),
+        rig.receiversThatSawLeave(kSlowName), rig.receiverCount(), (long long)check.linesDelivered(),
+        (long long)check.linesMissing(), (long long)check.faults(), (long long)rig.joinedReads(),
+        (long long)rig.joinedLoginReads(), (long long)rig.cutReads(), (long long)rig.server().peakRssKb());
     return verdict.finish("slow-reader");
 }

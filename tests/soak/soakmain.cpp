@@ -16,10 +16,10 @@
 // The exit status is 0 for PASS, 1 for FAIL, 2 for wrong arguments.
 
 #include "bench/loadgen/chatwire.h"
+#include "bench/loadgen/procstats.h"
 #include "tests/soak/churn.h"
 #include "tests/soak/flood.h"
 #include "tests/soak/neverclosing.h"
-#include "bench/loadgen/procstats.h"
 #include "tests/soak/slowreader.h"
 #include "tests/soak/soaktarget.h"
 #include "tests/soak/soakwire.h"
@@ -40,14 +40,13 @@ constexpr auto kListenPoll = std::chrono::milliseconds(20);
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: parlino-soak --wire parlino|irc --port P --pid PID --server LABEL\n"
-                 "                    --soak churn|flood|slow-reader|never-closing [options]\n"
-                 "  churn:          [--cycles N] [--parallel N]\n"
-                 "  flood:          [--senders N] [--listeners N] [--lines N] [--rss-bound-mb MB] "
-                 "[--probe-bound-ms MS]\n"
-                 "  slow-reader:    [--senders N] [--listeners N]\n"
-                 "  never-closing:  [--operator-password TEXT]\n");
+    std::fprintf(stderr, "usage: parlino-soak --wire parlino|irc --port P --pid PID --server LABEL\n"
+                         "                    --soak churn|flood|slow-reader|never-closing [options]\n"
+                         "  churn:          [--cycles N] [--parallel N]\n"
+                         "  flood:          [--senders N] [--listeners N] [--lines N] [--rss-bound-mb MB] "
+                         "[--probe-bound-ms MS]\n"
+                         "  slow-reader:    [--senders N] [--listeners N]\n"
+                         "  never-closing:  [--operator-password TEXT]\n");
 }
 
 } // namespace

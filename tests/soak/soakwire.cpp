@@ -97,8 +97,7 @@ std::optional<std::string> SoakWire::leaverIn(const ChatWire::Message &message) 
     }
     static constexpr std::string_view kHead = "\xB6Stat\xB6*** ";
     static constexpr std::string_view kLeft = " Has Left Multi Server.";
-    if (!startsWith(m, kHead) || m.size() < kHead.size() + kLeft.size()
-        || m.substr(m.size() - kLeft.size()) != kLeft)
+    if (!startsWith(m, kHead) || m.size() < kHead.size() + kLeft.size() || m.substr(m.size() - kLeft.size()) != kLeft)
         return std::nullopt;
     return std::string(m.substr(kHead.size(), m.size() - kHead.size() - kLeft.size()));
 }

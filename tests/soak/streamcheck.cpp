@@ -105,10 +105,10 @@ void StreamCheck::take(int clientIndex, std::string_view from, std::string_view 
     // IRC: one whole line without its end. Parlino: the next stretch.
     const std::size_t length = m_oneLinePerMessage ? text.size() + 1 : text.size();
     const bool fits = offset + length <= sentBytes;
-    const bool matches = fits
+    const bool matches =
+        fits
         && (m_oneLinePerMessage ? expected.text.compare(offset, text.size(), text) == 0
-                                      && expected.text[offset + text.size()] == '\n'
-                                      && text.size() + 1 == m_lineBytes
+                                      && expected.text[offset + text.size()] == '\n' && text.size() + 1 == m_lineBytes
                                 : expected.text.compare(offset, text.size(), text) == 0);
     if (!matches) {
         r.broken[std::size_t(s)] = true;

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -37,9 +37,9 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                     QStringLiteral("tcp")});
+            m_server.start(QStringLiteral("Xvfb"),
+                           {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             if (m_server.waitForStarted(kWaitMs)
                 && QTest::qWaitFor([&] { return QFileInfo::exists(socket) || m_server.state() != QProcess::Running; },
@@ -53,10 +53,14 @@ public:
             return;
         m_windowManager.setProcessEnvironment(env());
         m_windowManager.start(QStringLiteral("openbox"), {});
-        m_ready = m_windowManager.waitForStarted(kWaitMs) && QTest::qWaitFor([&] {
-            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                .contains("window id");
-        }, kWaitMs);
+        m_ready = m_windowManager.waitForStarted(kWaitMs)
+                  && QTest::qWaitFor(
+                      [&] {
+                          return run(QStringLiteral("xprop"),
+                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                              .contains("window id");
+                      },
+                      kWaitMs);
     }
 
     ~XDesktop()
@@ -82,13 +86,16 @@ public:
     std::optional<QString> waitForWindow(const QString &caption) const
     {
         QString id;
-        const bool shown = QTest::qWaitFor([&] {
-            const QByteArray found = run(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
-            id = QString::fromLatin1(found.split('\n').first().trimmed());
-            return !id.isEmpty();
-        }, kWaitMs);
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const QByteArray found =
+                    run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
+                id = QString::fromLatin1(found.split('\n').first().trimmed());
+                return !id.isEmpty();
+            },
+            kWaitMs);
         if (!shown)
             return std::nullopt;
         return id;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/net/discoveryresponder.h"
 #include "client/discovery/core/serverfinder.h"
+#include "common/net/discoveryresponder.h"
 
 #include <QHostAddress>
 #include <QObject>

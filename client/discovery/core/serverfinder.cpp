@@ -38,15 +38,16 @@ QString ServerFinder::noNetworkLine(const QString &localAddress)
     if (localAddress.trimmed().isEmpty())
         return QStringLiteral("*** Cannot Search: This Computer Has No Network Address.");
     return QStringLiteral("*** Cannot Search: \"") + localAddress
-        + QStringLiteral("\" Is No IPv4 Address, So There Is No Network To Search.");
+           + QStringLiteral("\" Is No IPv4 Address, So There Is No Network To Search.");
 }
 
 QString ServerFinder::bindFailureLine(QAbstractSocket::SocketError error, const QString &reason)
 {
     const QString cannot = QStringLiteral("*** Cannot Search: UDP Port ") + QString::number(Discovery::ReplyPort);
     if (error == QAbstractSocket::AddressInUseError)
-        return cannot + QStringLiteral(" Is Already In Use. Close Any Other Server Search On This Computer "
-                                       "And Try Again.");
+        return cannot
+               + QStringLiteral(" Is Already In Use. Close Any Other Server Search On This Computer "
+                                "And Try Again.");
     return cannot + QStringLiteral(" Cannot Be Used (") + reason + QStringLiteral(").");
 }
 

@@ -1,10 +1,10 @@
 #include "client/discovery/ui/serversearch.h"
 
 #include "client/core/chatsession.h"
-#include "client/ui/dlgconnect.h"
 #include "client/discovery/ui/findserv.h"
-#include "client/ui/frmclient.h"
 #include "client/settings/clientsettings.h"
+#include "client/ui/dlgconnect.h"
+#include "client/ui/frmclient.h"
 
 namespace ServerSearch {
 

@@ -1,7 +1,6 @@
 #include "client/game/core/tictactoegame.h"
 
 #include "client/game/core/gametexts.h"
-
 #include "common/net/cp1252.h"
 #include "common/net/socketstate.h"
 
@@ -91,7 +90,8 @@ void TicTacToeGame::onConnectionRequest()
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
         // Only the chat peer plays; anyone else is turned away and the
         // invited player can still come.
-        const bool fromChatPeer = !chatPeer.isNull()
+        const bool fromChatPeer =
+            !chatPeer.isNull()
             && SocketState::dottedAddress(socket->peerAddress()) == SocketState::dottedAddress(chatPeer);
         if (m_state != State::Listening || !fromChatPeer) {
             socket->abort();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/game/core/tictactoerules.h"
-
 #include "common/net/protocol.h"
 
 #include <QObject>

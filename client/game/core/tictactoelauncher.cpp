@@ -1,7 +1,6 @@
 #include "client/game/core/tictactoelauncher.h"
 
 #include "client/game/core/gametexts.h"
-
 #include "common/core/panesink.h"
 #include "common/net/protocol.h"
 

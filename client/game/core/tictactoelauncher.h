@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/game/core/tictactoegame.h"
-
 #include "common/core/bgr.h"
 
 #include <QObject>
@@ -14,10 +13,10 @@ class PaneSink;
 // What the game needs from the chat connection.
 struct GameChatLink
 {
-    std::function<bool()> isConnected;              // the chat socket is connected
-    std::function<void(const QString &)> send;      // one message on the chat connection
-    std::function<QString()> remoteHostIP;          // the chat peer's dotted address
-    std::function<Bgr()> statusColour;              // ServerMessageColor
+    std::function<bool()> isConnected;         // the chat socket is connected
+    std::function<void(const QString &)> send; // one message on the chat connection
+    std::function<QString()> remoteHostIP;     // the chat peer's dotted address
+    std::function<Bgr()> statusColour;         // ServerMessageColor
 };
 
 // StartTicTacToe: the one game of this client. An invitation, own or the

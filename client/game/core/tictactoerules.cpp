@@ -11,9 +11,14 @@ struct Line
 
 // The order in which the lines are tested; each is named by its first cell.
 constexpr std::array<Line, 8> kLines = {{
-    {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, // rows
-    {1, 4, 7}, {2, 5, 8}, {3, 6, 9}, // columns
-    {1, 5, 9}, {3, 5, 7},            // diagonals
+    {1, 2, 3},
+    {4, 5, 6},
+    {7, 8, 9}, // rows
+    {1, 4, 7},
+    {2, 5, 8},
+    {3, 6, 9}, // columns
+    {1, 5, 9},
+    {3, 5, 7}, // diagonals
 }};
 
 } // namespace
@@ -101,7 +106,7 @@ TicTacToeRules::Outcome TicTacToeRules::EndGame(int cellOrDraw)
 
 bool TicTacToeRules::startNewGame()
 {
-    const QString opener = m_lastWinner.isEmpty() ? (m_openedBy == X ? O : X) // after draws only: alternate
+    const QString opener = m_lastWinner.isEmpty() ? (m_openedBy == X ? O : X)    // after draws only: alternate
                                                   : (m_lastWinner == X ? O : X); // the loser opens
     m_cells.fill(QString());
     m_turn = opener;

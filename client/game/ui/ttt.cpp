@@ -1,8 +1,7 @@
 #include "client/game/ui/ttt.h"
 
-#include "client/game/ui/tttcell.h"
-
 #include "client/game/core/gametexts.h"
+#include "client/game/ui/tttcell.h"
 #include "common/ui/icons.h"
 #include "common/ui/windowplacement.h"
 
@@ -42,9 +41,18 @@ constexpr int kLabelBottomMarginTwips = kBoardLeftTwips;
 const QStringList &labelTexts()
 {
     using namespace GameText;
-    static const QStringList texts{Play,          WaitingForOtherPlayer, ConnectingToOtherPlayer, WaitingOnRemoteFirst,
-                                   YourTurnFirst, RemotePlayersTurn,     YourTurn,                YouWin,
-                                   RemoteWins,    CatsGame,              LosersGoFirst,           WaitingOnRemote};
+    static const QStringList texts{Play,
+                                   WaitingForOtherPlayer,
+                                   ConnectingToOtherPlayer,
+                                   WaitingOnRemoteFirst,
+                                   YourTurnFirst,
+                                   RemotePlayersTurn,
+                                   YourTurn,
+                                   YouWin,
+                                   RemoteWins,
+                                   CatsGame,
+                                   LosersGoFirst,
+                                   WaitingOnRemote};
     return texts;
 }
 
@@ -73,9 +81,8 @@ QSize wrappedLabelSize(const QFont &font, int minimumWidth)
 } // namespace
 
 ttt::ttt(TicTacToeGame *game, QWidget *parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
     , m_game(game)
 {
     setObjectName(QStringLiteral("ttt"));
@@ -131,8 +138,8 @@ void ttt::placeControls()
     const int sideMargin = pixels(kLabelTwips.left());
     const int windowWidth = std::max(pixels(kWindowTwips.width()), labelWidth + 2 * sideMargin);
     const int labelTop = pixels(kLabelTwips.top());
-    const int windowHeight = std::max(pixels(kWindowTwips.height()),
-                                      labelTop + labelHeight + pixels(kLabelBottomMarginTwips));
+    const int windowHeight =
+        std::max(pixels(kWindowTwips.height()), labelTop + labelHeight + pixels(kLabelBottomMarginTwips));
     setFixedSize(windowWidth, windowHeight);
 
     const QPoint shift((windowWidth - pixels(kWindowTwips.width())) / 2, 0);

@@ -3,7 +3,6 @@
 #include "client/transfer/core/statusline.h"
 #include "client/transfer/core/transferprogress.h"
 #include "client/transfer/core/transfertexts.h"
-
 #include "common/io/paths.h"
 #include "common/net/cp1252.h"
 #include "common/net/socketstate.h"

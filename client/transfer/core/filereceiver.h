@@ -2,7 +2,6 @@
 
 #include "client/transfer/core/receiveroptions.h"
 #include "client/transfer/core/transfertiming.h"
-
 #include "common/core/bgr.h"
 
 #include <QObject>

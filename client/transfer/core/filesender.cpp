@@ -3,7 +3,6 @@
 #include "client/transfer/core/statusline.h"
 #include "client/transfer/core/transferprogress.h"
 #include "client/transfer/core/transfertexts.h"
-
 #include "common/net/cp1252.h"
 #include "common/net/socketstate.h"
 
@@ -112,7 +111,8 @@ void FileSender::closeme()
 void FileSender::onControlConnectionRequest()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-        const bool wanted = m_state == State::Listening
+        const bool wanted =
+            m_state == State::Listening
             && (m_admission == ControlAdmission::FirstComer || isFrom(socket->peerAddress(), m_request.hostIP));
         if (!wanted) {
             socket->abort();
@@ -155,8 +155,7 @@ void FileSender::onAnnouncementDue()
         m_watchdog.stop();
         setState(State::AwaitingDecision);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -290,11 +289,8 @@ void FileSender::onDataFailed()
         break;
     case State::Sending:
     case State::AwaitingAck:
-    case State::Flushing:
-        finishSendFile(false);
-        break;
-    default:
-        break;
+    case State::Flushing: finishSendFile(false); break;
+    default: break;
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/transfer/core/transfertiming.h"
-
 #include "common/core/bgr.h"
 
 #include <QFile>
@@ -16,11 +15,11 @@ class QTcpSocket;
 // What the send dialog hands to a new send window.
 struct SendRequest
 {
-    QString nameOfFile; // file name without folder, announced to the receiver
-    QString pathToFile; // full path of the file
-    QString hostIP;     // the other client (peer session) or the server (many-user session)
+    QString nameOfFile;                       // file name without folder, announced to the receiver
+    QString pathToFile;                       // full path of the file
+    QString hostIP;                           // the other client (peer session) or the server (many-user session)
     quint16 hostPort = Transfer::ControlPort; // 0 takes the fallback port
-    QString userName;   // the sender's nickname, announced to the receiver
+    QString userName;                         // the sender's nickname, announced to the receiver
 };
 
 // Who may open the control channel.
@@ -51,17 +50,17 @@ class FileSender : public QObject
 public:
     enum class State {
         NotStarted,
-        Listening,          // waiting for the receiver's control connection
-        WaitingToSendSize,  // connected; the first pause runs
+        Listening,         // waiting for the receiver's control connection
+        WaitingToSendSize, // connected; the first pause runs
         AwaitingHelloSize,
         WaitingToSendUser,
         AwaitingHelloUser,
         WaitingToSendName,
-        AwaitingDecision,   // all announced; the receiver's user decides
+        AwaitingDecision, // all announced; the receiver's user decides
         ConnectingData,
         Sending,
-        AwaitingAck,        // a full 8192 went out; waiting for its "Got "
-        Flushing,           // every byte written; waiting for them to leave
+        AwaitingAck, // a full 8192 went out; waiting for its "Got "
+        Flushing,    // every byte written; waiting for them to leave
         Closed,
     };
     Q_ENUM(State)
@@ -85,7 +84,7 @@ public:
 
     State state() const { return m_state; }
     bool isClosed() const { return m_state == State::Closed; }
-    QString caption() const;                        // "Sending " + name
+    QString caption() const;                              // "Sending " + name
     QString statusText() const { return m_statusText; }   // compLabel
     QString percentText() const { return m_percentText; } // pctlabel
     qint64 progressValue() const { return m_sizeOfFileSent; }

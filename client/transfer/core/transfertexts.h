@@ -21,7 +21,8 @@ inline const QString SenderCanceled = QStringLiteral("*** Sender has canceled th
 
 inline QString savingFailed(const QString &name)
 {
-    return QStringLiteral("*** An error occured while saving ") + name + QStringLiteral(". File Transfer being canceled.");
+    return QStringLiteral("*** An error occured while saving ") + name
+           + QStringLiteral(". File Transfer being canceled.");
 }
 
 // ---- both: the closing line
@@ -43,7 +44,7 @@ inline QString incompleteFrom(const QString &hostIP)
 inline QString cannotListen(quint16 port)
 {
     return QStringLiteral("*** Cannot listen on port ") + QString::number(port)
-        + QStringLiteral(" for the file transfer; another transfer may be using it.");
+           + QStringLiteral(" for the file transfer; another transfer may be using it.");
 }
 inline QString noReceiver(const QString &name)
 {
@@ -61,11 +62,14 @@ inline QString stalled(const QString &hostIP)
 {
     return QStringLiteral("*** The file transfer with ") + hostIP + QStringLiteral(" stopped answering.");
 }
-inline const QString BadFileSize = QStringLiteral("*** The announced file size is not a valid number. File Transfer being canceled.");
-inline const QString BadFileName = QStringLiteral("*** The offered file name cannot be used. File Transfer being canceled.");
+inline const QString BadFileSize =
+    QStringLiteral("*** The announced file size is not a valid number. File Transfer being canceled.");
+inline const QString BadFileName =
+    QStringLiteral("*** The offered file name cannot be used. File Transfer being canceled.");
 inline QString tooMuchData(const QString &name)
 {
-    return QStringLiteral("*** More data arrived than announced for ") + name + QStringLiteral(". File Transfer being canceled.");
+    return QStringLiteral("*** More data arrived than announced for ") + name
+           + QStringLiteral(". File Transfer being canceled.");
 }
 
 } // namespace TransferText

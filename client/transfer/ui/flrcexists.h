@@ -19,8 +19,8 @@ public:
     // Text1 takes at most this many characters.
     static constexpr int kMaxNameLength = 200;
 
-    static inline const QString Prompt = QStringLiteral(
-        "The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite.");
+    static inline const QString Prompt =
+        QStringLiteral("The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite.");
 
     explicit flrcexists(const QString &nameOfFile, QWidget *parent = nullptr);
 

@@ -1,9 +1,8 @@
 #include "client/transfer/ui/frmreceive.h"
 
+#include "client/transfer/core/filereceiver.h"
 #include "client/transfer/ui/dlgaccept.h"
 #include "client/transfer/ui/flrcexists.h"
-
-#include "client/transfer/core/filereceiver.h"
 
 #include <QPushButton>
 

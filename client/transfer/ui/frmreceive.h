@@ -1,9 +1,8 @@
 #pragma once
 
+#include "client/transfer/core/filereceiver.h"
 #include "client/transfer/ui/modalshower.h"
 #include "client/transfer/ui/transferwindow.h"
-
-#include "client/transfer/core/filereceiver.h"
 
 #include <QPointer>
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "client/transfer/ui/transferwindow.h"
-
 #include "client/transfer/core/filesender.h"
+#include "client/transfer/ui/transferwindow.h"
 
 #include <QPointer>
 

@@ -43,9 +43,8 @@ int shiftFor(qint64 maximum)
 } // namespace
 
 TransferWindow::TransferWindow(QWidget *parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
     , m_status(new QLabel(this))
     , m_progress(new QProgressBar(this))
     , m_percent(new QLabel(this))

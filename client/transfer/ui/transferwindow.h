@@ -71,9 +71,9 @@ private:
     void placeControls();
     void showProgress();
 
-    QLabel *m_status = nullptr;       // compLabel
+    QLabel *m_status = nullptr;         // compLabel
     QProgressBar *m_progress = nullptr; // ProgressBar1
-    QLabel *m_percent = nullptr;      // pctlabel
+    QLabel *m_percent = nullptr;        // pctlabel
     QPushButton *m_cancel = nullptr;
     qint64 m_value = 0;
     qint64 m_maximum = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "client/core/clientcore.h"
+#include "client/settings/clientsettings.h"
 #include "tests/client/core/fakechatserver.h"
 #include "tests/client/core/recordingpane.h"
 #include "tests/client/core/recordingwaveplayer.h"
-#include "client/settings/clientsettings.h"
 
 #include <QTest>
 

@@ -37,7 +37,7 @@ public:
     bool latestIsOpen() const
     {
         return !m_connections.isEmpty() && m_connections.last()
-            && m_connections.last()->state() == QAbstractSocket::ConnectedState;
+               && m_connections.last()->state() == QAbstractSocket::ConnectedState;
     }
 
     void send(const QString &message) { sendRaw(Cp1252::encode(message)); }

@@ -32,16 +32,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("remoteName");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("peer") << "bob" << "bob.log";
-        QTest::newRow("server session") << "Multi" << "Multi.log";
-        QTest::newRow("code page letters") << "Jörg" << "Jörg.log";
-        QTest::newRow("slash folders dropped") << "../../etc/bob" << "bob.log";
-        QTest::newRow("backslash folders dropped") << "C:\\temp\\bob" << "bob.log";
-        QTest::newRow("colon dropped") << "a:bob" << "bob.log";
-        QTest::newRow("empty name") << "" << "Remote.log";
-        QTest::newRow("nothing after the last slash") << "bob/" << "Remote.log";
-        QTest::newRow("dot dot") << ".." << "Remote.log";
-        QTest::newRow("control character") << "bo\x01" "b" << "Remote.log";
+        QTest::newRow("peer") << "bob"
+                              << "bob.log";
+        QTest::newRow("server session") << "Multi"
+                                        << "Multi.log";
+        QTest::newRow("code page letters") << "Jörg"
+                                           << "Jörg.log";
+        QTest::newRow("slash folders dropped") << "../../etc/bob"
+                                               << "bob.log";
+        QTest::newRow("backslash folders dropped") << "C:\\temp\\bob"
+                                                   << "bob.log";
+        QTest::newRow("colon dropped") << "a:bob"
+                                       << "bob.log";
+        QTest::newRow("empty name") << ""
+                                    << "Remote.log";
+        QTest::newRow("nothing after the last slash") << "bob/"
+                                                      << "Remote.log";
+        QTest::newRow("dot dot") << ".."
+                                 << "Remote.log";
+        QTest::newRow("control character") << "bo\x01"
+                                              "b"
+                                           << "Remote.log";
         QTest::newRow("longer than a file name may be") << QString(300, 'n') << "Remote.log";
     }
     void fileNames()

@@ -1,5 +1,5 @@
-#include "tests/client/core/corefixture.h"
 #include "common/net/protocol.h"
+#include "tests/client/core/corefixture.h"
 
 #include <QSignalSpy>
 
@@ -24,20 +24,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("cleared");
-        QTest::addColumn<QString>("shown"); // last pane line; empty: nothing
+        QTest::addColumn<QString>("shown");  // last pane line; empty: nothing
         QTest::addColumn<QString>("signal"); // "game", "quit" or ""
 
-        QTest::newRow("empty line") << "" << false << "" << "";
-        QTest::newRow("chat keeps its text") << "hello" << false << "*** Not Connected." << "";
-        QTest::newRow("game") << "/tttz0r" << false << "" << "game";
-        QTest::newRow("game command in capitals is chat") << "/TTTZ0R" << false << "*** Not Connected." << "";
-        QTest::newRow("quit") << "/quit" << false << "" << "quit";
-        QTest::newRow("QUIT") << "/QUIT" << false << "" << "quit";
-        QTest::newRow("Exit") << "/Exit" << false << "" << "quit";
-        QTest::newRow("quit with a tail is chat") << "/quit now" << false << "*** Not Connected." << "";
-        QTest::newRow("name") << "/nick bob" << true << "*** Changed Name To bob" << "";
-        QTest::newRow("name command in capitals is chat") << "/NICK bob" << false << "*** Not Connected." << "";
-        QTest::newRow("name command without blank is chat") << "/nick" << false << "*** Not Connected." << "";
+        QTest::newRow("empty line") << "" << false << ""
+                                    << "";
+        QTest::newRow("chat keeps its text") << "hello" << false << "*** Not Connected."
+                                             << "";
+        QTest::newRow("game") << "/tttz0r" << false << ""
+                              << "game";
+        QTest::newRow("game command in capitals is chat") << "/TTTZ0R" << false << "*** Not Connected."
+                                                          << "";
+        QTest::newRow("quit") << "/quit" << false << ""
+                              << "quit";
+        QTest::newRow("QUIT") << "/QUIT" << false << ""
+                              << "quit";
+        QTest::newRow("Exit") << "/Exit" << false << ""
+                              << "quit";
+        QTest::newRow("quit with a tail is chat") << "/quit now" << false << "*** Not Connected."
+                                                  << "";
+        QTest::newRow("name") << "/nick bob" << true << "*** Changed Name To bob"
+                              << "";
+        QTest::newRow("name command in capitals is chat") << "/NICK bob" << false << "*** Not Connected."
+                                                          << "";
+        QTest::newRow("name command without blank is chat") << "/nick" << false << "*** Not Connected."
+                                                            << "";
     }
     void enterWhileNotConnected()
     {
@@ -107,23 +118,45 @@ private Q_SLOTS:
     void changeName_data()
     {
         QTest::addColumn<QString>("proposed");
-        QTest::addColumn<QString>("name");  // LocalName after
+        QTest::addColumn<QString>("name"); // LocalName after
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("command") << "/nick bob" << "bob" << "*** Changed Name To bob";
-        QTest::newRow("command in capitals") << "/NICK bob" << "bob" << "*** Changed Name To bob";
-        QTest::newRow("dialog text") << "bob" << "bob" << "*** Changed Name To bob";
-        QTest::newRow("spaces everywhere") << "/nick   b o  b  " << "bob" << "*** Changed Name To bob";
-        QTest::newRow("cut to eight") << "/nick abcdefghij" << "abcdefgh" << "*** Changed Name To abcdefgh";
-        QTest::newRow("spaces removed before the cut") << "/nick a b c d e f g h i" << "abcdefgh"
+        QTest::newRow("command") << "/nick bob"
+                                 << "bob"
+                                 << "*** Changed Name To bob";
+        QTest::newRow("command in capitals") << "/NICK bob"
+                                             << "bob"
+                                             << "*** Changed Name To bob";
+        QTest::newRow("dialog text") << "bob"
+                                     << "bob"
+                                     << "*** Changed Name To bob";
+        QTest::newRow("spaces everywhere") << "/nick   b o  b  "
+                                           << "bob"
+                                           << "*** Changed Name To bob";
+        QTest::newRow("cut to eight") << "/nick abcdefghij"
+                                      << "abcdefgh"
+                                      << "*** Changed Name To abcdefgh";
+        QTest::newRow("spaces removed before the cut") << "/nick a b c d e f g h i"
+                                                       << "abcdefgh"
                                                        << "*** Changed Name To abcdefgh";
-        QTest::newRow("server") << "/nick server" << "Alice" << "*** Name \"Server\" Is Not Allowed.";
-        QTest::newRow("SeRvEr") << "/nick SeRvEr" << "Alice" << "*** Name \"Server\" Is Not Allowed.";
-        QTest::newRow("server with a blank inside") << "/nick ser ver" << "Alice"
+        QTest::newRow("server") << "/nick server"
+                                << "Alice"
+                                << "*** Name \"Server\" Is Not Allowed.";
+        QTest::newRow("SeRvEr") << "/nick SeRvEr"
+                                << "Alice"
+                                << "*** Name \"Server\" Is Not Allowed.";
+        QTest::newRow("server with a blank inside") << "/nick ser ver"
+                                                    << "Alice"
                                                     << "*** Name \"Server\" Is Not Allowed.";
-        QTest::newRow("servers") << "/nick servers" << "servers" << "*** Changed Name To servers";
-        QTest::newRow("refused before the cut") << "/nick serverxyz" << "serverxy" << "*** Changed Name To serverxy";
-        QTest::newRow("command alone") << "/nick " << "" << "*** Changed Name To ";
+        QTest::newRow("servers") << "/nick servers"
+                                 << "servers"
+                                 << "*** Changed Name To servers";
+        QTest::newRow("refused before the cut") << "/nick serverxyz"
+                                                << "serverxy"
+                                                << "*** Changed Name To serverxy";
+        QTest::newRow("command alone") << "/nick "
+                                       << ""
+                                       << "*** Changed Name To ";
     }
     void changeName()
     {
@@ -143,10 +176,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("throughServer");
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("peer") << false << "/nick bob" << "¥/nick bob";
-        QTest::newRow("peer, empty name") << false << "/nick " << "¥/nick ";
-        QTest::newRow("server") << true << "/nick bob" << "/nick bob";
-        QTest::newRow("server, empty name") << true << "/nick " << "/nick ";
+        QTest::newRow("peer") << false << "/nick bob"
+                              << "¥/nick bob";
+        QTest::newRow("peer, empty name") << false << "/nick "
+                                          << "¥/nick ";
+        QTest::newRow("server") << true << "/nick bob"
+                                << "/nick bob";
+        QTest::newRow("server, empty name") << true << "/nick "
+                                            << "/nick ";
     }
     void changeNameAnnouncesWhenConnected()
     {
@@ -172,21 +209,51 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("colour");
 
         const quint32 server = CoreFixture::ServerColour;
-        QTest::newRow("message") << "msg" << "bob" << "hi there" << "/msg bob hi there" << "Msg To bob: hi there"
-                                 << quint32(CoreFixture::MessageColour);
-        QTest::newRow("message, empty recipient") << "msg" << "" << "hi" << "/msg  hi" << "Msg To : hi"
-                                                  << quint32(CoreFixture::MessageColour);
-        QTest::newRow("password") << "op" << "" << "s3cret" << "/op s3cret" << "*** Submitted Operator Password"
-                                  << server;
-        QTest::newRow("kick") << "kick" << "bob" << "" << "/kick bob" << "*** Attempting To Kick bob" << server;
-        QTest::newRow("ban") << "ban" << "bob" << "" << "/ban bob" << "*** Attempting To Kick/Ban bob" << server;
-        QTest::newRow("wake-up for a user") << "wake" << "bob" << "" << "ääWAK3ääbob" << "*** Sent Wake Up Call"
-                                            << server;
-        QTest::newRow("wake-up for the server") << "wake" << "Server" << "" << "ääWAK3ääServer"
+        QTest::newRow("message") << "msg"
+                                 << "bob"
+                                 << "hi there"
+                                 << "/msg bob hi there"
+                                 << "Msg To bob: hi there" << quint32(CoreFixture::MessageColour);
+        QTest::newRow("message, empty recipient") << "msg"
+                                                  << ""
+                                                  << "hi"
+                                                  << "/msg  hi"
+                                                  << "Msg To : hi" << quint32(CoreFixture::MessageColour);
+        QTest::newRow("password") << "op"
+                                  << ""
+                                  << "s3cret"
+                                  << "/op s3cret"
+                                  << "*** Submitted Operator Password" << server;
+        QTest::newRow("kick") << "kick"
+                              << "bob"
+                              << ""
+                              << "/kick bob"
+                              << "*** Attempting To Kick bob" << server;
+        QTest::newRow("ban") << "ban"
+                             << "bob"
+                             << ""
+                             << "/ban bob"
+                             << "*** Attempting To Kick/Ban bob" << server;
+        QTest::newRow("wake-up for a user") << "wake"
+                                            << "bob"
+                                            << ""
+                                            << "ääWAK3ääbob"
+                                            << "*** Sent Wake Up Call" << server;
+        QTest::newRow("wake-up for the server") << "wake"
+                                                << "Server"
+                                                << ""
+                                                << "ääWAK3ääServer"
                                                 << "*** Sent Wake Up Call" << server;
-        QTest::newRow("wake-up for all") << "wake" << "all" << "" << "ääWAK3ääall" << "*** Sent Wake Up Call"
-                                         << server;
-        QTest::newRow("wake-up cancelled") << "wake" << "" << "" << "ääWAK3ää" << "*** Sent Wake Up Call" << server;
+        QTest::newRow("wake-up for all") << "wake"
+                                         << "all"
+                                         << ""
+                                         << "ääWAK3ääall"
+                                         << "*** Sent Wake Up Call" << server;
+        QTest::newRow("wake-up cancelled") << "wake"
+                                           << ""
+                                           << ""
+                                           << "ääWAK3ää"
+                                           << "*** Sent Wake Up Call" << server;
     }
     void dialogsSendAndShow()
     {
@@ -231,10 +298,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sent");
 
         const int longest = int(Wire::MaxTextLength);
-        QTest::newRow("the longest chat line") << "line" << "" << longest << true;
-        QTest::newRow("a chat line one longer") << "line" << "" << longest + 1 << false;
-        QTest::newRow("the longest private message") << "msg" << "bob" << longest << true;
-        QTest::newRow("a private message one longer") << "msg" << "bob" << longest + 1 << false;
+        QTest::newRow("the longest chat line") << "line"
+                                               << "" << longest << true;
+        QTest::newRow("a chat line one longer") << "line"
+                                                << "" << longest + 1 << false;
+        QTest::newRow("the longest private message") << "msg"
+                                                     << "bob" << longest << true;
+        QTest::newRow("a private message one longer") << "msg"
+                                                      << "bob" << longest + 1 << false;
         QTest::newRow("the longest text to a long name") << "msg" << QString(40, 'n') << longest << false;
     }
     void aMessageLongerThanAServerReadsIsNotSent()

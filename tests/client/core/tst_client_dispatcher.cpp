@@ -36,19 +36,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("remoteName"); // after the message
         QTest::addColumn<QString>("line");       // empty: nothing shown
 
-        QTest::newRow("name") << "¥/nick bob" << "bob" << "*** Remote Changed Name To bob";
-        QTest::newRow("name command in capitals") << "¥/NICK bob" << "bob" << "*** Remote Changed Name To bob";
-        QTest::newRow("long name taken whole") << "¥/nick abcdefghijkl" << "abcdefghijkl"
+        QTest::newRow("name") << "¥/nick bob"
+                              << "bob"
+                              << "*** Remote Changed Name To bob";
+        QTest::newRow("name command in capitals") << "¥/NICK bob"
+                                                  << "bob"
+                                                  << "*** Remote Changed Name To bob";
+        QTest::newRow("long name taken whole") << "¥/nick abcdefghijkl"
+                                               << "abcdefghijkl"
                                                << "*** Remote Changed Name To abcdefghijkl";
-        QTest::newRow("empty name") << "¥/nick " << "" << "*** Remote Changed Name To ";
-        QTest::newRow("prefix further on is chat") << "¥hello¥/nick bob" << "Remote" << "<Remote> hello¥/nick bob";
-        QTest::newRow("prefix twice is chat") << "¥/nick bob¥/nick eve" << "Remote"
+        QTest::newRow("empty name") << "¥/nick "
+                                    << ""
+                                    << "*** Remote Changed Name To ";
+        QTest::newRow("prefix further on is chat") << "¥hello¥/nick bob"
+                                                   << "Remote"
+                                                   << "<Remote> hello¥/nick bob";
+        QTest::newRow("prefix twice is chat") << "¥/nick bob¥/nick eve"
+                                              << "Remote"
                                               << "<Remote> /nick bob¥/nick eve";
-        QTest::newRow("prefix without its blank is chat") << "¥/nickbob" << "Remote" << "<Remote> /nickbob";
-        QTest::newRow("marker alone") << "¥" << "Remote" << "<Remote> ";
-        QTest::newRow("offer with a tail is chat") << "¥FileSendReq¥x" << "Remote" << "<Remote> FileSendReq¥x";
-        QTest::newRow("no marker is ignored") << "hello" << "Remote" << "";
-        QTest::newRow("wake-up in capitals is ignored") << "ÄÄWAK3ÄÄ" << "Remote" << "";
+        QTest::newRow("prefix without its blank is chat") << "¥/nickbob"
+                                                          << "Remote"
+                                                          << "<Remote> /nickbob";
+        QTest::newRow("marker alone") << "¥"
+                                      << "Remote"
+                                      << "<Remote> ";
+        QTest::newRow("offer with a tail is chat") << "¥FileSendReq¥x"
+                                                   << "Remote"
+                                                   << "<Remote> FileSendReq¥x";
+        QTest::newRow("no marker is ignored") << "hello"
+                                              << "Remote"
+                                              << "";
+        QTest::newRow("wake-up in capitals is ignored") << "ÄÄWAK3ÄÄ"
+                                                        << "Remote"
+                                                        << "";
     }
     void peerMessages()
     {
@@ -177,31 +197,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pictures");
 
         const quint32 server = CoreFixture::ServerColour;
-        QTest::newRow("DeOp") << "¶DeOp¶" << "*** You Have Lost Operator Status" << server << true << false
-                              << "picop picmsg";
-        QTest::newRow("SBan") << "¶SBan¶" << "*** You Are Banned." << server << true << true << "";
+        QTest::newRow("DeOp") << "¶DeOp¶"
+                              << "*** You Have Lost Operator Status" << server << true << false << "picop picmsg";
+        QTest::newRow("SBan") << "¶SBan¶"
+                              << "*** You Are Banned." << server << true << true << "";
         QTest::newRow("NUFF") << "¶NUFF¶*** User bob Does Not Exist, File Send Canceled."
                               << "*** User bob Does Not Exist, File Send Canceled." << server << true << false
                               << "picop picmsg";
-        QTest::newRow("File") << "¶File¶127.1.2.3" << "*** File Send Requested." << server << true << false
-                              << "picop picmsg";
-        QTest::newRow("BanD") << "¶BanD¶" << "*** You Have Been Kick/Banned." << server << true << true << "";
-        QTest::newRow("Kick") << "¶Kick¶" << "*** You Have Been Kicked" << server << true << true << "";
-        QTest::newRow("Extr") << "¶Extr¶" << "*** Server Is Full" << server << false << true << "";
-        QTest::newRow("Op4U") << "¶Op4U¶" << "*** You Have Been Given Operator Status" << server << true << false
+        QTest::newRow("File") << "¶File¶127.1.2.3"
+                              << "*** File Send Requested." << server << true << false << "picop picmsg";
+        QTest::newRow("BanD") << "¶BanD¶"
+                              << "*** You Have Been Kick/Banned." << server << true << true << "";
+        QTest::newRow("Kick") << "¶Kick¶"
+                              << "*** You Have Been Kicked" << server << true << true << "";
+        QTest::newRow("Extr") << "¶Extr¶"
+                              << "*** Server Is Full" << server << false << true << "";
+        QTest::newRow("Op4U") << "¶Op4U¶"
+                              << "*** You Have Been Given Operator Status" << server << true << false
                               << "picmsg pickick";
-        QTest::newRow("YTxt") << "¶YTxt¶<Alice> hi" << "<Alice> hi" << quint32(CoreFixture::NormalTextColour)
-                              << false << false << "picop picmsg";
-        QTest::newRow("Text") << "¶Text¶<bob> hi" << "<bob> hi" << quint32(CoreFixture::RemoteTextColour) << false
-                              << false << "picop picmsg";
-        QTest::newRow("NMsg") << "¶NMsg¶Msg From bob : psst" << "Msg From bob : psst"
-                              << quint32(CoreFixture::MessageColour) << false << false << "picop picmsg";
-        QTest::newRow("SMsg") << "¶SMsg¶Msg From Server : psst" << "Msg From Server : psst"
-                              << quint32(CoreFixture::MessageColour) << false << false << "picop picmsg";
-        QTest::newRow("Stat") << "¶Stat¶*** bob Has Joined Multi Server." << "*** bob Has Joined Multi Server."
-                              << server << true << false << "picop picmsg";
-        QTest::newRow("unknown tag") << "¶Zzzz¶hello" << "" << server << false << false << "picop picmsg";
-        QTest::newRow("tag compared exactly") << "¶stat¶*** x" << "" << server << false << false << "picop picmsg";
+        QTest::newRow("YTxt") << "¶YTxt¶<Alice> hi"
+                              << "<Alice> hi" << quint32(CoreFixture::NormalTextColour) << false << false
+                              << "picop picmsg";
+        QTest::newRow("Text") << "¶Text¶<bob> hi"
+                              << "<bob> hi" << quint32(CoreFixture::RemoteTextColour) << false << false
+                              << "picop picmsg";
+        QTest::newRow("NMsg") << "¶NMsg¶Msg From bob : psst"
+                              << "Msg From bob : psst" << quint32(CoreFixture::MessageColour) << false << false
+                              << "picop picmsg";
+        QTest::newRow("SMsg") << "¶SMsg¶Msg From Server : psst"
+                              << "Msg From Server : psst" << quint32(CoreFixture::MessageColour) << false << false
+                              << "picop picmsg";
+        QTest::newRow("Stat") << "¶Stat¶*** bob Has Joined Multi Server."
+                              << "*** bob Has Joined Multi Server." << server << true << false << "picop picmsg";
+        QTest::newRow("unknown tag") << "¶Zzzz¶hello"
+                                     << "" << server << false << false << "picop picmsg";
+        QTest::newRow("tag compared exactly") << "¶stat¶*** x"
+                                              << "" << server << false << false << "picop picmsg";
         QTest::newRow("joined messages are one line")
             << "¶Stat¶*** bob Has Joined Multi Server.¶Text¶<bob> hi"
             << "*** bob Has Joined Multi Server.¶Text¶<bob> hi" << server << true << false << "picop picmsg";

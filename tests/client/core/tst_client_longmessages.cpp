@@ -1,5 +1,5 @@
-#include "tests/client/core/corefixture.h"
 #include "client/settings/clientchatlog.h"
+#include "tests/client/core/corefixture.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -124,8 +124,7 @@ private Q_SLOTS:
         f.pane.clear();
 
         QTRY_VERIFY_WITH_TIMEOUT(server.hasSentAll(), kWaitMs * 6);
-        QTRY_COMPARE_WITH_TIMEOUT(charactersShown(f.pane.plainText()).size(),
-                                  expected.size(), kWaitMs * 6);
+        QTRY_COMPARE_WITH_TIMEOUT(charactersShown(f.pane.plainText()).size(), expected.size(), kWaitMs * 6);
         QCOMPARE(charactersShown(f.pane.plainText()), expected);
 
         QTemporaryDir logs;

@@ -1,7 +1,6 @@
-#include "tests/support/ipv6probe.h"
-#include "tests/client/core/corefixture.h"
-
 #include "common/net/socketstate.h"
+#include "tests/client/core/corefixture.h"
+#include "tests/support/ipv6probe.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -28,8 +27,7 @@ QString sharedSpot(const ChatSession &session)
 
 bool operatorPicturesHidden(const ChatSession &session)
 {
-    return !session.isShown(Picture::picop) && !session.isShown(Picture::picmsg)
-        && !session.isShown(Picture::pickick);
+    return !session.isShown(Picture::picop) && !session.isShown(Picture::picmsg) && !session.isShown(Picture::pickick);
 }
 
 } // namespace
@@ -43,8 +41,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("spot");
-        QTest::newRow("client") << "Client" << "cmdconnect";
-        QTest::newRow("server") << "Server" << "listen";
+        QTest::newRow("client") << "Client"
+                                << "cmdconnect";
+        QTest::newRow("server") << "Server"
+                                << "listen";
     }
     void startsIdle()
     {
@@ -312,8 +312,8 @@ private Q_SLOTS:
 
         listen ? f.session().Listen() : f.session().Connect();
 
-        const QString explanation = "*** Port \"" + port
-            + "\" Is Not A Usable Port Number. Enter A Port From 1 To 65535 In Options.";
+        const QString explanation =
+            "*** Port \"" + port + "\" Is Not A Usable Port Number. Enter A Port From 1 To 65535 In Options.";
         QVERIFY2(f.pane.hasLine(explanation), qPrintable(f.pane.plainText()));
         QCOMPARE(f.pane.indexOfLineStarting("*** Disconnected."), f.pane.lines().indexOf(explanation) + 1);
         QCOMPARE(f.session().state(), 0);

@@ -1,6 +1,6 @@
+#include "client/settings/clientsettings.h"
 #include "common/io/paths.h"
 #include "common/net/cp1252.h"
-#include "client/settings/clientsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +14,9 @@ namespace {
 // The 29 lines of a file that differs from the defaults in every field.
 QStringList customLines()
 {
-    return {"/send",  "1",      "1",     "1",        "Server",      "127.0.0.9", "Zed",    "1",
-            "/logs",  "1",      "päss",  "2000",     "/received",   "1",        "/b.wav", "0",
-            "kept",   "123",    "1",     "2",        "3",           "4",        "5",      "6",
-            "7",      "8",      "1",     "0",        "0"};
+    return {"/send", "1",    "1",         "1", "Server", "127.0.0.9", "Zed",  "1",   "/logs", "1",
+            "päss",  "2000", "/received", "1", "/b.wav", "0",         "kept", "123", "1",     "2",
+            "3",     "4",    "5",         "6", "7",      "8",         "1",    "0",   "0"};
 }
 
 QByteArray fileOf(const QStringList &lines)
@@ -65,10 +64,16 @@ private Q_SLOTS:
         QCOMPARE(settings.load(m_dir.filePath("none.cfg")), ClientSettings::LoadOutcome::MissingUsedDefaults);
 
         const QString folder = Paths::programFolder();
-        const QStringList expected = {folder, "0", "0", "0", "Client", "xxx.xxx.xxx.xxx", "Local", "0",
-                                      folder, "0", "Rosewind", "1001", folder, "3", Paths::defaultWakeUpSound(),
-                                      "1", "", "16777215", "16711680", "255", "32768", "0", "8421504", "0", "0",
-                                      "16777215", "0", "1", "1"};
+        const QStringList expected = {folder,     "0",        "0",
+                                      "0",        "Client",   "xxx.xxx.xxx.xxx",
+                                      "Local",    "0",        folder,
+                                      "0",        "Rosewind", "1001",
+                                      folder,     "3",        Paths::defaultWakeUpSound(),
+                                      "1",        "",         "16777215",
+                                      "16711680", "255",      "32768",
+                                      "0",        "8421504",  "0",
+                                      "0",        "16777215", "0",
+                                      "1",        "1"};
         QCOMPARE(settings.fields(), expected);
     }
 
@@ -109,8 +114,8 @@ private Q_SLOTS:
 
         ClientSettings settings;
         const auto outcome = settings.load(writeFile(fileOf(lines)));
-        QCOMPARE(outcome, corrupt ? ClientSettings::LoadOutcome::CorruptUsedDefaults
-                                  : ClientSettings::LoadOutcome::Loaded);
+        QCOMPARE(outcome,
+                 corrupt ? ClientSettings::LoadOutcome::CorruptUsedDefaults : ClientSettings::LoadOutcome::Loaded);
         QCOMPARE(settings.LocalName, localName);
         if (corrupt) {
             // Nothing read before the failure is kept.
@@ -134,17 +139,18 @@ private Q_SLOTS:
     void saveWritesTwentyNineLinesOwnerOnly()
     {
         ClientSettings settings;
-        QVERIFY(settings.load(writeFile(fileOf(customLines() + QStringList{"lost"}))) ==
-                ClientSettings::LoadOutcome::Loaded);
+        QVERIFY(settings.load(writeFile(fileOf(customLines() + QStringList{"lost"})))
+                == ClientSettings::LoadOutcome::Loaded);
         const QString path = m_dir.filePath("saved.cfg");
         QVERIFY(settings.save(path).ok);
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), fileOf(customLines()));
-        QCOMPARE(file.permissions() & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                        | QFileDevice::WriteUser),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            file.permissions()
+                & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::Permissions());
 
         ClientSettings again;
         QCOMPARE(again.load(path), ClientSettings::LoadOutcome::Loaded);
@@ -169,11 +175,11 @@ private Q_SLOTS:
     void pathsThroughSaveAndTheNextStart_data()
     {
         QTest::addColumn<int>("line");
-        QTest::addColumn<QString>("name");   // as the pane names it
-        QTest::addColumn<QString>("path");   // storable, unstorable, gone
-        QTest::addColumn<bool>("written");   // saved as it is, or as an empty line
-        QTest::addColumn<bool>("kept");      // still there after the next start, or the default
-        QTest::addColumn<bool>("paneLine");  // the next start tells of it
+        QTest::addColumn<QString>("name");  // as the pane names it
+        QTest::addColumn<QString>("path");  // storable, unstorable, gone
+        QTest::addColumn<bool>("written");  // saved as it is, or as an empty line
+        QTest::addColumn<bool>("kept");     // still there after the next start, or the default
+        QTest::addColumn<bool>("paneLine"); // the next start tells of it
 
         const QString storable = m_dir.filePath("josé");
         const QString unstorable = m_dir.filePath("bin-łódź");

@@ -90,7 +90,7 @@ inline bool hasEntryShown(const QList<Discovery::Entry> &entries, const QString 
 // Runs an event loop, as the finder window does, until `done` holds or the
 // time is up. (QTest::qWaitFor sleeps between single passes of the event
 // loop, which slows a sweep that sends one probe per pass a hundredfold.)
-template <typename Predicate>
+template<typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = kWaitMs)
 {
     constexpr int kPollMs = 1;
@@ -119,8 +119,9 @@ inline bool sweepUntil(ServerFinder &finder, const QString &fenceShown)
 {
     if (finder.state() == ServerFinder::State::Idle && !finder.start())
         return false;
-    return waitUntil(
-        [&] { return finder.state() == ServerFinder::State::Collecting && hasEntryShown(finder.entries(), fenceShown); });
+    return waitUntil([&] {
+        return finder.state() == ServerFinder::State::Collecting && hasEntryShown(finder.entries(), fenceShown);
+    });
 }
 
 // The fence: a responder on an address the sweep reaches after the others.

@@ -1,6 +1,5 @@
-#include "tests/client/discovery/discoverysupport.h"
-
 #include "common/net/cp1252.h"
+#include "tests/client/discovery/discoverysupport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -81,15 +80,15 @@ void DiscoveryFinderTest::badRepliesAreIgnored()
     // Bad replies and good ones from one responder arrive in the order sent;
     // the last good one shows that everything before it has been read.
     const QList<QByteArray> script = {
-        Cp1252::encode("®Server®|Nobody127.0.0.99»1001"),                       // no µ
-        Cp1252::encode("®Server®|Nobodyµ127.0.0.99 1001"),                      // no »
-        Cp1252::encode("®Server®|Nobody»1001µ127.0.0.99"),                      // wrong order
-        Cp1252::encode("Nobodyµ127.0.0.99»1001"),                               // no marker
-        Cp1252::encode("®Server®|" + QString(600, u'x') + "µ127.0.0.99»1001"),  // too large
-        Cp1252::encode("®Server®|No\r\nbodyµ127.0.0.99»1001"),                  // control characters
-        QByteArray(),                                                         // empty
-        Cp1252::encode("®Server®|Miµkeµ127.0.0.2»1001"),                      // µ in the name
-        Cp1252::encode("®Server®|Jo»eµ127.0.0.2»1002"),                       // » in the name
+        Cp1252::encode("®Server®|Nobody127.0.0.99»1001"),                      // no µ
+        Cp1252::encode("®Server®|Nobodyµ127.0.0.99 1001"),                     // no »
+        Cp1252::encode("®Server®|Nobody»1001µ127.0.0.99"),                     // wrong order
+        Cp1252::encode("Nobodyµ127.0.0.99»1001"),                              // no marker
+        Cp1252::encode("®Server®|" + QString(600, u'x') + "µ127.0.0.99»1001"), // too large
+        Cp1252::encode("®Server®|No\r\nbodyµ127.0.0.99»1001"),                 // control characters
+        QByteArray(),                                                          // empty
+        Cp1252::encode("®Server®|Miµkeµ127.0.0.2»1001"),                       // µ in the name
+        Cp1252::encode("®Server®|Jo»eµ127.0.0.2»1002"),                        // » in the name
         Cp1252::encode("®Server®|Lastµ127.0.0.2»1003"),
     };
     ScriptedResponder responder(2, script);
@@ -105,12 +104,15 @@ void DiscoveryFinderTest::addressWithoutNetworkSendsNothing_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no address") << "" << "*** Cannot Search: This Computer Has No Network Address.";
+    QTest::newRow("no address") << ""
+                                << "*** Cannot Search: This Computer Has No Network Address.";
     QTest::newRow("two dots") << "127.0.1"
                               << "*** Cannot Search: \"127.0.1\" Is No IPv4 Address, So There Is No Network To Search.";
-    QTest::newRow("IPv6") << "::1" << "*** Cannot Search: \"::1\" Is No IPv4 Address, So There Is No Network To Search.";
-    QTest::newRow("host name") << "a.b.c.d"
-                               << "*** Cannot Search: \"a.b.c.d\" Is No IPv4 Address, So There Is No Network To Search.";
+    QTest::newRow("IPv6") << "::1"
+                          << "*** Cannot Search: \"::1\" Is No IPv4 Address, So There Is No Network To Search.";
+    QTest::newRow("host name")
+        << "a.b.c.d"
+        << "*** Cannot Search: \"a.b.c.d\" Is No IPv4 Address, So There Is No Network To Search.";
 }
 
 void DiscoveryFinderTest::addressWithoutNetworkSendsNothing()
@@ -144,8 +146,7 @@ void DiscoveryFinderTest::busyReplyPortSendsNothing()
                                    "Search On This Computer And Try Again.");
 
     // The first search is untouched and gets every reply.
-    QTRY_VERIFY_WITH_TIMEOUT(first.state() == ServerFinder::State::Collecting && first.entries().size() == 1,
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(first.state() == ServerFinder::State::Collecting && first.entries().size() == 1, kWaitMs);
     QCOMPARE(second.probesSent(), 0);
     QVERIFY(second.entries().isEmpty());
 }

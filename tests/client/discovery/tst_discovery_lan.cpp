@@ -1,8 +1,7 @@
-#include "tests/client/discovery/discoverysupport.h"
-
 #include "client/discovery/core/clientdiscoverysocket.h"
-#include "tests/server/support/serverfixture.h"
 #include "server/core/serverpingsock.h"
+#include "tests/client/discovery/discoverysupport.h"
+#include "tests/server/support/serverfixture.h"
 
 #include <QSignalSpy>
 

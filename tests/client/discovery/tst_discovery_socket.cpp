@@ -1,8 +1,7 @@
-#include "tests/client/discovery/discoverysupport.h"
-
-#include "tests/client/core/corefixture.h"
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "common/net/socketstate.h"
+#include "tests/client/core/corefixture.h"
+#include "tests/client/discovery/discoverysupport.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

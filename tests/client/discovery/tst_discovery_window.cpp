@@ -1,14 +1,13 @@
-#include "tests/client/discovery/discoverysupport.h"
-
-#include "tests/common/ui/modaldriver.h"
-#include "tests/client/core/recordingwaveplayer.h"
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "client/discovery/ui/findserv.h"
 #include "client/discovery/ui/serversearch.h"
+#include "client/settings/clientsettings.h"
 #include "client/ui/dlgconnect.h"
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
-#include "client/settings/clientsettings.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "tests/client/discovery/discoverysupport.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +107,8 @@ void DiscoveryWindowTest::looksAsDesigned()
     QVERIFY(window.okButton()->isDefault());
     // Centred on its owner.
     const QPoint offset = window.frameGeometry().center() - f.owner.frameGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
     // The search began when it opened.
     QCOMPARE(f.socket.state(), State::Searching);
     window.reject();

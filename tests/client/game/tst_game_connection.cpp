@@ -1,11 +1,10 @@
 // Two games talking over loopback, and one game against a scripted player.
 
+#include "client/game/core/gametexts.h"
+#include "client/game/core/tictactoelauncher.h"
 #include "tests/client/transfer/eventwait.h"
 #include "tests/client/transfer/loopbackpeer.h"
 #include "tests/client/transfer/recordingpane.h"
-
-#include "client/game/core/gametexts.h"
-#include "client/game/core/tictactoelauncher.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -71,7 +70,7 @@ struct Players
         o.launcher->StartTicTacToe(2);
         return runUntil([&] {
             return x.game() && o.game() && x.game()->label() == GameText::YourTurnFirst
-                && o.game()->label() == GameText::WaitingOnRemoteFirst;
+                   && o.game()->label() == GameText::WaitingOnRemoteFirst;
         });
     }
 
@@ -131,7 +130,8 @@ private Q_SLOTS:
         Players players;
         QVERIFY(players.start());
         QCOMPARE(players.x.labels, QStringList({"Play!", GameText::WaitingForOtherPlayer, GameText::YourTurnFirst}));
-        QCOMPARE(players.o.labels, QStringList({"Play!", GameText::ConnectingToOtherPlayer, GameText::WaitingOnRemoteFirst}));
+        QCOMPARE(players.o.labels,
+                 QStringList({"Play!", GameText::ConnectingToOtherPlayer, GameText::WaitingOnRemoteFirst}));
         QCOMPARE(players.x.game()->mySymbol(), QStringLiteral("x"));
         QCOMPARE(players.o.game()->mySymbol(), QStringLiteral("o"));
         QCOMPARE(players.x.game()->turn(), QStringLiteral("x"));
@@ -182,8 +182,8 @@ private Q_SLOTS:
         Players p;
         QVERIFY(p.start());
         // x o x / x o o / o x x
-        for (auto [side, place] : {std::pair{'x', 1}, {'o', 2}, {'x', 3}, {'o', 5}, {'x', 4}, {'o', 6}, {'x', 8},
-                                   {'o', 7}, {'x', 9}})
+        for (auto [side, place] :
+             {std::pair{'x', 1}, {'o', 2}, {'x', 3}, {'o', 5}, {'x', 4}, {'o', 6}, {'x', 8}, {'o', 7}, {'x', 9}})
             QVERIFY(p.move(side == 'x' ? p.x : p.o, place));
         QCOMPARE(p.x.game()->label(), GameText::CatsGame);
         QCOMPARE(p.o.game()->label(), GameText::CatsGame);
@@ -208,9 +208,9 @@ private Q_SLOTS:
         game->clickCell(1); // out of turn
         QVERIFY(s.deliver("ITOOK:1"));
         QCOMPARE(game->label(), GameText::YourTurn);
-        game->clickCell(1);  // marked by the other player
-        game->clickCell(5);  // marked by this player
-        game->clickCell(0);  // no such cell
+        game->clickCell(1); // marked by the other player
+        game->clickCell(5); // marked by this player
+        game->clickCell(0); // no such cell
         game->clickCell(10);
         QCOMPARE(boardOf(game), QStringLiteral("o...x...."));
         game->clickCell(9);
@@ -238,16 +238,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("board"); // after it; x has taken 5 and o is to move
         QTest::addColumn<QString>("label");
         const QString waiting = GameText::RemotePlayersTurn;
-        QTest::newRow("a move") << "ITOOK:1" << "o...x...." << GameText::YourTurn;
-        QTest::newRow("the cell is the last character") << "ITOOK:13" << "..o.x...." << GameText::YourTurn;
-        QTest::newRow("onto a marked cell") << "ITOOK:5" << "....x...." << waiting;
-        QTest::newRow("cell 0") << "ITOOK:0" << "....x...." << waiting;
-        QTest::newRow("no cell") << "ITOOK:" << "....x...." << waiting;
-        QTest::newRow("trailing blank") << "ITOOK:1 " << "....x...." << waiting;
-        QTest::newRow("lower case prefix") << "itook:1" << "....x...." << waiting;
-        QTest::newRow("play again during a game") << "PlayAgain" << "....x...." << waiting;
-        QTest::newRow("greeting again") << "HIGHCLIGUY" << "....x...." << waiting;
-        QTest::newRow("anything else") << "hello" << "....x...." << waiting;
+        QTest::newRow("a move") << "ITOOK:1"
+                                << "o...x...." << GameText::YourTurn;
+        QTest::newRow("the cell is the last character") << "ITOOK:13"
+                                                        << "..o.x...." << GameText::YourTurn;
+        QTest::newRow("onto a marked cell") << "ITOOK:5"
+                                            << "....x...." << waiting;
+        QTest::newRow("cell 0") << "ITOOK:0"
+                                << "....x...." << waiting;
+        QTest::newRow("no cell") << "ITOOK:"
+                                 << "....x...." << waiting;
+        QTest::newRow("trailing blank") << "ITOOK:1 "
+                                        << "....x...." << waiting;
+        QTest::newRow("lower case prefix") << "itook:1"
+                                           << "....x...." << waiting;
+        QTest::newRow("play again during a game") << "PlayAgain"
+                                                  << "....x...." << waiting;
+        QTest::newRow("greeting again") << "HIGHCLIGUY"
+                                        << "....x...." << waiting;
+        QTest::newRow("anything else") << "hello"
+                                       << "....x...." << waiting;
     }
     void messagesFromTheOtherPlayer()
     {

@@ -1,10 +1,9 @@
 // The game on the protocol's own port. It binds 4450, so CTest never runs it
 // beside another test that does.
 
+#include "client/game/core/tictactoelauncher.h"
 #include "tests/client/transfer/eventwait.h"
 #include "tests/client/transfer/loopbackpeer.h"
-
-#include "client/game/core/tictactoelauncher.h"
 
 #include <QTest>
 

@@ -73,9 +73,9 @@ private Q_SLOTS:
         // The other player reaches the mirror result on the same board.
         TicTacToeRules o = boardOf(cells, "o");
         QCOMPARE(o.CheckBoard(), endGames);
-        const Outcome mirrored = outcomeForX == int(Outcome::IWin)       ? Outcome::RemoteWins
-                               : outcomeForX == int(Outcome::RemoteWins) ? Outcome::IWin
-                                                                         : Outcome(outcomeForX);
+        const Outcome mirrored = outcomeForX == int(Outcome::IWin)         ? Outcome::RemoteWins
+                                 : outcomeForX == int(Outcome::RemoteWins) ? Outcome::IWin
+                                                                           : Outcome(outcomeForX);
         QCOMPARE(o.outcome(), mirrored);
         QCOMPARE(o.lastWinner(), lastWinner);
     }
@@ -105,15 +105,15 @@ private Q_SLOTS:
         QVERIFY(!x.canPlaceMine(10));
         x.placeMine(5);
         QCOMPARE(x.turn(), QStringLiteral("o"));
-        QVERIFY(!x.canPlaceMine(1));    // out of turn
-        QVERIFY(!x.canPlaceRemote(5));  // marked
+        QVERIFY(!x.canPlaceMine(1));   // out of turn
+        QVERIFY(!x.canPlaceRemote(5)); // marked
         QVERIFY(x.canPlaceRemote(1));
         x.placeRemote(1);
         QCOMPARE(x.cell(1), QStringLiteral("o"));
         QCOMPARE(x.cell(5), QStringLiteral("x"));
         QCOMPARE(x.turn(), QStringLiteral("x"));
         x.EndGame(TicTacToeRules::DrawMarker);
-        QVERIFY(!x.canPlaceMine(2));    // game over
+        QVERIFY(!x.canPlaceMine(2)); // game over
         QVERIFY(!x.canPlaceRemote(2));
     }
 

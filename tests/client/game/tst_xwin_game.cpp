@@ -1,10 +1,9 @@
 // The game window: where it stands, what a click does, the end of a game,
 // and closing.
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/game/ui/ttt.h"
 #include "client/game/ui/tttcell.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -200,10 +199,18 @@ void TestXwinGame::textFitsAtEveryFontSize()
         QApplication::setFont(chosen);
     QTRY_COMPARE(window.label()->font().pointSize(), chosen.pointSize());
 
-    const QStringList texts{"Play!", "Waiting For Other Player.", "Connecting To Other Player.",
-                            "Waiting On Remote To Take Turn!", "Play! - Your Turn First", "Remote Players Turn!",
-                            "Your Turn!", "You Win! - Play Again?", "Remote Wins! - Play Again?", "Cats Game",
-                            "Losers Go First! Your Turn!", "Waiting On Remote To Take Turn."};
+    const QStringList texts{"Play!",
+                            "Waiting For Other Player.",
+                            "Connecting To Other Player.",
+                            "Waiting On Remote To Take Turn!",
+                            "Play! - Your Turn First",
+                            "Remote Players Turn!",
+                            "Your Turn!",
+                            "You Win! - Play Again?",
+                            "Remote Wins! - Play Again?",
+                            "Cats Game",
+                            "Losers Go First! Your Turn!",
+                            "Waiting On Remote To Take Turn."};
     QLabel *label = window.label();
     QVERIFY(window.rect().contains(label->geometry()));
     for (const QString &text : texts) {

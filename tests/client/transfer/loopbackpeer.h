@@ -101,4 +101,3 @@ public:
     QTcpServer server;
     QTcpSocket filler;
 };
-

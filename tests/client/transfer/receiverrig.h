@@ -2,11 +2,10 @@
 
 // A receive window against a scripted sender on loopback.
 
+#include "client/transfer/core/filereceiver.h"
 #include "tests/client/transfer/loopbackpeer.h"
 #include "tests/client/transfer/recordingpane.h"
 #include "tests/client/transfer/transfertestsupport.h"
-
-#include "client/transfer/core/filereceiver.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -23,7 +22,7 @@ constexpr Bgr kStatusColour = 0x654321;
 
 struct ReceiverRig
 {
-    QTemporaryDir dir;  // holds the save folder, to see that nothing lands beside it
+    QTemporaryDir dir; // holds the save folder, to see that nothing lands beside it
     QString folder;
     quint16 port = 0;
     RecordingPane pane;
@@ -41,7 +40,8 @@ struct ReceiverRig
         if (options.saveFolder.isEmpty())
             options.saveFolder = folder;
         port = freePortPair();
-        receiver = std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &pane, kStatusColour, timing);
+        receiver =
+            std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &pane, kStatusColour, timing);
         closed = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::closed);
         acceptQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::acceptQuestion);
         existsQuestion = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::existsQuestion);
@@ -55,7 +55,7 @@ struct ReceiverRig
             return false;
         receiver->start();
         return runUntil([&] { return sender() != nullptr; }, kWaitMs)
-            && runUntil([&] { return receiver->state() == FileReceiver::State::Announcing; }, kWaitMs);
+               && runUntil([&] { return receiver->state() == FileReceiver::State::Announcing; }, kWaitMs);
     }
 
     bool waitForMessage(const QString &message)

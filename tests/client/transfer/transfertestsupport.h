@@ -1,8 +1,7 @@
 #pragma once
 
-#include "tests/client/transfer/eventwait.h"
-
 #include "client/transfer/core/transfertiming.h"
+#include "tests/client/transfer/eventwait.h"
 
 #include <QFile>
 #include <QHostAddress>

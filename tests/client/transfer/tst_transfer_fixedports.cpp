@@ -1,11 +1,10 @@
 // The protocol's own ports and the real announcement pauses. These bind fixed
 // ports, so CTest never runs them beside another test that does.
 
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
-
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

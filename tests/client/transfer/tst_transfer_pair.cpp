@@ -1,11 +1,10 @@
 // A real sender and a real receiver talking to each other on loopback.
 
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
-
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/core/transfertexts.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -41,9 +40,9 @@ struct PairRig
         inbox = dir.filePath(QStringLiteral("inbox"));
         QDir().mkpath(inbox);
         options.saveFolder = inbox;
-        sender = std::make_unique<FileSender>(
-            SendRequest{QStringLiteral("outgoing.bin"), path, QStringLiteral("127.0.0.1"), port, QStringLiteral("alice")},
-            admission, &senderPane, BgrColour::Red, timing);
+        sender = std::make_unique<FileSender>(SendRequest{QStringLiteral("outgoing.bin"), path,
+                                                          QStringLiteral("127.0.0.1"), port, QStringLiteral("alice")},
+                                              admission, &senderPane, BgrColour::Red, timing);
         receiver = std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &receiverPane,
                                                   BgrColour::Blue, timing);
         senderClosed = std::make_unique<QSignalSpy>(sender.get(), &FileSender::closed);
@@ -127,15 +126,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("receiverLines"); // empty: not checked
         const QString senderIncomplete = "*** Transfer of outgoing.bin Incomplete.";
         const QString receiverIncomplete = "*** Transfer of outgoing.bin Incomplete.";
-        QTest::newRow("receiver declines")
-            << "decline" << QStringList{TransferText::ReceiverCanceled, senderIncomplete} << QStringList{receiverIncomplete};
+        QTest::newRow("receiver declines") << "decline" << QStringList{TransferText::ReceiverCanceled, senderIncomplete}
+                                           << QStringList{receiverIncomplete};
         QTest::newRow("sender cancels while receiver decides")
             << "sender-deciding" << QStringList{senderIncomplete}
             << QStringList{TransferText::SenderCanceled, receiverIncomplete};
-        QTest::newRow("sender cancels while sending")
-            << "sender-sending" << QStringList{senderIncomplete}
-            << QStringList{TransferText::SenderCanceled, receiverIncomplete};
-        QTest::newRow("receiver cancels while receiving") << "receiver-sending" << QStringList{} << QStringList{receiverIncomplete};
+        QTest::newRow("sender cancels while sending") << "sender-sending" << QStringList{senderIncomplete}
+                                                      << QStringList{TransferText::SenderCanceled, receiverIncomplete};
+        QTest::newRow("receiver cancels while receiving")
+            << "receiver-sending" << QStringList{} << QStringList{receiverIncomplete};
     }
     // Either side can end the transfer at any stage; both report it as
     // incomplete and no file is left in the inbox.
@@ -148,14 +147,15 @@ private Q_SLOTS:
         if (who == "sender-sending" || who == "receiver-sending") {
             // Cancel from inside the transfer, once a few blocks are through.
             const bool bySender = who == "sender-sending";
-            connect(rig.receiver.get(), &FileReceiver::progressChanged, rig.receiver.get(), [&rig, bySender](qint64 value) {
-                if (value >= 5 * 8192) {
-                    if (bySender)
-                        rig.sender->cancel();
-                    else
-                        rig.receiver->cancel();
-                }
-            });
+            connect(rig.receiver.get(), &FileReceiver::progressChanged, rig.receiver.get(),
+                    [&rig, bySender](qint64 value) {
+                        if (value >= 5 * 8192) {
+                            if (bySender)
+                                rig.sender->cancel();
+                            else
+                                rig.receiver->cancel();
+                        }
+                    });
         }
         rig.start();
         if (who == "decline" || who == "sender-deciding") {

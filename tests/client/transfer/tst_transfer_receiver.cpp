@@ -1,9 +1,8 @@
 // The receiving side against a scripted sender on loopback: what it answers,
 // what it stores where, and how it ends.
 
-#include "tests/client/transfer/receiverrig.h"
-
 #include "client/transfer/core/transfertexts.h"
+#include "tests/client/transfer/receiverrig.h"
 
 using namespace ReceiverTestRig;
 
@@ -108,17 +107,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("autoAccept");
         QTest::addColumn<bool>("autoOverwrite");
-        QTest::addColumn<QString>("answer");      // to the exists question; "-" when none is expected
-        QTest::addColumn<QString>("stored");      // where the new content lands
-        QTest::addColumn<QStringList>("files");   // the folder afterwards
+        QTest::addColumn<QString>("answer");    // to the exists question; "-" when none is expected
+        QTest::addColumn<QString>("stored");    // where the new content lands
+        QTest::addColumn<QStringList>("files"); // the folder afterwards
         const QStringList both{"other.txt", "same.txt"};
-        QTest::newRow("auto accept still asks, keep name") << true << false << "same.txt" << "same.txt" << both;
-        QTest::newRow("rename") << true << false << "new.txt" << "new.txt" << QStringList{"new.txt", "other.txt", "same.txt"};
-        QTest::newRow("rename to another existing file") << true << false << "other.txt" << "other.txt" << both;
-        QTest::newRow("rename with folder parts") << true << false << "../../new.txt" << "new.txt"
-                                                  << QStringList{"new.txt", "other.txt", "same.txt"};
-        QTest::newRow("auto overwrite asks nothing") << true << true << "-" << "same.txt" << both;
-        QTest::newRow("asked to accept first") << false << false << "same.txt" << "same.txt" << both;
+        QTest::newRow("auto accept still asks, keep name") << true << false << "same.txt"
+                                                           << "same.txt" << both;
+        QTest::newRow("rename") << true << false << "new.txt"
+                                << "new.txt" << QStringList{"new.txt", "other.txt", "same.txt"};
+        QTest::newRow("rename to another existing file") << true << false << "other.txt"
+                                                         << "other.txt" << both;
+        QTest::newRow("rename with folder parts") << true << false << "../../new.txt"
+                                                  << "new.txt" << QStringList{"new.txt", "other.txt", "same.txt"};
+        QTest::newRow("auto overwrite asks nothing") << true << true << "-"
+                                                     << "same.txt" << both;
+        QTest::newRow("asked to accept first") << false << false << "same.txt"
+                                               << "same.txt" << both;
     }
 
     // An existing name brings up the question unless overwriting is automatic;
@@ -202,7 +206,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cancelSent");
         const QString incomplete = "*** Transfer of same.txt Incomplete.";
         QTest::newRow("data channel closed early") << "close" << QStringList{incomplete} << false;
-        QTest::newRow("sender cancels") << "CANC_TRAN" << QStringList{TransferText::SenderCanceled, incomplete} << false;
+        QTest::newRow("sender cancels") << "CANC_TRAN" << QStringList{TransferText::SenderCanceled, incomplete}
+                                        << false;
         QTest::newRow("cancel button") << "cancel" << QStringList{incomplete} << true;
         QTest::newRow("window closed") << "closeme" << QStringList{incomplete} << false;
     }

@@ -2,9 +2,8 @@
 // use, strangers, too much data, unreachable senders, silent peers and busy
 // ports.
 
-#include "tests/client/transfer/receiverrig.h"
-
 #include "client/transfer/core/transfertexts.h"
+#include "tests/client/transfer/receiverrig.h"
 
 using namespace ReceiverTestRig;
 
@@ -42,16 +41,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("plain") << "notes.txt" << "notes.txt";
-        QTest::newRow("climbs up") << "../../evil.txt" << "evil.txt";
-        QTest::newRow("windows path") << "C:\\Windows\\win.ini" << "win.ini";
-        QTest::newRow("drive relative") << "d:boot.ini" << "boot.ini";
-        QTest::newRow("hidden name") << ".profile" << ".profile";
-        QTest::newRow("folder only") << "dir/" << "";
-        QTest::newRow("dot dot") << ".." << "";
-        QTest::newRow("dot dot after a folder") << "x/.." << "";
-        QTest::newRow("control character") << "a\x01" "b" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "notes.txt"
+                               << "notes.txt";
+        QTest::newRow("climbs up") << "../../evil.txt"
+                                   << "evil.txt";
+        QTest::newRow("windows path") << "C:\\Windows\\win.ini"
+                                      << "win.ini";
+        QTest::newRow("drive relative") << "d:boot.ini"
+                                        << "boot.ini";
+        QTest::newRow("hidden name") << ".profile"
+                                     << ".profile";
+        QTest::newRow("folder only") << "dir/"
+                                     << "";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
+        QTest::newRow("dot dot after a folder") << "x/.."
+                                                << "";
+        QTest::newRow("control character") << "a\x01"
+                                              "b"
+                                           << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void offeredNames()
@@ -147,7 +157,8 @@ private Q_SLOTS:
         QVERIFY(rig.closed->wait(kWaitMs));
         QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
         QCOMPARE(rig.receiver->sizeOfFileSent(), qint64(100));
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::tooMuchData("x.txt"), "*** Transfer of x.txt Incomplete."}));
+        QCOMPARE(rig.pane.lines(),
+                 QStringList({TransferText::tooMuchData("x.txt"), "*** Transfer of x.txt Incomplete."}));
         QCOMPARE(rig.savedFiles(), QStringList());
     }
 

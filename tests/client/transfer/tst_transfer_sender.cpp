@@ -1,12 +1,11 @@
 // The sending side against a scripted receiver on loopback: what goes over
 // the control and data channels, in what order and in what blocks.
 
+#include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 #include "tests/client/transfer/loopbackpeer.h"
 #include "tests/client/transfer/recordingpane.h"
 #include "tests/client/transfer/transfertestsupport.h"
-
-#include "client/transfer/core/filesender.h"
-#include "client/transfer/core/transfertexts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,8 +28,8 @@ struct SenderRig
     std::unique_ptr<FileSender> sender;
     std::unique_ptr<QSignalSpy> closed;
     std::unique_ptr<QSignalSpy> progress;
-    LoopbackPeer control;           // the receiver's control channel
-    LoopbackListener dataListener;  // the receiver's data port
+    LoopbackPeer control;          // the receiver's control channel
+    LoopbackListener dataListener; // the receiver's data port
 
     SenderRig(qint64 size, ControlAdmission admission = ControlAdmission::ChatPeerOnly,
               TransferTiming timing = fastTiming())
@@ -39,18 +38,15 @@ struct SenderRig
         const QString path = dir.filePath(QStringLiteral("payload.bin"));
         writeFile(path, content);
         port = freePortPair();
-        sender = std::make_unique<FileSender>(
-            SendRequest{QStringLiteral("payload.bin"), path, QStringLiteral("127.0.0.1"), port, QStringLiteral("alice")},
-            admission, &pane, kStatusColour, timing);
+        sender = std::make_unique<FileSender>(SendRequest{QStringLiteral("payload.bin"), path,
+                                                          QStringLiteral("127.0.0.1"), port, QStringLiteral("alice")},
+                                              admission, &pane, kStatusColour, timing);
         closed = std::make_unique<QSignalSpy>(sender.get(), &FileSender::closed);
         progress = std::make_unique<QSignalSpy>(sender.get(), &FileSender::progressChanged);
     }
 
     // The sender's end of the control channel, to know when it has read.
-    QTcpSocket *senderControl() const
-    {
-        return sender->findChild<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
-    }
+    QTcpSocket *senderControl() const { return sender->findChild<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly); }
 
     // Writes one message and returns once the sender has handled it.
     bool deliver(const QString &message)
@@ -144,7 +140,8 @@ private Q_SLOTS:
         for (;;) {
             QVERIFY(runUntil([&] {
                 return data->closedByOtherSide
-                    || (rig.sender->state() == FileSender::State::AwaitingAck && rig.sender->sizeOfFileSent() > acknowledged);
+                       || (rig.sender->state() == FileSender::State::AwaitingAck
+                           && rig.sender->sizeOfFileSent() > acknowledged);
             }));
             if (data->closedByOtherSide)
                 break;
@@ -185,13 +182,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("endresult");
-        QTest::newRow("lower case") << "hellosize" << "";
-        QTest::newRow("trailing blank") << "HelloSize " << "";
-        QTest::newRow("twice") << "HelloSizeHelloSize" << "";
-        QTest::newRow("answer of the next step") << "HelloUser" << "";
-        QTest::newRow("early accept") << "ACCEPT_TRANSFER" << "";
-        QTest::newRow("got is kept whole") << "Got 12 and more" << "Got 12 and more";
-        QTest::newRow("got without blank") << "Gotcha" << "Gotcha";
+        QTest::newRow("lower case") << "hellosize"
+                                    << "";
+        QTest::newRow("trailing blank") << "HelloSize "
+                                        << "";
+        QTest::newRow("twice") << "HelloSizeHelloSize"
+                               << "";
+        QTest::newRow("answer of the next step") << "HelloUser"
+                                                 << "";
+        QTest::newRow("early accept") << "ACCEPT_TRANSFER"
+                                      << "";
+        QTest::newRow("got is kept whole") << "Got 12 and more"
+                                           << "Got 12 and more";
+        QTest::newRow("got without blank") << "Gotcha"
+                                           << "Gotcha";
     }
     void recognisesOnlyExactAnswers()
     {
@@ -249,7 +253,8 @@ private Q_SLOTS:
         rig.control.send("CANCEL_TRANSFER");
         QVERIFY(rig.closed->wait(kWaitMs));
         QVERIFY(rig.sender->sendCanceled());
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::ReceiverCanceled, "*** Transfer of payload.bin Incomplete."}));
+        QCOMPARE(rig.pane.lines(),
+                 QStringList({TransferText::ReceiverCanceled, "*** Transfer of payload.bin Incomplete."}));
         QTRY_VERIFY_WITH_TIMEOUT(rig.control.closedByOtherSide, kWaitMs);
         if (whileSending) {
             QTRY_VERIFY_WITH_TIMEOUT(rig.data()->closedByOtherSide, kWaitMs);
@@ -286,7 +291,8 @@ private Q_SLOTS:
             QCOMPARE(rig.control.messages.last(), QStringLiteral("CANC_TRAN"));
         } else {
             // No one is listening any more.
-            QVERIFY(!rig.control.connectTo(rig.port) || runUntil([&] { return rig.control.closedByOtherSide; }, kWaitMs));
+            QVERIFY(!rig.control.connectTo(rig.port)
+                    || runUntil([&] { return rig.control.closedByOtherSide; }, kWaitMs));
         }
         if (stage == 2) {
             // Acknowledging now sends nothing more.
@@ -419,8 +425,8 @@ private Q_SLOTS:
         rig.sender->start();
         QCOMPARE(rig.closed->count(), 0);
         QVERIFY(rig.closed->wait(kWaitMs));
-        QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotListen(rig.port),
-                                                "*** Transfer of payload.bin Incomplete."}));
+        QCOMPARE(rig.pane.lines(),
+                 QStringList({TransferText::cannotListen(rig.port), "*** Transfer of payload.bin Incomplete."}));
     }
 
     void paneLinesKeepTheBoldState()

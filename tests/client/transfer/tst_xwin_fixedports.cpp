@@ -1,11 +1,10 @@
 // The send dialog offers on the protocol's own port: a file crosses through
 // the windows on 4445 (control) and 4446 (data).
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "common/ui/filelistview.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -45,9 +44,8 @@ void TestXwinFixedPorts::sendDialogUsesTheControlPort()
     // What the chat dispatcher hands over for a peer's offer.
     receiving.channels.StartReceive("127.0.0.1", 4445);
     QCOMPARE(receiving.channels.receiveWindows().first()->receiver()->dataPort(), quint16(4446));
-    QVERIFY(runUntil([&] {
-        return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty();
-    }));
+    QVERIFY(runUntil(
+        [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
     QCOMPARE(readFile(saveFolder + "/fixed.bin"), content);
     QVERIFY(sending.hasStatusLine("*** Transfer Complete."));
 }

@@ -1,9 +1,8 @@
 // Where the transfer windows open, how several stack, and how they close:
 // Cancel, the close box, and everything at exit.
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/transfer/core/filesender.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,11 +1,10 @@
 // "Send Which File?": what OK does with no file, without a connection, and
 // in a many-user session.
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/transfer/ui/dlgsend.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -125,8 +124,8 @@ void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
     client.channels.openSendDialog();
 
     QCOMPARE(client.settings.SendDirectory, remembered ? folder : before);
-    const QString line = QString("*** Send Folder \"%1\" Is Not Remembered: setup.cfg Cannot Store Its Letters ł ź.")
-                             .arg(folder);
+    const QString line =
+        QString("*** Send Folder \"%1\" Is Not Remembered: setup.cfg Cannot Store Its Letters ł ź.").arg(folder);
     QCOMPARE(client.hasStatusLine(line), !remembered);
     if (connected) {
         QVERIFY(runUntil([&] { return client.chatReceived().endsWith("¥FileSendReq¥"); }));
@@ -154,7 +153,7 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
         if (!dialog)
             return modal->close(), void();
         recipientShown = dialog->recipientLabel()->isVisible() && dialog->recipientBox()->isVisible()
-            && dialog->recipientLabel()->text() == "Send To :";
+                         && dialog->recipientLabel()->text() == "Send To :";
         proposed = dialog->recipientBox()->text();
         dialog->recipientBox()->setFocus();
         dialog->recipientBox()->end(false);

@@ -1,13 +1,12 @@
 // A file through the send and receive windows over loopback, and the
 // receiver's two questions.
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/ui/dlgaccept.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "client/transfer/ui/flrcexists.h"
 #include "common/ui/filelistview.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -114,9 +113,8 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QVERIFY(runUntil([&] { return !offeredName.isEmpty(); }));
     QCOMPARE(offeredName, QString("data.bin"));
 
-    QVERIFY(runUntil([&] {
-        return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty();
-    }));
+    QVERIFY(runUntil(
+        [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
     QCOMPARE(readFile(saveFolder + "/data.bin"), content);
     QVERIFY(sending.hasStatusLine("*** Transfer Complete."));
     QVERIFY(receiving.hasStatusLine("*** Transfer of data.bin completed successfully."));

@@ -3,8 +3,6 @@
 // and pictures. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x800x24" ./xwin_showcase <folder for the PNGs>
 
-#include "tests/client/transfer/xwinfixture.h"
-
 #include "client/game/ui/ttt.h"
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/ui/dlgaccept.h"
@@ -12,6 +10,7 @@
 #include "client/transfer/ui/flrcexists.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/filelistview.h"
+#include "tests/client/transfer/xwinfixture.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -88,8 +87,10 @@ int main(int argc, char *argv[])
     // A game, three moves in.
     alice.channels->StartTicTacToe(1);
     bob.channels->StartTicTacToe(2);
-    runUntil([&] { return alice.channels->gameWindow() && bob.channels->gameWindow()
-                          && alice.channels->launcher().game()->isConnected(); });
+    runUntil([&] {
+        return alice.channels->gameWindow() && bob.channels->gameWindow()
+               && alice.channels->launcher().game()->isConnected();
+    });
     QTest::qWait(200);
     alice.channels->launcher().game()->clickCell(1);
     runUntil([&] { return !bob.channels->launcher().game()->cell(1).isEmpty(); });
@@ -118,10 +119,12 @@ int main(int argc, char *argv[])
     alice.channels->StartSend(QStringLiteral("notes.txt"), smallFile, QStringLiteral("127.0.0.1"), freePortPair(),
                               QStringLiteral("Alice"));
 
-    runUntil([&] {
-        const auto windows = bob.channels->receiveWindows();
-        return !windows.isEmpty() && windows.first()->progressValue() > 14'000'000;
-    }, 120000);
+    runUntil(
+        [&] {
+            const auto windows = bob.channels->receiveWindows();
+            return !windows.isEmpty() && windows.first()->progressValue() > 14'000'000;
+        },
+        120000);
     shoot(QStringLiteral("2-transfer-and-game"));
     runUntil([&] { return bob.channels->receiveWindows().isEmpty(); }, 120000);
 
@@ -159,8 +162,10 @@ int main(int argc, char *argv[])
     bob.channels->launcher().game()->clickCell(2);
     runUntil([&] { return !alice.channels->launcher().game()->cell(2).isEmpty(); });
     alice.channels->launcher().game()->clickCell(8);
-    runUntil([&] { return alice.channels->launcher().game()->playAgainVisible()
-                          && bob.channels->launcher().game()->playAgainVisible(); });
+    runUntil([&] {
+        return alice.channels->launcher().game()->playAgainVisible()
+               && bob.channels->launcher().game()->playAgainVisible();
+    });
     shoot(QStringLiteral("5-game-over"));
 
     alice.channels->closeAll();

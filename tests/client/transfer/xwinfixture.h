@@ -3,14 +3,13 @@
 // One client's side channels over a stand-in main window, for the tests of
 // the transfer and game windows.
 
-#include "tests/common/ui/modaldriver.h"
-#include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
-
 #include "client/core/clientcore.h"
 #include "client/settings/clientsettings.h"
 #include "client/sidechannels/clientsidechannels.h"
+#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/client/transfer/recordingpane.h"
+#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QDialog>
 #include <QDir>

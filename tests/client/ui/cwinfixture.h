@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/common/ui/modaldriver.h"
-#include "tests/client/core/fakechatserver.h"
-#include "tests/client/core/recordingwaveplayer.h"
 #include "client/ui/frmclient.h"
 #include "client/ui/sidechannels.h"
 #include "common/ui/chatpane.h"
+#include "tests/client/core/fakechatserver.h"
+#include "tests/client/core/recordingwaveplayer.h"
+#include "tests/common/ui/modaldriver.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -84,7 +84,7 @@ struct WindowFixture
     ClientSettings &settings() { return window->settings(); }
     ChatPane &pane() { return window->pane(); }
 
-    template <typename T = QObject>
+    template<typename T = QObject>
     T *find(const QString &name)
     {
         return window->findChild<T *>(name);

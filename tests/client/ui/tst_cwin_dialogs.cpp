@@ -1,13 +1,13 @@
+#include "client/ui/boundedplaintextedit.h"
 #include "client/ui/clientlayout.h"
-#include "tests/client/ui/cwinfixture.h"
 #include "client/ui/dlgbeep.h"
 #include "client/ui/dlgconnect.h"
 #include "client/ui/dlgmsg.h"
-#include "client/ui/boundedplaintextedit.h"
 #include "client/ui/dlgname.h"
+#include "client/ui/startupsplash.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
-#include "client/ui/startupsplash.h"
+#include "tests/client/ui/cwinfixture.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -53,7 +53,8 @@ private Q_SLOTS:
         QVERIFY(dialog.okButton()->isDefault());
 
         // The controls still fit the shorter window.
-        for (QWidget *control : {static_cast<QWidget *>(dialog.okButton()), static_cast<QWidget *>(dialog.waitOption())})
+        for (QWidget *control :
+             {static_cast<QWidget *>(dialog.okButton()), static_cast<QWidget *>(dialog.waitOption())})
             QVERIFY(dialog.rect().contains(control->geometry()));
 
         QTest::mouseClick(dialog.waitOption(), Qt::LeftButton);
@@ -176,25 +177,65 @@ private Q_SLOTS:
     void commandDialogsSendTheirCommand_data()
     {
         QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("text1");   // the name or password box
-        QTest::addColumn<QString>("text2");   // the message box
-        QTest::addColumn<QString>("option");  // a radio button to choose
+        QTest::addColumn<QString>("text1");  // the name or password box
+        QTest::addColumn<QString>("text2");  // the message box
+        QTest::addColumn<QString>("option"); // a radio button to choose
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("paneLine");
 
-        QTest::newRow("message") << "picmsg" << "bob" << "hi there" << "" << "/msg bob hi there"
+        QTest::newRow("message") << "picmsg"
+                                 << "bob"
+                                 << "hi there"
+                                 << ""
+                                 << "/msg bob hi there"
                                  << "Msg To bob: hi there";
-        QTest::newRow("message without recipient") << "picmsg" << "" << "hi" << "" << "/msg  hi" << "Msg To : hi";
-        QTest::newRow("password") << "picop" << "s3cret" << "" << "" << "/op s3cret"
+        QTest::newRow("message without recipient") << "picmsg"
+                                                   << ""
+                                                   << "hi"
+                                                   << ""
+                                                   << "/msg  hi"
+                                                   << "Msg To : hi";
+        QTest::newRow("password") << "picop"
+                                  << "s3cret"
+                                  << ""
+                                  << ""
+                                  << "/op s3cret"
                                   << "*** Submitted Operator Password";
-        QTest::newRow("kick") << "pickick" << "bob" << "" << "" << "/kick bob" << "*** Attempting To Kick bob";
-        QTest::newRow("kick and ban") << "pickick" << "bob" << "" << "Option1_2" << "/ban bob"
+        QTest::newRow("kick") << "pickick"
+                              << "bob"
+                              << ""
+                              << ""
+                              << "/kick bob"
+                              << "*** Attempting To Kick bob";
+        QTest::newRow("kick and ban") << "pickick"
+                                      << "bob"
+                                      << ""
+                                      << "Option1_2"
+                                      << "/ban bob"
                                       << "*** Attempting To Kick/Ban bob";
-        QTest::newRow("name") << "newname" << "Zed" << "" << "" << "/nick Zed" << "*** Changed Name To Zed";
-        QTest::newRow("beep a user") << "picbeep" << "bob" << "" << "" << "ääWAK3ääbob" << "*** Sent Wake Up Call";
-        QTest::newRow("beep the server") << "picbeep" << "bob" << "" << "BeepOpt_1" << "ääWAK3ääServer"
+        QTest::newRow("name") << "newname"
+                              << "Zed"
+                              << ""
+                              << ""
+                              << "/nick Zed"
+                              << "*** Changed Name To Zed";
+        QTest::newRow("beep a user") << "picbeep"
+                                     << "bob"
+                                     << ""
+                                     << ""
+                                     << "ääWAK3ääbob"
+                                     << "*** Sent Wake Up Call";
+        QTest::newRow("beep the server") << "picbeep"
+                                         << "bob"
+                                         << ""
+                                         << "BeepOpt_1"
+                                         << "ääWAK3ääServer"
                                          << "*** Sent Wake Up Call";
-        QTest::newRow("beep everybody") << "mnuwakey" << "" << "" << "BeepOpt_2" << "ääWAK3ääall"
+        QTest::newRow("beep everybody") << "mnuwakey"
+                                        << ""
+                                        << ""
+                                        << "BeepOpt_2"
+                                        << "ääWAK3ääall"
                                         << "*** Sent Wake Up Call";
     }
     void commandDialogsSendTheirCommand()
@@ -255,16 +296,19 @@ private Q_SLOTS:
 
         QString note;
         if (!taken) {
-            onNextModal([&](QWidget *modal) {
-                note = modal->windowTitle() + ": " + modal->findChild<QLabel *>()->text();
-                modal->findChild<QPushButton *>()->click();
-            }, &dialog);
+            onNextModal(
+                [&](QWidget *modal) {
+                    note = modal->windowTitle() + ": " + modal->findChild<QLabel *>()->text();
+                    modal->findChild<QPushButton *>()->click();
+                },
+                &dialog);
         }
         QTest::keySequence(dialog.messageBox(), QKeySequence::Paste);
         if (!taken)
             QTRY_VERIFY_WITH_TIMEOUT(!note.isEmpty(), kWaitMs);
         QCOMPARE(dialog.messageBox()->toPlainText(), taken ? pasted : QStringLiteral("hi"));
-        QCOMPARE(note, taken ? QString() : QStringLiteral("Too Long: Not Pasted: A Message Can Hold At Most 32767 Characters."));
+        QCOMPARE(note, taken ? QString()
+                             : QStringLiteral("Too Long: Not Pasted: A Message Can Hold At Most 32767 Characters."));
     }
 
     void cancelledBeepStillSendsTheBareCall()

@@ -1,12 +1,12 @@
-#include "common/ui/coloursample.h"
-#include "tests/client/ui/cwinfixture.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "client/ui/frmopt.h"
 #include "client/ui/keypressfilter.h"
 #include "common/ui/colours.h"
+#include "common/ui/coloursample.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/folderbrowser.h"
+#include "tests/client/ui/cwinfixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,17 +22,19 @@ namespace {
 // or an invalid one to cancel.
 void pickFromSample(frmColors &dialog, ClientSettings::Colour which, const QColor &answer)
 {
-    onNextModal([answer](QWidget *modal) {
-        auto *picker = qobject_cast<QColorDialog *>(modal);
-        QVERIFY(picker);
-        if (!answer.isValid()) {
-            picker->setCurrentColor(Qt::magenta);
-            picker->reject();
-            return;
-        }
-        picker->setCurrentColor(answer);
-        picker->accept();
-    }, &dialog);
+    onNextModal(
+        [answer](QWidget *modal) {
+            auto *picker = qobject_cast<QColorDialog *>(modal);
+            QVERIFY(picker);
+            if (!answer.isValid()) {
+                picker->setCurrentColor(Qt::magenta);
+                picker->reject();
+                return;
+            }
+            picker->setCurrentColor(answer);
+            picker->accept();
+        },
+        &dialog);
     QTest::mouseClick(dialog.sample(which), Qt::LeftButton);
 }
 
@@ -169,11 +171,13 @@ private Q_SLOTS:
                 dialog->autoAcceptCheck()->setChecked(true);
             }
             // The folder chooser stores at once.
-            onNextModal([&](QWidget *chooserWindow) {
-                auto *chooser = qobject_cast<DlgChgDir *>(chooserWindow);
-                QVERIFY(chooser->browser()->openFolder(folder.path()));
-                chooser->accept();
-            }, dialog);
+            onNextModal(
+                [&](QWidget *chooserWindow) {
+                    auto *chooser = qobject_cast<DlgChgDir *>(chooserWindow);
+                    QVERIFY(chooser->browser()->openFolder(folder.path()));
+                    chooser->accept();
+                },
+                dialog);
             dialog->logDirectoryButton()->click();
             dialog->cancelButton()->click();
         });
@@ -199,13 +203,15 @@ private Q_SLOTS:
         QString noteCaption;
         onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<frmopt *>(modal);
-            onNextModal([&](QWidget *noteWindow) {
-                auto *note = qobject_cast<dlgwin95 *>(noteWindow);
-                noteCaption = note->windowTitle();
-                QVERIFY(note->showOption()->isChecked());
-                note->doNotShowOption()->setChecked(doNotShow);
-                note->okButton()->click();
-            }, dialog);
+            onNextModal(
+                [&](QWidget *noteWindow) {
+                    auto *note = qobject_cast<dlgwin95 *>(noteWindow);
+                    noteCaption = note->windowTitle();
+                    QVERIFY(note->showOption()->isChecked());
+                    note->doNotShowOption()->setChecked(doNotShow);
+                    note->okButton()->click();
+                },
+                dialog);
             // Defaults tick the splash box, which the new settings leave clear.
             dialog->defaultsButton()->click();
             dialog->okButton()->click();
@@ -221,8 +227,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("digits") << "4445" << "4445";
-        QTest::newRow("letters and signs dropped") << "1a-2 b3." << "123";
+        QTest::newRow("digits") << "4445"
+                                << "4445";
+        QTest::newRow("letters and signs dropped") << "1a-2 b3."
+                                                   << "123";
     }
     void portBoxTakesDigitsAndBackspaceOnly()
     {
@@ -262,21 +270,35 @@ private Q_SLOTS:
         const QKeySequence selectAll(QKeySequence::SelectAll);
         const QKeySequence paste(QKeySequence::Paste);
         const QKeySequence end(Qt::Key_End);
-        QTest::newRow("select all, then type: replaces")
-            << "" << QList{selectAll} << "1015" << "1015" << "";
+        QTest::newRow("select all, then type: replaces") << "" << QList{selectAll} << "1015"
+                                                         << "1015"
+                                                         << "";
         QTest::newRow("select all, copy") << "" << QList{selectAll, QKeySequence(QKeySequence::Copy)} << ""
-                                          << "1001" << "1001";
-        QTest::newRow("select all, cut") << "" << QList{selectAll, QKeySequence(QKeySequence::Cut)} << "" << ""
+                                          << "1001"
+                                          << "1001";
+        QTest::newRow("select all, cut") << "" << QList{selectAll, QKeySequence(QKeySequence::Cut)} << ""
+                                         << ""
                                          << "1001";
-        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << "" << "2002" << "2002";
-        QTest::newRow("paste at the caret") << "5" << QList{end, paste} << "" << "10015" << "5";
-        QTest::newRow("shift+insert pastes")
-            << "77" << QList{selectAll, QKeySequence(Qt::SHIFT | Qt::Key_Insert)} << "" << "77" << "77";
-        QTest::newRow("pasted text keeps its digits")
-            << " 20-02 port\n" << QList{selectAll, paste} << "" << "2002" << " 20-02 port\n";
-        QTest::newRow("pasted text without digits adds nothing") << "abc" << QList{end, paste} << "" << "1001" << "abc";
+        QTest::newRow("paste over the selection") << "2002" << QList{selectAll, paste} << ""
+                                                  << "2002"
+                                                  << "2002";
+        QTest::newRow("paste at the caret") << "5" << QList{end, paste} << ""
+                                            << "10015"
+                                            << "5";
+        QTest::newRow("shift+insert pastes") << "77" << QList{selectAll, QKeySequence(Qt::SHIFT | Qt::Key_Insert)} << ""
+                                             << "77"
+                                             << "77";
+        QTest::newRow("pasted text keeps its digits") << " 20-02 port\n"
+                                                      << QList{selectAll, paste} << ""
+                                                      << "2002"
+                                                      << " 20-02 port\n";
+        QTest::newRow("pasted text without digits adds nothing") << "abc" << QList{end, paste} << ""
+                                                                 << "1001"
+                                                                 << "abc";
         QTest::newRow("undo takes a paste back")
-            << "2002" << QList{selectAll, paste, QKeySequence(QKeySequence::Undo)} << "" << "1001" << "2002";
+            << "2002" << QList{selectAll, paste, QKeySequence(QKeySequence::Undo)} << ""
+            << "1001"
+            << "2002";
     }
     void portBoxEditsLikeATextBoxAndKeepsDigits()
     {
@@ -324,18 +346,20 @@ private Q_SLOTS:
 
         onNextModal([&](QWidget *modal) {
             auto *options = qobject_cast<frmopt *>(modal);
-            onNextModal([&](QWidget *coloursWindow) {
-                auto *colours = qobject_cast<frmColors *>(coloursWindow);
-                QCOMPARE(colours->windowTitle(), QStringLiteral("Change Colors"));
-                using C = ClientSettings::Colour;
-                pickFromSample(*colours, C::ServerMessage, newServer);
-                pickFromSample(*colours, C::Background, newBackground);
-                pickFromSample(*colours, C::SendBack, newSendBack);
-                // A cancelled picker leaves the sample as it was.
-                pickFromSample(*colours, C::NormalText, QColor());
-                QCOMPARE(colours->sample(C::NormalText)->colour(), ClientSettings::defaultColour(C::NormalText));
-                colours->okButton()->click();
-            }, options);
+            onNextModal(
+                [&](QWidget *coloursWindow) {
+                    auto *colours = qobject_cast<frmColors *>(coloursWindow);
+                    QCOMPARE(colours->windowTitle(), QStringLiteral("Change Colors"));
+                    using C = ClientSettings::Colour;
+                    pickFromSample(*colours, C::ServerMessage, newServer);
+                    pickFromSample(*colours, C::Background, newBackground);
+                    pickFromSample(*colours, C::SendBack, newSendBack);
+                    // A cancelled picker leaves the sample as it was.
+                    pickFromSample(*colours, C::NormalText, QColor());
+                    QCOMPARE(colours->sample(C::NormalText)->colour(), ClientSettings::defaultColour(C::NormalText));
+                    colours->okButton()->click();
+                },
+                options);
             options->colorsButton()->click();
             // Confirmed colours stay, whatever the options dialog does now.
             options->cancelButton()->click();

@@ -1,6 +1,6 @@
-#include "tests/support/processsignals.h"
-#include "common/net/cp1252.h"
 #include "client/settings/clientsettings.h"
+#include "common/net/cp1252.h"
+#include "tests/support/processsignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,13 +153,12 @@ private Q_SLOTS:
         const QByteArray logged = log.readAll();
         const QString forThisRun =
             QStringLiteral(" Is Used For This Run Only: setup.cfg Cannot Store Its Letters ł ź. ");
-        for (const QString &line :
-             {QStringLiteral("*** Send Folder \"%1\"").arg(bin) + forThisRun
-                  + QStringLiteral("Send A File From Another Folder To Change It."),
-              QStringLiteral("*** Folder For Received Files \"%1\"").arg(bin) + forThisRun
-                  + QStringLiteral("Choose Another In Options."),
-              QStringLiteral("*** Wake Up Sound \"%1/parlinobells.wav\"").arg(bin) + forThisRun
-                  + QStringLiteral("Choose Another In Options.")})
+        for (const QString &line : {QStringLiteral("*** Send Folder \"%1\"").arg(bin) + forThisRun
+                                        + QStringLiteral("Send A File From Another Folder To Change It."),
+                                    QStringLiteral("*** Folder For Received Files \"%1\"").arg(bin) + forThisRun
+                                        + QStringLiteral("Choose Another In Options."),
+                                    QStringLiteral("*** Wake Up Sound \"%1/parlinobells.wav\"").arg(bin) + forThisRun
+                                        + QStringLiteral("Choose Another In Options.")})
             QVERIFY2(logged.contains(Cp1252::encode(line) + "\r\n"), logged.constData());
     }
 };

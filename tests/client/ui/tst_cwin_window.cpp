@@ -1,11 +1,11 @@
-#include "common/net/protocol.h"
+#include "client/core/clientcore.h"
 #include "client/ui/captionflasher.h"
 #include "client/ui/clientlayout.h"
-#include "client/core/clientcore.h"
-#include "tests/client/ui/cwinfixture.h"
 #include "common/io/paths.h"
+#include "common/net/protocol.h"
 #include "common/ui/colours.h"
 #include "common/ui/helpviewer.h"
+#include "tests/client/ui/cwinfixture.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -40,14 +40,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("caption");
 
-        QTest::newRow("File > Connect") << "mnuCon" << "dlgConnect" << "Connect As...";
-        QTest::newRow("Tools > Options") << "mnuoptions" << "frmopt" << "Parlino Options";
-        QTest::newRow("options picture") << "picopt" << "frmopt" << "Parlino Options";
-        QTest::newRow("name picture") << "newname" << "dlgName" << "change";
-        QTest::newRow("message picture") << "picmsg" << "dlgmsg" << "Send A Message";
-        QTest::newRow("password picture") << "picop" << "frmOp" << "Password";
-        QTest::newRow("kick picture") << "pickick" << "dlgKick" << "Kick/Ban";
-        QTest::newRow("Help > About") << "mnuabout" << "dlgabout" << "About";
+        QTest::newRow("File > Connect") << "mnuCon"
+                                        << "dlgConnect"
+                                        << "Connect As...";
+        QTest::newRow("Tools > Options") << "mnuoptions"
+                                         << "frmopt"
+                                         << "Parlino Options";
+        QTest::newRow("options picture") << "picopt"
+                                         << "frmopt"
+                                         << "Parlino Options";
+        QTest::newRow("name picture") << "newname"
+                                      << "dlgName"
+                                      << "change";
+        QTest::newRow("message picture") << "picmsg"
+                                         << "dlgmsg"
+                                         << "Send A Message";
+        QTest::newRow("password picture") << "picop"
+                                          << "frmOp"
+                                          << "Password";
+        QTest::newRow("kick picture") << "pickick"
+                                      << "dlgKick"
+                                      << "Kick/Ban";
+        QTest::newRow("Help > About") << "mnuabout"
+                                      << "dlgabout"
+                                      << "About";
     }
     void picturesAndMenusOpenTheirDialogs()
     {
@@ -78,11 +94,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("paneLine");
         QTest::addColumn<QString>("sideCall");
 
-        QTest::newRow("connect picture") << "cmdconnect" << "*** Connecting To " << "";
-        QTest::newRow("File > Disconnect") << "mnudisconnet" << "*** Not Connected." << "";
-        QTest::newRow("beep picture") << "picbeep" << "*** Not Connected" << "";
-        QTest::newRow("Tools > Beep Users") << "mnuwakey" << "*** Not Connected" << "";
-        QTest::newRow("send-file picture") << "picsndfl" << "" << "openSendDialog";
+        QTest::newRow("connect picture") << "cmdconnect"
+                                         << "*** Connecting To "
+                                         << "";
+        QTest::newRow("File > Disconnect") << "mnudisconnet"
+                                           << "*** Not Connected."
+                                           << "";
+        QTest::newRow("beep picture") << "picbeep"
+                                      << "*** Not Connected"
+                                      << "";
+        QTest::newRow("Tools > Beep Users") << "mnuwakey"
+                                            << "*** Not Connected"
+                                            << "";
+        QTest::newRow("send-file picture") << "picsndfl"
+                                           << ""
+                                           << "openSendDialog";
     }
     void picturesAndMenusActOnTheWindow()
     {
@@ -343,10 +369,10 @@ private Q_SLOTS:
         QCOMPARE(f.settings().LogDirectory, programFolder);
         QCOMPARE(f.settings().FileSaveDirectory, programFolder);
         const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.\r\n");
-        QCOMPARE(f.pane().plainText(), replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"),
-                                                    programFolder)
-                                           + replaced.arg(QStringLiteral("Folder For Received Files"),
-                                                          gone + QStringLiteral("/received"), programFolder));
+        QCOMPARE(f.pane().plainText(),
+                 replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"), programFolder)
+                     + replaced.arg(QStringLiteral("Folder For Received Files"), gone + QStringLiteral("/received"),
+                                    programFolder));
         // Drawn as the program's own lines.
         const Bgr serverColour = f.settings().colour(ClientSettings::Colour::ServerMessage);
         QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(serverColour));

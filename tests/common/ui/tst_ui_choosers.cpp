@@ -1,3 +1,5 @@
+#include "common/core/waveplayer.h"
+#include "common/io/paths.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/dlgwav.h"
@@ -7,9 +9,6 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/unstorablepath.h"
-
-#include "common/core/waveplayer.h"
-#include "common/io/paths.h"
 #include "tests/common/ui/modaldriver.h"
 
 #include <QComboBox>

@@ -1,7 +1,6 @@
 #include "common/ui/aboutbox.h"
 #include "common/ui/helpviewer.h"
 #include "common/ui/icons.h"
-
 #include "tests/common/ui/modaldriver.h"
 
 #include <QApplication>
@@ -112,8 +111,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("helpFile");
         QTest::addColumn<int>("context");
         QTest::addColumn<bool>("dark");
-        QTest::newRow("client") << "Parlino" << "Introduction To Parlino" << "parlino.hlp" << 2000 << true;
-        QTest::newRow("server") << "Parlino Dedicated Server" << "" << "parlinos.hlp" << 2 << false;
+        QTest::newRow("client") << "Parlino"
+                                << "Introduction To Parlino"
+                                << "parlino.hlp" << 2000 << true;
+        QTest::newRow("server") << "Parlino Dedicated Server"
+                                << ""
+                                << "parlinos.hlp" << 2 << false;
     }
     void aboutBoxOpensTheIntroduction()
     {

@@ -28,9 +28,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("picture");
         // The pictures of the client's toolbar, then the server's.
-        for (const char *name : {"cmdconnect", "listen", "dc", "picbeep", "Clearpic", "newname", "picopt", "picsndfl",
-                                 "picmsg", "picop", "pickick", "pichelp", "startpic", "stoppic", "clspic", "optpic",
-                                 "Command3", "helppic", "KickPic", "Oppic", "DeopPic", "Banpic", "beeppic", "MsgPic"})
+        for (const char *name :
+             {"cmdconnect", "listen",  "dc",      "picbeep", "Clearpic", "newname", "picopt",  "picsndfl",
+              "picmsg",     "picop",   "pickick", "pichelp", "startpic", "stoppic", "clspic",  "optpic",
+              "Command3",   "helppic", "KickPic", "Oppic",   "DeopPic",  "Banpic",  "beeppic", "MsgPic"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void everyToolbarPictureDraws()

@@ -1,5 +1,4 @@
 #include "common/ui/windowplacement.h"
-
 #include "tests/common/ui/modaldriver.h"
 
 #include <QDialog>
@@ -71,7 +70,8 @@ private Q_SLOTS:
             expected = screen.topLeft() + QPoint(qRound((screen.width() * 15.0 - window.width() * 15 - 550) / 15), 20);
         else if (position == "2")
             expected = screen.topLeft()
-                       + QPoint(qRound((screen.width() - window.width()) / 2.0), qRound((screen.height() - window.height()) / 2.0));
+                       + QPoint(qRound((screen.width() - window.width()) / 2.0),
+                                qRound((screen.height() - window.height()) / 2.0));
         QCOMPARE(window.pos(), expected);
     }
 
@@ -109,11 +109,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("changedWhileOpen"); // empty: unchanged
         QTest::addColumn<bool>("topmostAfter");
 
-        QTest::newRow("on top, unchanged") << "1" << "" << true;
-        QTest::newRow("on top, switched off while open") << "1" << "0" << false;
-        QTest::newRow("normal, unchanged") << "0" << "" << false;
+        QTest::newRow("on top, unchanged") << "1"
+                                           << "" << true;
+        QTest::newRow("on top, switched off while open") << "1"
+                                                         << "0" << false;
+        QTest::newRow("normal, unchanged") << "0"
+                                           << "" << false;
         // The options dialog applies a newly ticked box itself on "Ok".
-        QTest::newRow("normal, switched on while open") << "0" << "1" << false;
+        QTest::newRow("normal, switched on while open") << "0"
+                                                        << "1" << false;
     }
     void showModalOverMainLiftsAndRestoresOnTop()
     {
@@ -194,7 +198,10 @@ private Q_SLOTS:
         const QPoint expected = overOwner ? main.geometry().center() : dialog.screen()->availableGeometry().center();
         QVERIFY2((centreWhileOpen - expected).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
-                                .arg(centreWhileOpen.x()).arg(centreWhileOpen.y()).arg(expected.x()).arg(expected.y())));
+                                .arg(centreWhileOpen.x())
+                                .arg(centreWhileOpen.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
     }
 
     void dialogThatPlacedItselfKeepsItsPlace()

@@ -19,8 +19,9 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     m_core->chatServer().overrideListenPort(0);
     // Room for every test's clients; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
-    connect(&m_core->chatServer(), &ChatServer::clientData, this,
-            [this](int slot, const QString &text) { m_handled.append({slot, text}); });
+    connect(&m_core->chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
+        m_handled.append({slot, text});
+    });
 }
 
 ServerFixture::~ServerFixture()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/server/support/recordingpane.h"
-#include "tests/server/support/recordingplayer.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
+#include "tests/server/support/recordingpane.h"
+#include "tests/server/support/recordingplayer.h"
 #include "tests/server/support/testclient.h"
 
 #include <QList>

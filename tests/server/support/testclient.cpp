@@ -42,7 +42,12 @@ void TestClient::onReadyRead()
     m_reads.append({bytes, m_clock.elapsed()});
     m_all += bytes;
     if (m_closesWhenTold) {
-        for (const char *tag : {"\xB6Kick\xB6", "\xB6" "BanD\xB6", "\xB6SBan\xB6", "\xB6" "Extr\xB6"}) {
+        for (const char *tag : {"\xB6Kick\xB6",
+                                "\xB6"
+                                "BanD\xB6",
+                                "\xB6SBan\xB6",
+                                "\xB6"
+                                "Extr\xB6"}) {
             if (bytes.contains(tag)) {
                 m_socket.close();
                 return;

@@ -4,17 +4,17 @@
 //   cmake --build <build> --target swin_showcase
 //   xvfb-run -a -s "-screen 0 1280x800x24" <build>/tests/swin_showcase shots/
 
+#include "common/ui/aboutbox.h"
+#include "common/ui/chatpane.h"
+#include "common/ui/messagewindow.h"
+#include "server/core/servercore.h"
 #include "server/ui/dlgbans.h"
 #include "server/ui/dlgbeep.h"
 #include "server/ui/dlgmsg.h"
 #include "server/ui/frmcolors.h"
 #include "server/ui/frmopt.h"
-#include "server/core/servercore.h"
 #include "server/ui/startup.h"
 #include "tests/server/swin/swinfixture.h"
-#include "common/ui/aboutbox.h"
-#include "common/ui/chatpane.h"
-#include "common/ui/messagewindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ void save(QWidget *widget, const QString &name)
 }
 
 // Opens a dialog through `open`, saves its picture once shown, and closes it.
-template <typename T>
+template<typename T>
 void shoot(ModalDriver &driver, const QString &name, const std::function<void()> &open,
            const std::function<void(T *)> &before = {})
 {

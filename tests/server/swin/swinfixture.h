@@ -1,8 +1,8 @@
 #pragma once
 
+#include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
 #include "tests/server/support/recordingplayer.h"
-#include "server/settings/serversettings.h"
 #include "tests/server/support/testclient.h"
 
 #include <QAction>
@@ -51,10 +51,9 @@ private:
 };
 
 // Drives modal dialogs: once a dialog of type T (and, when given, of that
-// object name or caption) is the active modal window, `act` runs on it (from inside that dialog's own event loop, so `act` may
-// open or await further dialogs). A dialog that never opens is reported by
-// `missed()`; whatever modal window is still open at the deadline is rejected
-// so that a test cannot hang on it.
+// object name or caption) is the active modal window, `act` runs on it (from inside that dialog's own event loop, so
+// `act` may open or await further dialogs). A dialog that never opens is reported by `missed()`; whatever modal window
+// is still open at the deadline is rejected so that a test cannot hang on it.
 class ModalDriver : public QObject
 {
     Q_OBJECT
@@ -65,13 +64,16 @@ public:
     // How often the driver looks.
     static constexpr int kPollMs = 5;
 
-    template <typename T>
+    template<typename T>
     void onModal(std::function<void(T *)> act, const QString &name = {})
     {
         const QString label = name.isEmpty() ? QString::fromLatin1(T::staticMetaObject.className()) : name;
-        expect(label, [name](QWidget *w) {
-            return qobject_cast<T *>(w) && (name.isEmpty() || w->objectName() == name || w->windowTitle() == name);
-        }, [act](QWidget *w) { act(qobject_cast<T *>(w)); });
+        expect(
+            label,
+            [name](QWidget *w) {
+                return qobject_cast<T *>(w) && (name.isEmpty() || w->objectName() == name || w->windowTitle() == name);
+            },
+            [act](QWidget *w) { act(qobject_cast<T *>(w)); });
     }
 
     // The dialogs that were waited for and never came.

@@ -60,13 +60,13 @@ private:
     Phase m_phase = Phase::Before;
     bool m_running = false;
     int m_nextSpeaker = 0;
-    std::array<int, 2> m_nextNumber{1, 1};   // per speaker: the number of its next line
+    std::array<int, 2> m_nextNumber{1, 1};    // per speaker: the number of its next line
     std::array<int, 2> m_expectArrival{1, 1}; // per reader: the next line due from the other
     std::array<int, 2> m_expectEcho{1, 1};    // per speaker: the next echo due
-    QString m_inFlight;                      // the line under way, as a pane shows it
+    QString m_inFlight;                       // the line under way, as a pane shows it
     bool m_inFlightArrived = false;
     bool m_inFlightEchoed = false;
-    QHash<QString, Phase> m_phaseOf;         // by "speaker number"
+    QHash<QString, Phase> m_phaseOf; // by "speaker number"
     std::array<std::array<Tally, 2>, kPhases> m_tally{};
     QTimer m_lineLimit;
     QTimer m_pause;

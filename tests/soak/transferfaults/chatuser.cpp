@@ -1,8 +1,7 @@
 #include "tests/soak/transferfaults/chatuser.h"
 
-#include "tests/soak/transferfaults/waituntil.h"
-
 #include "common/net/protocol.h"
+#include "tests/soak/transferfaults/waituntil.h"
 
 ChatUser::ChatUser(const QString &name, quint16 serverPort)
     : m_core(m_settings, m_pane, nullptr)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "tests/soak/transferfaults/soakpane.h"
-
 #include "client/core/clientcore.h"
 #include "client/settings/clientsettings.h"
+#include "tests/soak/transferfaults/soakpane.h"
 
 #include <QString>
 

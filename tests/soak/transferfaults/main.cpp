@@ -14,9 +14,8 @@
 //
 // The same executable is the sending end when given --send --port P --file
 // PATH (the transfer benchmark's sending role).
-#include "tests/soak/transferfaults/transferfaultrun.h"
-
 #include "bench/transfer/sendrole.h"
+#include "tests/soak/transferfaults/transferfaultrun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -24,10 +24,13 @@ bool SenderProcess::start(quint16 port, const QString &file)
         return false;
     m_pid = m_process.processId();
     QByteArray output;
-    return waitUntil([&] {
-        output += m_process.readAllStandardOutput();
-        return output.contains(ReportLine::Ready) || !isRunning();
-    }, kReadyLimitMs) && isRunning();
+    return waitUntil(
+               [&] {
+                   output += m_process.readAllStandardOutput();
+                   return output.contains(ReportLine::Ready) || !isRunning();
+               },
+               kReadyLimitMs)
+           && isRunning();
 }
 
 bool SenderProcess::killHard()

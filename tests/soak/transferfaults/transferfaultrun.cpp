@@ -1,15 +1,13 @@
 #include "tests/soak/transferfaults/transferfaultrun.h"
 
+#include "bench/transfer/pairrun.h"
+#include "client/transfer/core/filereceiver.h"
+#include "client/transfer/core/transfertexts.h"
+#include "tests/e2e/serverprocess.h"
 #include "tests/soak/transferfaults/chatpingpong.h"
 #include "tests/soak/transferfaults/chatuser.h"
 #include "tests/soak/transferfaults/senderprocess.h"
 #include "tests/soak/transferfaults/waituntil.h"
-
-#include "bench/transfer/pairrun.h"
-#include "tests/e2e/serverprocess.h"
-
-#include "client/transfer/core/filereceiver.h"
-#include "client/transfer/core/transfertexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,11 +161,14 @@ bool TransferFaultRun::startChat()
     }
     m_chat = std::make_unique<ChatPingPong>(*m_taker, *m_partner);
     m_chat->start();
-    const bool chatting = waitUntil([this] {
-        return m_chat->failed()
-            || (m_chat->tally(ChatPingPong::Phase::Before, 0).arrived >= kLinesBefore
-                && m_chat->tally(ChatPingPong::Phase::Before, 1).arrived >= kLinesBefore);
-    }, remainingMs(kJoinLimitMs)) && !m_chat->failed();
+    const bool chatting = waitUntil(
+                              [this] {
+                                  return m_chat->failed()
+                                         || (m_chat->tally(ChatPingPong::Phase::Before, 0).arrived >= kLinesBefore
+                                             && m_chat->tally(ChatPingPong::Phase::Before, 1).arrived >= kLinesBefore);
+                              },
+                              remainingMs(kJoinLimitMs))
+                          && !m_chat->failed();
     require(chatting, "the chat did not work before the transfer: " + m_chat->failure());
     return chatting;
 }
@@ -217,13 +218,17 @@ bool TransferFaultRun::runTransfer()
     const qint64 startedAtMs = m_clock.elapsed();
     m_chat->setPhase(ChatPingPong::Phase::During);
     receiver->start();
-    const bool closed = waitUntil([this] {
-        return m_closedAtMs >= 0 || (m_faultAtMs >= 0 && m_clock.elapsed() - m_faultAtMs > kFailureLineLimitMs);
-    }, remainingMs(kTransferLimitMs));
+    const bool closed = waitUntil(
+        [this] {
+            return m_closedAtMs >= 0 || (m_faultAtMs >= 0 && m_clock.elapsed() - m_faultAtMs > kFailureLineLimitMs);
+        },
+        remainingMs(kTransferLimitMs));
     if (m_faultAtMs >= 0)
         figure(QStringLiteral("fault: sending process killed (SIGKILL) after %1 bytes (%2 MiB) had arrived, "
                               "%3 ms into the run")
-                   .arg(m_bytesAtFault).arg(mib(m_bytesAtFault)).arg(m_faultAtMs - startedAtMs));
+                   .arg(m_bytesAtFault)
+                   .arg(mib(m_bytesAtFault))
+                   .arg(m_faultAtMs - startedAtMs));
     if (!closed) {
         require(false, QStringLiteral("the receiver was still open %1 s after %2 (state %3, %4 bytes)")
                            .arg((m_clock.elapsed() - (m_faultAtMs >= 0 ? m_faultAtMs : startedAtMs)) / 1000)
@@ -253,8 +258,9 @@ bool TransferFaultRun::runTransfer()
     for (const QString &line : m_sender->paneText().split('\n', Qt::SkipEmptyParts))
         figure("sender pane: " + line.trimmed());
     figure("sender: " + m_sender->howItEnded());
-    require(senderEnded, QStringLiteral("the sender was still running %1 s after the receiver closed")
-                             .arg(kSenderEndLimitMs / 1000));
+    require(
+        senderEnded,
+        QStringLiteral("the sender was still running %1 s after the receiver closed").arg(kSenderEndLimitMs / 1000));
     return closed;
 }
 
@@ -301,11 +307,13 @@ void TransferFaultRun::runChatAfterwards()
     if (!m_chat)
         return;
     m_chat->setPhase(ChatPingPong::Phase::After);
-    waitUntil([this] {
-        return m_chat->failed()
-            || (m_chat->tally(ChatPingPong::Phase::After, 0).arrived >= kLinesAfter
-                && m_chat->tally(ChatPingPong::Phase::After, 1).arrived >= kLinesAfter);
-    }, remainingMs(kAfterLimitMs));
+    waitUntil(
+        [this] {
+            return m_chat->failed()
+                   || (m_chat->tally(ChatPingPong::Phase::After, 0).arrived >= kLinesAfter
+                       && m_chat->tally(ChatPingPong::Phase::After, 1).arrived >= kLinesAfter);
+        },
+        remainingMs(kAfterLimitMs));
     m_chat->stop();
     waitUntil([this] { return m_chat->failed() || m_chat->isIdle(); }, remainingMs(ChatPingPong::kLineLimitMs));
 
@@ -313,7 +321,11 @@ void TransferFaultRun::runChatAfterwards()
         const ChatPingPong::Tally a = m_chat->tally(phase, 0);
         const ChatPingPong::Tally b = m_chat->tally(phase, 1);
         figure(QStringLiteral("chat %1: taker->partner %2 said, %3 arrived; partner->taker %4 said, %5 arrived")
-                   .arg(name).arg(a.said).arg(a.arrived).arg(b.said).arg(b.arrived));
+                   .arg(name)
+                   .arg(a.said)
+                   .arg(a.arrived)
+                   .arg(b.said)
+                   .arg(b.arrived));
     };
     show(ChatPingPong::Phase::Before, "before the transfer");
     show(ChatPingPong::Phase::During, "during the transfer");
@@ -345,10 +357,12 @@ void TransferFaultRun::checkServerAnswers()
     m_taker->leave();
     m_partner->leave();
     // The users' connections close before the server goes.
-    waitUntil([&] {
-        return !newcomer.core().session().isConnected() && !m_taker->core().session().isConnected()
-            && !m_partner->core().session().isConnected();
-    }, remainingMs(kJoinLimitMs));
+    waitUntil(
+        [&] {
+            return !newcomer.core().session().isConnected() && !m_taker->core().session().isConnected()
+                   && !m_partner->core().session().isConnected();
+        },
+        remainingMs(kJoinLimitMs));
     const bool stoppedCleanly = m_server->stop();
     figure(stoppedCleanly ? "server: ended normally on SIGTERM" : "server: did not end normally on SIGTERM");
     require(stoppedCleanly, "the server had died or did not end on SIGTERM");
