@@ -89,7 +89,6 @@ constexpr quint16 FallbackControlPort = 43597; // taken when a window is given p
 constexpr qint64 SmallBlock = 512;
 constexpr qint64 LargeBlock = 8192; // also the acknowledgement interval
 constexpr qint64 SmallFileLimit = 8192;
-constexpr int AnnouncementDelayMs = 1000;
 constexpr qsizetype KeywordLength = 9;
 
 inline const QString FileSize = QStringLiteral("FILE_SIZE");

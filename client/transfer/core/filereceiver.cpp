@@ -1,6 +1,8 @@
 #include "client/transfer/core/filereceiver.h"
 
 #include "client/transfer/core/statusline.h"
+#include "client/transfer/core/transferchannel.h"
+#include "client/transfer/core/transferlimits.h"
 #include "client/transfer/core/transferprogress.h"
 #include "client/transfer/core/transfertexts.h"
 #include "common/io/paths.h"
@@ -15,20 +17,6 @@
 #include <optional>
 
 namespace {
-
-// Control messages are a few dozen bytes; one read takes at most this much,
-// and anything beyond it waits in the kernel for the next read.
-constexpr qint64 kControlReadLimit = 64 * 1024;
-
-// File data held in the data socket between two reads; each read goes
-// straight to the file, and the sender waits for the kernel's window.
-constexpr qint64 kDataReadBuffer = 64 * 1024;
-
-bool isFrom(const QHostAddress &peer, const QString &hostIP)
-{
-    const QHostAddress expected(hostIP);
-    return !expected.isNull() && SocketState::dottedAddress(peer) == SocketState::dottedAddress(expected);
-}
 
 // A size as the sender writes it: decimal digits only, no sign, no blanks,
 // and small enough for a 64-bit count.
@@ -53,13 +41,6 @@ bool somethingExistsAt(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
-}
-
-// Stop-and-wait traffic: a short message waiting for the previous one's
-// delayed acknowledgement would add tens of milliseconds to every round.
-void sendWithoutDelay(QTcpSocket *socket)
-{
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 } // namespace
@@ -146,7 +127,7 @@ void FileReceiver::onControlConnected()
 {
     if (m_state != State::ConnectingControl || m_listenFailed)
         return;
-    sendWithoutDelay(m_control);
+    TransferChannel::sendWithoutDelay(m_control);
     setState(State::Announcing);
     armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_hostIP));
 }
@@ -169,7 +150,7 @@ void FileReceiver::onControlData()
     // One read is one message: the sender writes each message alone. The read
     // that meets the end of the channel gives nothing (and leaves the socket
     // unconnected, which changes nothing here).
-    const QByteArray message = m_control->read(kControlReadLimit);
+    const QByteArray message = m_control->read(TransferLimits::kControlReadLimit);
     if (message.isEmpty())
         return;
     handleControlMessage(Cp1252::decode(message));
@@ -253,8 +234,7 @@ void FileReceiver::takeFileName(const QString &value)
 
 void FileReceiver::sendControl(const QString &message)
 {
-    if (m_control && m_control->state() == QAbstractSocket::ConnectedState)
-        m_control->write(Cp1252::encode(message));
+    TransferChannel::sendMessage(m_control, message);
 }
 
 // ---- the decision
@@ -338,7 +318,7 @@ void FileReceiver::onDataConnectionRequest()
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
         // Only the sender, and only once the file is open; anyone else is
         // turned away and the real sender can still come.
-        if (m_state != State::AwaitingData || !isFrom(socket->peerAddress(), m_hostIP)) {
+        if (m_state != State::AwaitingData || !TransferChannel::isFrom(socket->peerAddress(), m_hostIP)) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -346,7 +326,7 @@ void FileReceiver::onDataConnectionRequest()
         m_listener->close();
         socket->setParent(this);
         m_data = socket;
-        m_data->setReadBufferSize(kDataReadBuffer);
+        m_data->setReadBufferSize(TransferLimits::kDataReadBuffer);
         connect(m_data, &QTcpSocket::readyRead, this, &FileReceiver::onDataArrival);
         connect(m_data, &QTcpSocket::disconnected, this, &FileReceiver::onDataClosed);
         connect(m_data, &QTcpSocket::errorOccurred, this, [this] {
@@ -446,19 +426,9 @@ void FileReceiver::closingSteps()
         paneLine(TransferText::incompleteFrom(m_hostIP));
     if (m_listener)
         m_listener->close();
-    closeSocket(m_control);
-    closeSocket(m_data);
+    TransferChannel::close(m_control, this);
+    TransferChannel::close(m_data, this);
     Q_EMIT closed();
-}
-
-void FileReceiver::closeSocket(QTcpSocket *socket)
-{
-    if (!socket)
-        return;
-    socket->disconnect(this);
-    // A last message (CANCEL_TRANSFER) leaves before the channel closes.
-    socket->flush();
-    socket->disconnectFromHost();
 }
 
 void FileReceiver::setState(State state)

@@ -3,6 +3,7 @@
 #include "client/transfer/core/receiveroptions.h"
 #include "client/transfer/core/transfertiming.h"
 #include "common/core/bgr.h"
+#include "common/net/protocol.h"
 
 #include <QObject>
 #include <QString>
@@ -131,7 +132,6 @@ private:
     void armWatchdog(int limitMs, const QString &reason);
     void onWatchdog();
     void closingSteps();
-    void closeSocket(QTcpSocket *socket);
 
     QString m_hostIP;
     quint16 m_controlPort;

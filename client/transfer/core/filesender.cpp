@@ -1,6 +1,8 @@
 #include "client/transfer/core/filesender.h"
 
 #include "client/transfer/core/statusline.h"
+#include "client/transfer/core/transferchannel.h"
+#include "client/transfer/core/transferlimits.h"
 #include "client/transfer/core/transferprogress.h"
 #include "client/transfer/core/transfertexts.h"
 #include "common/net/cp1252.h"
@@ -9,35 +11,6 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
-
-namespace {
-
-// Control messages are a few dozen bytes; anything beyond this waits in the
-// kernel until the previous read has been handled.
-constexpr qint64 kControlReadBuffer = 64 * 1024;
-
-// The most file data allowed to wait in the data socket's own buffer before
-// the next block is read: the send loop holds a block or two, never the file.
-constexpr qint64 kMaxUnsentBytes = 2 * Transfer::LargeBlock;
-
-// Nothing comes back on the data channel; whatever a peer sends there anyway
-// is read in pieces of this size, one per notice of the socket, and dropped.
-constexpr qint64 kDataDrainChunk = 4096;
-
-bool isFrom(const QHostAddress &peer, const QString &hostIP)
-{
-    const QHostAddress expected(hostIP);
-    return !expected.isNull() && SocketState::dottedAddress(peer) == SocketState::dottedAddress(expected);
-}
-
-// Stop-and-wait traffic: a short message waiting for the previous one's
-// delayed acknowledgement would add tens of milliseconds to every round.
-void sendWithoutDelay(QTcpSocket *socket)
-{
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-}
-
-} // namespace
 
 FileSender::FileSender(const SendRequest &request, ControlAdmission admission, PaneSink *pane, Bgr statusColour,
                        const TransferTiming &timing, QObject *parent)
@@ -111,9 +84,9 @@ void FileSender::closeme()
 void FileSender::onControlConnectionRequest()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-        const bool wanted =
-            m_state == State::Listening
-            && (m_admission == ControlAdmission::FirstComer || isFrom(socket->peerAddress(), m_request.hostIP));
+        const bool wanted = m_state == State::Listening
+                            && (m_admission == ControlAdmission::FirstComer
+                                || TransferChannel::isFrom(socket->peerAddress(), m_request.hostIP));
         if (!wanted) {
             socket->abort();
             socket->deleteLater();
@@ -125,8 +98,8 @@ void FileSender::onControlConnectionRequest()
         m_control = socket;
         if (m_admission == ControlAdmission::FirstComer)
             m_request.hostIP = SocketState::dottedAddress(socket->peerAddress());
-        m_control->setReadBufferSize(kControlReadBuffer);
-        sendWithoutDelay(m_control);
+        m_control->setReadBufferSize(TransferLimits::kControlReadLimit);
+        TransferChannel::sendWithoutDelay(m_control);
         connect(m_control, &QTcpSocket::readyRead, this, &FileSender::onControlData);
         connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
         connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
@@ -209,8 +182,7 @@ void FileSender::onControlLost()
 
 void FileSender::sendControl(const QString &message)
 {
-    if (m_control && m_control->state() == QAbstractSocket::ConnectedState)
-        m_control->write(Cp1252::encode(message));
+    TransferChannel::sendMessage(m_control, message);
 }
 
 // ---- the data channel and the send loop
@@ -238,7 +210,7 @@ void FileSender::onDataConnected()
 {
     if (m_state != State::ConnectingData)
         return;
-    sendWithoutDelay(m_data);
+    TransferChannel::sendWithoutDelay(m_data);
     SendFile();
 }
 
@@ -264,7 +236,7 @@ void FileSender::SendFile()
 // that meets it leaves the socket unconnected without a signal of its own.
 void FileSender::onDataReadable()
 {
-    char sink[kDataDrainChunk];
+    char sink[TransferLimits::kDataDrainChunk];
     m_data->read(sink, sizeof sink);
     if (m_data->state() != QAbstractSocket::ConnectedState)
         onDataFailed();
@@ -305,7 +277,7 @@ void FileSender::sendNextBlock()
         beginFlush();
         return;
     }
-    if (m_data->bytesToWrite() >= kMaxUnsentBytes)
+    if (m_data->bytesToWrite() >= TransferLimits::kMaxUnsentBytes)
         return; // bytesWritten brings us back once the socket has room
 
     const qint64 length = qMin(m_blockSize, m_sizeOfFile - m_sizeOfFileSent);
@@ -378,19 +350,9 @@ void FileSender::closingSteps()
         paneLine(TransferText::incomplete(m_request.nameOfFile));
     if (m_listener)
         m_listener->close();
-    closeSocket(m_control);
-    closeSocket(m_data);
+    TransferChannel::close(m_control, this);
+    TransferChannel::close(m_data, this);
     Q_EMIT closed();
-}
-
-void FileSender::closeSocket(QTcpSocket *socket)
-{
-    if (!socket)
-        return;
-    socket->disconnect(this);
-    // A last message (CANC_TRAN) leaves before the channel closes.
-    socket->flush();
-    socket->disconnectFromHost();
 }
 
 void FileSender::setState(State state)

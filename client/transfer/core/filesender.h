@@ -2,6 +2,7 @@
 
 #include "client/transfer/core/transfertiming.h"
 #include "common/core/bgr.h"
+#include "common/net/protocol.h"
 
 #include <QFile>
 #include <QObject>
@@ -132,7 +133,6 @@ private:
     void armWatchdog(int limitMs, const QString &reason);
     void onWatchdog();
     void closingSteps();
-    void closeSocket(QTcpSocket *socket);
 
     SendRequest m_request;
     ControlAdmission m_admission;

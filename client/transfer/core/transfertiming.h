@@ -1,18 +1,19 @@
 #pragma once
 
-#include "common/net/protocol.h"
-
 // How long a transfer waits for each thing it cannot do itself. Every wait on
 // the other client has a limit, so a peer that goes quiet can end a window but
 // never leave it hanging; the user can always cancel sooner. Waits on the local
 // user (the accept and rename questions) have none.
 //
-// The window passes the defaults; tests pass short ones.
+// The window passes the defaults; tests pass short ones. The size bounds of
+// the channels are in transferlimits.h.
 struct TransferTiming
 {
-    // Pause before each of the three announcements, so the receiver has time
-    // to take each one before the next arrives.
-    int announcementDelayMs = Transfer::AnnouncementDelayMs;
+    // Sender: the pause before each of the three announcements, so the
+    // receiver has time to take each one before the next arrives. It paces
+    // the exchange: the receiver can decide about three seconds after its
+    // control channel connects, no sooner.
+    int announcementDelayMs = 1000;
 
     // Sender: how long it listens for the receiver's control connection. The
     // offer reaches the receiver in well under a second, even through a
