@@ -12,12 +12,18 @@ Dispatcher::Dispatcher(ServerContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_user(std::make_unique<UserCommands>(context))
-    , m_operator(std::make_unique<OperatorCommands>(context, *this))
-    , m_relay(std::make_unique<RelayCommands>(context, *this))
+    , m_operator(std::make_unique<OperatorCommands>(context))
+    , m_relay(std::make_unique<RelayCommands>(context))
 {
+    connect(m_operator.get(), &OperatorCommands::removalDone, this, &Dispatcher::complete);
 }
 
 Dispatcher::~Dispatcher() = default;
+
+int Dispatcher::suspendedCount() const
+{
+    return m_operator->removalsInProgress();
+}
 
 template<typename Handler>
 void Dispatcher::forNamedSender(Dispatch &d, Handler handler)

@@ -23,6 +23,12 @@ class UserCommands;
 //
 // A sender without a name ("Connecting") may only take one: every other
 // message is answered "*** Not Connected - Change Name" and goes nowhere else.
+//
+// ServerCore owns it and hands it the clients' messages, the leave notices
+// and, through ServerControls, the commands of the operator's buttons. It
+// owns the command handlers, which are leaves: they work on the server's
+// parts (ServerContext) and never call back here. A kick or ban that has to
+// wait hands its dispatch back by a signal (OperatorCommands::removalDone).
 class Dispatcher : public QObject
 {
     Q_OBJECT
@@ -33,21 +39,15 @@ public:
 
     void ProcessClientData(const QString &message, int senderSlot, DispatchOrigin origin);
 
-    // The end of a dispatch: the chat fallback for an unhandled message,
-    // then the delivery. Kick and ban jobs call it when they are done.
-    void complete(Dispatch &dispatch);
-
-    UserCommands &userCommands() { return *m_user; }
-    OperatorCommands &operatorCommands() { return *m_operator; }
-    RelayCommands &relayCommands() { return *m_relay; }
-
-    // Kicks and bans still waiting for their target to close. The jobs
-    // report their own start and end.
-    int suspendedCount() const { return m_suspended; }
-    void jobStarted() { ++m_suspended; }
-    void jobEnded() { --m_suspended; }
+    // Dispatches suspended by a kick or ban that still waits for its target
+    // to close.
+    int suspendedCount() const;
 
 private:
+    // The end of a dispatch: the chat fallback for an unhandled message,
+    // then the delivery. A suspended dispatch ends here when its job is done.
+    void complete(Dispatch &dispatch);
+
     // Runs a handler for a named sender; an unnamed one's message stays
     // unhandled and is answered at delivery.
     template<typename Handler>
@@ -57,5 +57,4 @@ private:
     std::unique_ptr<UserCommands> m_user;
     std::unique_ptr<OperatorCommands> m_operator;
     std::unique_ptr<RelayCommands> m_relay;
-    int m_suspended = 0;
 };

@@ -3,27 +3,24 @@
 #include "common/net/protocol.h"
 #include "server/core/banlist.h"
 #include "server/core/chatserver.h"
-#include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
 
-KickJob::KickJob(Kind kind, Dispatch dispatch, const QString &target, ServerContext &context, Dispatcher &dispatcher)
-    : QObject(&dispatcher)
+KickJob::KickJob(Kind kind, Dispatch dispatch, const QString &target, ServerContext &context, QObject *parent)
+    : QObject(parent)
     , m_kind(kind)
     , m_dispatch(std::move(dispatch))
     , m_target(target)
     , m_senderName(context.slotTable.at(m_dispatch.sender).name)
     , m_context(context)
-    , m_dispatcher(dispatcher)
 {
     m_dispatch.suspended = true;
     m_wait.setSingleShot(true);
     m_wait.setInterval(context.limits.kickWaitMs);
     connect(&m_wait, &QTimer::timeout, this, &KickJob::onWaitExpired);
     connect(&context.server, &ChatServer::slotFreed, this, &KickJob::onSlotFreed);
-    m_dispatcher.jobStarted();
 }
 
 KickJob::~KickJob() = default;
@@ -87,7 +84,6 @@ void KickJob::finish()
     }
     m_dispatch.handled = true;
     m_dispatch.deliver = true;
-    m_dispatcher.jobEnded();
-    m_dispatcher.complete(m_dispatch);
+    Q_EMIT finished(m_dispatch);
     deleteLater();
 }

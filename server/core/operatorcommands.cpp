@@ -1,18 +1,14 @@
 #include "server/core/operatorcommands.h"
 
 #include "common/net/protocol.h"
-#include "server/core/dispatcher.h"
 #include "server/core/kickjob.h"
-#include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
-using Picture = PanelState::Picture;
-
-OperatorCommands::OperatorCommands(ServerContext &context, Dispatcher &dispatcher)
-    : m_context(context)
-    , m_dispatcher(dispatcher)
+OperatorCommands::OperatorCommands(ServerContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
 {
 }
 
@@ -64,7 +60,12 @@ void OperatorCommands::remove(Dispatch &d, Removal kind, const QString &target)
         return;
     }
     auto *job = new KickJob(kind == Removal::Kick ? KickJob::Kind::Kick : KickJob::Kind::Ban, std::move(d), target,
-                            m_context, m_dispatcher);
+                            m_context, this);
+    connect(job, &KickJob::finished, this, [this](Dispatch &done) {
+        --m_removalsInProgress;
+        Q_EMIT removalDone(done);
+    });
+    ++m_removalsInProgress;
     // The record now belongs to the job; this dispatch ends with it.
     d = Dispatch();
     d.suspended = true;
@@ -78,63 +79,4 @@ void OperatorCommands::relayStatus(Dispatch &d)
     m_context.pane.ShowLine(TextRole::Stat, d.message);
     d.handled = true;
     d.deliver = true;
-}
-
-int OperatorCommands::selectedUser() const
-{
-    const SlotTable &slots = m_context.slotTable;
-    const int slot = m_context.panel.selectedSlot();
-    if (!slots.isClientSlot(slot) || slots.at(slot).name == Wire::FreeSlotName)
-        return 0;
-    return slot;
-}
-
-void OperatorCommands::kickSelected()
-{
-    if (const int slot = selectedUser())
-        m_dispatcher.ProcessClientData(Wire::KickPrefix + m_context.slotTable.at(slot).name, 0,
-                                       DispatchOrigin::ServerControls);
-}
-
-void OperatorCommands::banSelected()
-{
-    if (const int slot = selectedUser())
-        m_dispatcher.ProcessClientData(Wire::BanPrefix + m_context.slotTable.at(slot).name, 0,
-                                       DispatchOrigin::ServerControls);
-}
-
-void OperatorCommands::opSelected()
-{
-    const int slot = selectedUser();
-    if (!slot)
-        return;
-    if (m_context.settings.OperatorsEnabled != u"1") {
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Operator Status Not Available"));
-        return;
-    }
-    m_context.panel.setShown(Picture::OpPic, false);
-    m_context.panel.setShown(Picture::DeopPic, true);
-    m_dispatcher.ProcessClientData(Wire::OpPrefix + m_context.settings.OperatorPassword, slot,
-                                   DispatchOrigin::ServerControls);
-}
-
-void OperatorCommands::deopSelected()
-{
-    const int slot = selectedUser();
-    if (!slot)
-        return;
-    SlotTable &slots = m_context.slotTable;
-    // A client that has not taken a name has no status to lose; making him
-    // "NonOp" would let him chat as "Connecting" without ever taking a name.
-    // Deop can still be showing when he is selected (a connecting user's
-    // colour leaves the buttons as they were).
-    if (slots.at(slot).status == SlotStatus::Connecting)
-        return;
-    m_context.panel.setShown(Picture::OpPic, true);
-    m_context.panel.setShown(Picture::DeopPic, false);
-    slots.setNameColour(slot, m_context.settings.colour(ServerSettings::Colour::NormalUser));
-    slots.setStatus(slot, SlotStatus::NonOp);
-    m_dispatcher.ProcessClientData(Wire::StatTag + QStringLiteral("*** ") + slots.at(slot).name
-                                       + QStringLiteral(" Has Lost Operator Status."),
-                                   slot, DispatchOrigin::DeopControl);
 }

@@ -3,14 +3,18 @@
 #include "server/core/dispatch.h"
 #include "server/core/servercontext.h"
 
-class Dispatcher;
+#include <QObject>
 
 // Operator status, kicks and bans: the "/op ", "/kick " and "/ban " commands
-// and the server operator's buttons for the user selected in the panel.
-class OperatorCommands
+// and the relay of the de-op control's status line. The dispatcher owns it
+// and calls its handlers; it owns the kicks and bans in progress and hands
+// each one's dispatch back through removalDone when it ends.
+class OperatorCommands : public QObject
 {
+    Q_OBJECT
+
 public:
-    OperatorCommands(ServerContext &context, Dispatcher &dispatcher);
+    explicit OperatorCommands(ServerContext &context, QObject *parent = nullptr);
 
     // "/op " password: with operators enabled and the password right (case
     // counts), the sender becomes an operator.
@@ -22,6 +26,9 @@ public:
     // then the server closes him) before the next; the others therefore see
     // his leave line before the kick line. Other dispatches run meanwhile.
     // A ban first records the user's name and address in the ban list.
+    //
+    // A dispatch that waits is taken over by its job and left suspended;
+    // it comes back through removalDone.
     void HandleKick(Dispatch &d);
     void HandleBan(Dispatch &d);
 
@@ -29,19 +36,17 @@ public:
     // the line, and the pane shows it.
     void relayStatus(Dispatch &d);
 
-    // The buttons of the user panel. Each acts on the selected slot, and
-    // only while it holds a connection.
-    void kickSelected(); // "Kick Selected User"
-    void banSelected();  // "Ban Selected User"
-    void opSelected();   // "Op Selected User": as if he sent the password
-    void deopSelected(); // "Deop Selected User"
+    // Kicks and bans still waiting for their target to close.
+    int removalsInProgress() const { return m_removalsInProgress; }
+
+Q_SIGNALS:
+    // A kick or ban is done; its dispatch, suspended until now, ends here.
+    void removalDone(Dispatch &dispatch);
 
 private:
     enum class Removal { Kick, Ban };
     void remove(Dispatch &d, Removal kind, const QString &target);
-    // The selected slot while it holds a connection, else 0.
-    int selectedUser() const;
 
     ServerContext &m_context;
-    Dispatcher &m_dispatcher;
+    int m_removalsInProgress = 0;
 };

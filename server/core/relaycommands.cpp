@@ -2,7 +2,6 @@
 
 #include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
-#include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
@@ -15,9 +14,8 @@ const QString kServer = QStringLiteral("server");
 
 } // namespace
 
-RelayCommands::RelayCommands(ServerContext &context, Dispatcher &dispatcher)
+RelayCommands::RelayCommands(ServerContext &context)
     : m_context(context)
-    , m_dispatcher(dispatcher)
 {
 }
 
@@ -56,35 +54,4 @@ void RelayCommands::HandleFileRequest(Dispatch &d)
                   + QStringLiteral(" Does Not Exist, File Send Canceled.");
         d.deliver = true;
     }
-}
-
-bool RelayCommands::checkUsersToBeep()
-{
-    if (m_context.slotTable.slotCount() > 0)
-        return true;
-    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** No Users To Beep"));
-    return false;
-}
-
-void RelayCommands::sendWakey(const QString &target)
-{
-    const QString wakey = Wire::WakeUp + target;
-    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** Sent Wake Up Call"));
-    m_dispatcher.ProcessClientData(wakey, 0, DispatchOrigin::ServerControls);
-}
-
-bool RelayCommands::sendPrivateMessage(const QString &recipient, const QString &contents)
-{
-    const int slot = m_context.slotTable.firstByName(recipient, Qt::CaseInsensitive);
-    if (!slot) {
-        m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                     QStringLiteral("User ") + recipient + QStringLiteral(" Does Not Exist."));
-        return false;
-    }
-    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + QStringLiteral("Msg From Server : ") + contents);
-    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::Message),
-                                 QStringLiteral("Msg To ") + recipient + QStringLiteral(": ") + contents);
-    return true;
 }

@@ -10,8 +10,9 @@ class SlotTable;
 class WavePlayer;
 struct ServerLimits;
 
-// The parts of the server core that the command handlers work with. The
-// server core owns them all; the handlers only borrow them.
+// The parts of the server core that the command handlers and the operator's
+// controls work with. The server core owns them all; the others only borrow
+// them. Nothing here knows the dispatcher.
 struct ServerContext
 {
     ServerSettings &settings;

@@ -1,15 +1,10 @@
 #include "server/core/servercore.h"
 
 #include "common/net/protocol.h"
-#include "server/core/operatorcommands.h"
-#include "server/core/relaycommands.h"
-#include "server/core/usercommands.h"
-#include "server/settings/serversettings.h"
 
 ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits,
                        QObject *parent)
     : QObject(parent)
-    , m_settings(settings)
     , m_limits(limits)
     , m_panel(m_slots, settings)
     , m_pane(pane, settings)
@@ -17,6 +12,7 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     , m_server(settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_limits)
     , m_context{settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_server, player, m_limits}
     , m_dispatcher(m_context)
+    , m_controls(m_context, m_dispatcher)
 {
     connect(&m_server, &ChatServer::clientData, this, [this](int slot, const QString &text) {
         m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::Connection);
@@ -38,7 +34,7 @@ void ServerCore::startOrStop()
 
 void ServerCore::sendOperatorLine(const QString &text)
 {
-    m_dispatcher.userCommands().sendOperatorLine(text);
+    m_controls.sendOperatorLine(text);
 }
 
 void ServerCore::selectSlot(int slot)
@@ -48,49 +44,42 @@ void ServerCore::selectSlot(int slot)
 
 void ServerCore::kickSelected()
 {
-    m_dispatcher.operatorCommands().kickSelected();
+    m_controls.kickSelected();
 }
 
 void ServerCore::banSelected()
 {
-    m_dispatcher.operatorCommands().banSelected();
+    m_controls.banSelected();
 }
 
 void ServerCore::opSelected()
 {
-    m_dispatcher.operatorCommands().opSelected();
+    m_controls.opSelected();
 }
 
 void ServerCore::deopSelected()
 {
-    m_dispatcher.operatorCommands().deopSelected();
+    m_controls.deopSelected();
 }
 
 bool ServerCore::checkUsersToBeep()
 {
-    return m_dispatcher.relayCommands().checkUsersToBeep();
+    return m_controls.checkUsersToBeep();
 }
 
 void ServerCore::sendWakey(const QString &target)
 {
-    m_dispatcher.relayCommands().sendWakey(target);
+    m_controls.sendWakey(target);
 }
 
 bool ServerCore::sendPrivateMessage(const QString &recipient, const QString &contents)
 {
-    return m_dispatcher.relayCommands().sendPrivateMessage(recipient, contents);
+    return m_controls.sendPrivateMessage(recipient, contents);
 }
 
 void ServerCore::recolourUsers()
 {
-    using C = ServerSettings::Colour;
-    for (int i = 1; i <= m_slots.slotCount(); ++i) {
-        switch (m_slots.at(i).status) {
-        case SlotStatus::Op: m_slots.setNameColour(i, m_settings.colour(C::Operator)); break;
-        case SlotStatus::Connecting: m_slots.setNameColour(i, m_settings.colour(C::ConnectingUser)); break;
-        case SlotStatus::NonOp: m_slots.setNameColour(i, m_settings.colour(C::NormalUser)); break;
-        }
-    }
+    m_controls.recolourUsers();
 }
 
 bool ServerCore::isIdle() const

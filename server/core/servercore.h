@@ -6,6 +6,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/servercontext.h"
+#include "server/core/servercontrols.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
@@ -17,10 +18,18 @@ class ServerSettings;
 class WavePlayer;
 
 // The whole chat server without its window: the slot table, the ban list,
-// the panel state, the outboxes, the chat service and the dispatcher, wired
-// together. The window creates one, mirrors its state (slotTable(),
-// panel(), banList() and their signals) and calls the operator actions
-// below; everything it shows in the pane arrives through the PaneSink.
+// the panel state, the outboxes, the chat service, the dispatcher and the
+// operator's controls, wired together. The window creates one, mirrors its
+// state (slotTable(), panel(), banList() and their signals) and calls the
+// operator actions below; everything it shows in the pane arrives through
+// the PaneSink.
+//
+// Data flows one way. The chat service hands each client message and each
+// leave notice up by signal; the core passes them to the dispatcher. The
+// window's actions go to ServerControls, which hands the commands among them
+// to the dispatcher. The dispatcher runs its handlers, which work on the
+// parts below (ServerContext) and deliver through the outboxes; none of them
+// knows the dispatcher, the controls or the core.
 //
 // The settings record, the pane and the player belong to the caller and
 // must outlive the core. The core reads the settings each time it needs one,
@@ -77,7 +86,6 @@ public:
     bool isIdle() const;
 
 private:
-    ServerSettings &m_settings;
     ServerLimits m_limits;
     SlotTable m_slots;
     BanList m_bans;
@@ -87,4 +95,5 @@ private:
     ChatServer m_server;
     ServerContext m_context;
     Dispatcher m_dispatcher;
+    ServerControls m_controls;
 };

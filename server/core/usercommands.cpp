@@ -83,10 +83,3 @@ void UserCommands::HandleLeave(Dispatch &d)
     d.handled = true;
     d.deliver = true;
 }
-
-void UserCommands::sendOperatorLine(const QString &text)
-{
-    const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
-    m_context.outboxes.DeliverToSlots(-1, QString(), line);
-    m_context.pane.ShowLine(TextRole::MYText, line);
-}

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// The user commands of the dispatcher: "/names", "/msg ", "/nick ", the
-// leave notice, and the server operator's own chat line.
+// The user commands of the dispatcher: "/names", "/msg ", "/nick " and the
+// leave notice. The dispatcher owns it and calls its handlers.
 class UserCommands
 {
 public:
@@ -32,10 +32,6 @@ public:
 
     // "*** Current Users : " and the names in slot order, sent directly.
     void SendUserList(int slot);
-
-    // The operator's chat line (Enter in the input line): every slot gets
-    // "¶Text¶<Server> " + text through its outbox; the pane shows it.
-    void sendOperatorLine(const QString &text);
 
 private:
     ServerContext &m_context;

@@ -1,0 +1,127 @@
+#include "server/core/servercontrols.h"
+
+#include "common/net/protocol.h"
+#include "server/core/dispatcher.h"
+#include "server/core/outboxes.h"
+#include "server/core/panelstate.h"
+#include "server/core/serverpane.h"
+#include "server/core/slottable.h"
+#include "server/settings/serversettings.h"
+
+using Picture = PanelState::Picture;
+
+ServerControls::ServerControls(ServerContext &context, Dispatcher &dispatcher)
+    : m_context(context)
+    , m_dispatcher(dispatcher)
+{
+}
+
+int ServerControls::selectedUser() const
+{
+    const SlotTable &slots = m_context.slotTable;
+    const int slot = m_context.panel.selectedSlot();
+    if (!slots.isClientSlot(slot) || slots.at(slot).name == Wire::FreeSlotName)
+        return 0;
+    return slot;
+}
+
+void ServerControls::kickSelected()
+{
+    if (const int slot = selectedUser())
+        m_dispatcher.ProcessClientData(Wire::KickPrefix + m_context.slotTable.at(slot).name, 0,
+                                       DispatchOrigin::ServerControls);
+}
+
+void ServerControls::banSelected()
+{
+    if (const int slot = selectedUser())
+        m_dispatcher.ProcessClientData(Wire::BanPrefix + m_context.slotTable.at(slot).name, 0,
+                                       DispatchOrigin::ServerControls);
+}
+
+void ServerControls::opSelected()
+{
+    const int slot = selectedUser();
+    if (!slot)
+        return;
+    if (m_context.settings.OperatorsEnabled != u"1") {
+        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Operator Status Not Available"));
+        return;
+    }
+    m_context.panel.setShown(Picture::OpPic, false);
+    m_context.panel.setShown(Picture::DeopPic, true);
+    m_dispatcher.ProcessClientData(Wire::OpPrefix + m_context.settings.OperatorPassword, slot,
+                                   DispatchOrigin::ServerControls);
+}
+
+void ServerControls::deopSelected()
+{
+    const int slot = selectedUser();
+    if (!slot)
+        return;
+    SlotTable &slots = m_context.slotTable;
+    // A client that has not taken a name has no status to lose; making him
+    // "NonOp" would let him chat as "Connecting" without ever taking a name.
+    // Deop can still be showing when he is selected (a connecting user's
+    // colour leaves the buttons as they were).
+    if (slots.at(slot).status == SlotStatus::Connecting)
+        return;
+    m_context.panel.setShown(Picture::OpPic, true);
+    m_context.panel.setShown(Picture::DeopPic, false);
+    slots.setNameColour(slot, m_context.settings.colour(ServerSettings::Colour::NormalUser));
+    slots.setStatus(slot, SlotStatus::NonOp);
+    m_dispatcher.ProcessClientData(Wire::StatTag + QStringLiteral("*** ") + slots.at(slot).name
+                                       + QStringLiteral(" Has Lost Operator Status."),
+                                   slot, DispatchOrigin::DeopControl);
+}
+
+bool ServerControls::checkUsersToBeep()
+{
+    if (m_context.slotTable.slotCount() > 0)
+        return true;
+    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
+                                 QStringLiteral("*** No Users To Beep"));
+    return false;
+}
+
+void ServerControls::sendWakey(const QString &target)
+{
+    const QString wakey = Wire::WakeUp + target;
+    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
+                                 QStringLiteral("*** Sent Wake Up Call"));
+    m_dispatcher.ProcessClientData(wakey, 0, DispatchOrigin::ServerControls);
+}
+
+bool ServerControls::sendPrivateMessage(const QString &recipient, const QString &contents)
+{
+    const int slot = m_context.slotTable.firstByName(recipient, Qt::CaseInsensitive);
+    if (!slot) {
+        m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
+                                     QStringLiteral("User ") + recipient + QStringLiteral(" Does Not Exist."));
+        return false;
+    }
+    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + QStringLiteral("Msg From Server : ") + contents);
+    m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::Message),
+                                 QStringLiteral("Msg To ") + recipient + QStringLiteral(": ") + contents);
+    return true;
+}
+
+void ServerControls::sendOperatorLine(const QString &text)
+{
+    const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
+    m_context.outboxes.DeliverToSlots(-1, QString(), line);
+    m_context.pane.ShowLine(TextRole::MYText, line);
+}
+
+void ServerControls::recolourUsers()
+{
+    using C = ServerSettings::Colour;
+    SlotTable &slots = m_context.slotTable;
+    for (int i = 1; i <= slots.slotCount(); ++i) {
+        switch (slots.at(i).status) {
+        case SlotStatus::Op: slots.setNameColour(i, m_context.settings.colour(C::Operator)); break;
+        case SlotStatus::Connecting: slots.setNameColour(i, m_context.settings.colour(C::ConnectingUser)); break;
+        case SlotStatus::NonOp: slots.setNameColour(i, m_context.settings.colour(C::NormalUser)); break;
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "server/core/servercontext.h"
+
+#include <QString>
+
+class Dispatcher;
+
+// What the server operator does from the window to the users: the user
+// panel's buttons, the beep dialog, "Send A Message", the input line and the
+// colour dialog. ServerCore owns it and hands it the window's calls.
+//
+// It sits above the dispatcher: a button that acts as a command (kick, ban,
+// op, de-op, wake-up call) hands its message to the dispatcher, as the
+// server's own or as the selected user's, so the command runs exactly as if
+// it had arrived from a client. Nothing below calls back up here.
+class ServerControls
+{
+public:
+    ServerControls(ServerContext &context, Dispatcher &dispatcher);
+
+    // The buttons of the user panel. Each acts on the selected slot, and
+    // only while it holds a connection.
+    void kickSelected(); // "Kick Selected User"
+    void banSelected();  // "Ban Selected User"
+    void opSelected();   // "Op Selected User": as if he sent the password
+    void deopSelected(); // "Deop Selected User"
+
+    // "Beep Users", before its dialog: false, with "*** No Users To Beep" in
+    // the pane, when no slot was ever made; the window then shows no dialog.
+    bool checkUsersToBeep();
+
+    // The beep dialog's outcome: "wakey", the wake-up marker plus the
+    // chosen target ("All" for every user, empty when cancelled, which
+    // reaches nobody), goes through the dispatcher as the server's own.
+    void sendWakey(const QString &target);
+
+    // "Send A Message": directly to the first user of that name (any case).
+    // The pane shows "Msg To ..." or "User ... Does Not Exist."; returns
+    // whether the user was found.
+    bool sendPrivateMessage(const QString &recipient, const QString &contents);
+
+    // The operator's chat line (Enter in the input line): every slot gets
+    // "¶Text¶<Server> " + text through its outbox; the pane shows it.
+    void sendOperatorLine(const QString &text);
+
+    // After the colour dialog: every slot's name takes the colour of its
+    // status ("Op", "Connecting", "NonOp").
+    void recolourUsers();
+
+private:
+    // The selected slot while it holds a connection, else 0.
+    int selectedUser() const;
+
+    ServerContext &m_context;
+    Dispatcher &m_dispatcher;
+};
