@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -32,23 +31,25 @@ public:
 
     XDesktop()
     {
-        for (int number = 140; number < 240 && m_display.isEmpty(); ++number) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-                || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            const QString display = QStringLiteral(":%1").arg(number);
-            m_server.start(QStringLiteral("Xvfb"),
-                           {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (m_server.waitForStarted(kWaitMs)
-                && QTest::qWaitFor([&] { return QFileInfo::exists(socket) || m_server.state() != QProcess::Running; },
-                                   kWaitMs)
-                && m_server.state() == QProcess::Running)
-                m_display = display;
-            else
-                stop(m_server);
-        }
+        // Xvfb picks a free display itself and names it on standard output,
+        // so two desktops started at once (two suites on one machine) can
+        // never claim the same number.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        QByteArray number;
+        if (m_server.waitForStarted(kWaitMs)
+            && QTest::qWaitFor(
+                [&] {
+                    number += m_server.readAllStandardOutput();
+                    return number.contains('\n') || m_server.state() != QProcess::Running;
+                },
+                kWaitMs)
+            && m_server.state() == QProcess::Running && !number.trimmed().isEmpty())
+            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        else
+            stop(m_server);
         if (m_display.isEmpty())
             return;
         m_windowManager.setProcessEnvironment(env());
