@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build build-tools test run bench clean
-.PHONY: test-sanitize fuzz soak
+.PHONY: test-sanitize fuzz soak lint
 
 all: build
 
@@ -53,6 +53,12 @@ fuzz:
 		-DPARLINO_FUZZ=ON -DPARLINO_BUILD_TESTS=OFF -DPARLINO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target parlino_fuzz_targets
 	@fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The house rules: the layout of .clang-format over every C++ file, the
+# checks of .clang-tidy over the product code.
+lint: build
+	@scripts/install-deps --lint
+	@scripts/lint $(BUILD)
 
 # The soak tests against the real programs (long; not part of make test).
 soak: build-tools

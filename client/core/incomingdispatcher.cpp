@@ -120,9 +120,6 @@ void IncomingDispatcher::HandleServerMessage(const QString &message)
         m_pane.statusLine(ClientText::LostOperatorStatus);
     } else if (is(Wire::AddressBannedTag)) {
         endedByServer(ClientText::YouAreBanned);
-    } else if (is(Wire::NoSuchFileUserTag)) {
-        m_pane.statusLine(rest);
-        m_lastText = TextStyle{Colour::ServerMessage, true};
     } else if (is(Wire::FileOfferTag)) {
         Q_EMIT startReceiveRequested(rest, Transfer::ControlPort);
         m_pane.statusLine(ClientText::FileSendRequested);
@@ -154,7 +151,9 @@ void IncomingDispatcher::HandleServerMessage(const QString &message)
     } else if (is(Wire::PrivateMsgTag) || is(Wire::ServerMsgTag)) {
         m_pane.lineInColourOnly(Colour::Message, rest);
         m_lastText = TextStyle{Colour::Message, false};
-    } else if (is(Wire::StatTag)) {
+    } else if (is(Wire::StatTag) || is(Wire::NoSuchFileUserTag)) {
+        // The tags have one length, so the order of the tests cannot matter;
+        // a file offer to a missing user is answered as any status line.
         m_pane.statusLine(rest);
         m_lastText = TextStyle{Colour::ServerMessage, true};
     }

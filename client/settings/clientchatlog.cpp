@@ -20,7 +20,7 @@ namespace ClientChatLog {
 QString fileNameFor(const QString &remoteName)
 {
     const QString base = Paths::plainFileName(remoteName);
-    const QString name = base + kLogSuffix;
+    QString name = base + kLogSuffix;
     if (!Paths::isUsableFileName(base) || name.toUtf8().size() > kMaxFileNameBytes)
         return kFallbackBaseName + kLogSuffix;
     return name;

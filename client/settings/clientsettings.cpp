@@ -151,6 +151,8 @@ void ClientSettings::setColour(Colour which, Bgr value)
 
 Bgr ClientSettings::defaultColour(Colour which)
 {
+    // One case per colour, so the table reads as the defaults it holds.
+    // NOLINTBEGIN(bugprone-branch-clone)
     switch (which) {
     case Colour::Background: return BgrColour::White;
     case Colour::LocalName: return BgrColour::Blue;
@@ -162,6 +164,7 @@ Bgr ClientSettings::defaultColour(Colour which)
     case Colour::SendFore: return BgrColour::Black;
     case Colour::SendBack: return BgrColour::White;
     }
+    // NOLINTEND(bugprone-branch-clone)
     return BgrColour::Black;
 }
 

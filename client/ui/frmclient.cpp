@@ -120,18 +120,18 @@ void FrmClient::buildToolbar(QWidget &area)
     struct SessionPicture
     {
         Picture picture;
-        const char *name;
         int leftTwips;
+        const char *name;
         const char *toolTip;
     };
     // cmdconnect, listen and dc share one spot, as do picop and pickick.
     const SessionPicture sessionPictures[] = {
-        {Picture::cmdconnect, "cmdconnect", 240, "Connect To User"},
-        {Picture::listen, "listen", 240, "Wait For Connect"},
-        {Picture::dc, "dc", 240, "Disconnect"},
-        {Picture::picmsg, "picmsg", 2760, "Message To User"},
-        {Picture::picop, "picop", 3120, "Submit Operator Password"},
-        {Picture::pickick, "pickick", 3120, "Kick User"},
+        {Picture::cmdconnect, 240, "cmdconnect", "Connect To User"},
+        {Picture::listen, 240, "listen", "Wait For Connect"},
+        {Picture::dc, 240, "dc", "Disconnect"},
+        {Picture::picmsg, 2760, "picmsg", "Message To User"},
+        {Picture::picop, 3120, "picop", "Submit Operator Password"},
+        {Picture::pickick, 3120, "pickick", "Kick User"},
     };
     for (const SessionPicture &entry : sessionPictures) {
         m_sessionPictures[int(entry.picture)] =

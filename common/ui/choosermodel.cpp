@@ -18,7 +18,7 @@ QVariant ChooserModel::data(const QModelIndex &index, int role) const
         return QFileSystemModel::data(index, role);
     if (fileName(index) == u"..")
         return m_up;
-    const QVariant themed = QFileSystemModel::data(index, role);
+    QVariant themed = QFileSystemModel::data(index, role);
     const QIcon icon = themed.value<QIcon>();
     if (!icon.isNull() && !icon.availableSizes().isEmpty())
         return themed;

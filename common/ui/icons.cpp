@@ -65,7 +65,7 @@ QIcon picture(const QString &pictureName)
     const Picture *picture = findPicture(pictureName);
     if (!picture)
         return {};
-    const QIcon own(svgPath(picture->file));
+    QIcon own(svgPath(picture->file));
     const QString themeName = QLatin1String(picture->themeName);
     if (themeName.isEmpty() || !QIcon::hasThemeIcon(themeName))
         return own;

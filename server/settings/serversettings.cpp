@@ -134,6 +134,8 @@ Bgr ServerSettings::colour(Colour which) const
 
 Bgr ServerSettings::defaultColour(Colour which)
 {
+    // One case per colour, so the table reads as the defaults it holds.
+    // NOLINTBEGIN(bugprone-branch-clone)
     switch (which) {
     case Colour::ConnectingUser: return BgrColour::Grey;
     case Colour::Background: return BgrColour::White;
@@ -146,5 +148,6 @@ Bgr ServerSettings::defaultColour(Colour which)
     case Colour::NormalUser: return BgrColour::White;
     case Colour::ServerMessage: return BgrColour::Grey;
     }
+    // NOLINTEND(bugprone-branch-clone)
     return BgrColour::Black;
 }

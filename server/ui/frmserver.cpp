@@ -125,8 +125,10 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     headingFont.setBold(true);
     // 18 point, or as near as the heading's box holds with this desktop's
     // font, so it never runs off the window's edge.
-    for (qreal size = L::kLabel1PointSize; size >= L::kLabel1PointSize / 2; size -= 0.5) {
-        headingFont.setPointSizeF(size);
+    // Counted in half points: a whole counter cannot drift as a real one can.
+    const int fullHalfPoints = qRound(L::kLabel1PointSize * 2);
+    for (int halfPoints = fullHalfPoints; halfPoints >= fullHalfPoints / 2; --halfPoints) {
+        headingFont.setPointSizeF(halfPoints / 2.0);
         if (QFontMetrics(headingFont).horizontalAdvance(m_label1->text()) <= m_label1->width())
             break;
     }
