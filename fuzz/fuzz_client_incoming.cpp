@@ -19,9 +19,9 @@
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
-#include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
-#include "fuzz/support/silentplayer.h"
+#include "tests/support/discardingpane.h"
+#include "tests/support/silentplayer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,7 +133,7 @@ private:
     }
 
     ClientSettings settings;
-    QuietPane pane;
+    DiscardingPane pane;
     SilentPlayer player;
     std::unique_ptr<ChatSession> session;
     std::unique_ptr<IncomingDispatcher> dispatcher;

@@ -5,9 +5,9 @@
 #include "client/ui/dlgconnect.h"
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
-#include "tests/client/core/recordingwaveplayer.h"
 #include "tests/client/discovery/discoverysupport.h"
 #include "tests/common/ui/modaldriver.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,7 +263,7 @@ void DiscoveryWindowTest::problemsShowInTheList()
 void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
 {
     const auto alice = respondAs(2, "Alice", "2000");
-    RecordingWavePlayer player;
+    RecordingPlayer player;
     FrmClient main(player);
     QVERIFY(main.Load());
     ClientDiscoverySocket *pingSock =

@@ -4,8 +4,8 @@
 
 #include "client/transfer/core/filereceiver.h"
 #include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/recordingpane.h"
 #include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/recordingpane.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -77,10 +77,10 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QCOMPARE(client.settings.SendDirectory, QDir::toNativeSeparators(folder));
     QVERIFY(client.channels.sendWindows().isEmpty());
     QVERIFY(client.pane.lines().contains("*** Not Connected."));
-    const RecordingPane::Run *run = client.pane.runOf("*** Not Connected.");
+    const RecordingPane::Run *run = client.pane.appendOf("*** Not Connected.");
     QCOMPARE(run->colour, kServerColour);
     QVERIFY(run->bold);
-    QVERIFY(!client.pane.runs.last().bold); // bold is off again afterwards
+    QVERIFY(!client.pane.appends().last().bold); // bold is off again afterwards
 }
 
 // The send folder is saved in setup.cfg, which holds Windows-1252 text: a
@@ -141,7 +141,7 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
     ClientRig client;
     QVERIFY(client.connectChat());
     client.session().setMultiMode(true);
-    client.pane.selection = "bob";
+    client.pane.setSelectedText("bob");
     const quint16 port = freePortPair();
     client.channels.setFileControlPort(port);
     QVERIFY(writeFile(client.path("c.txt"), "c"));

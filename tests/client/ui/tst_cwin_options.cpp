@@ -124,7 +124,7 @@ private Q_SLOTS:
         QStringList expected = settings.fields();
         expected[line - 1] = tick ? QStringLiteral("1") : QStringLiteral("0");
 
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         auto *check = dialog.findChild<QCheckBox *>(box);
         QVERIFY(check);
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, result);
         ClientSettings settings;
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QFETCH(QString, clipboardAfter);
         ClientSettings settings;
         settings.PortNumber = "1001";
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->text(), QString("1001"));
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         ClientSettings settings;
         settings.PortNumber = "10a1";
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QCOMPARE(dialog.portBox()->text(), QString("10a1"));
     }

@@ -1,4 +1,3 @@
-#include "common/core/waveplayer.h"
 #include "common/io/paths.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgnofile.h"
@@ -10,6 +9,7 @@
 #include "common/ui/nosetupfile.h"
 #include "common/ui/unstorablepath.h"
 #include "tests/common/ui/modaldriver.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,18 +22,6 @@
 #include <QTest>
 
 namespace {
-
-// Records the player's commands in order.
-class RecordingPlayer : public WavePlayer
-{
-public:
-    QStringList commands;
-    void setFileName(const QString &path) override { commands << "file " + path; }
-    void open() override { commands << "open"; }
-    void close() override { commands << "close"; }
-    void rewind() override { commands << "prev"; }
-    void play() override { commands << "play"; }
-};
 
 QString native(const QString &path)
 {
@@ -295,7 +283,7 @@ private Q_SLOTS:
 
         QCOMPARE(chooser.result(), int(QDialog::Rejected));
         QCOMPARE(player.commands,
-                 QStringList({"close", "file " + picked, "open", "prev", "play", "file /sounds/bells.wav"}));
+                 QStringList({"Close", "File:" + picked, "Open", "Prev", "Play", "File:/sounds/bells.wav"}));
     }
 
     void doubleClickPlaysAndOkTakesTheClickedFile()
@@ -310,8 +298,8 @@ private Q_SLOTS:
 
         doubleClick(files, itemNamed(files, "B.WAV"));
         const QString picked = Paths::withSeparator(m_music) + "B.WAV";
-        QVERIFY(player.commands.contains("file " + picked));
-        QCOMPARE(player.commands.last(), "play");
+        QVERIFY(player.commands.contains("File:" + picked));
+        QCOMPARE(player.commands.last(), "Play");
         chooser.okButton()->click();
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.soundFile(), picked);

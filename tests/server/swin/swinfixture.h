@@ -2,8 +2,8 @@
 
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
-#include "tests/server/support/recordingplayer.h"
 #include "tests/server/support/testclient.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -266,7 +266,7 @@ bool TransferFaultRun::runTransfer()
 
 void TransferFaultRun::checkReceiverLines()
 {
-    const SoakPane &pane = m_taker->pane();
+    const RecordingPane &pane = m_taker->pane();
     require(!pane.hasLine(TransferText::completedSuccessfully(m_fileName)), "the receiver reported success");
     require(m_bytesAtClose < m_options.sizeBytes, "the whole file arrived: the fault never struck");
     require(pane.hasLine(TransferText::incomplete(m_fileName)), "no \"Incomplete.\" line in the receiver's pane");
