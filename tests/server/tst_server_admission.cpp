@@ -1,5 +1,5 @@
 #include "server/core/chatserver.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 #include "tests/support/ipv6probe.h"
 
 #include <QSignalSpy>

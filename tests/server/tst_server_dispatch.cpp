@@ -1,5 +1,5 @@
 #include "common/net/cp1252.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QTest>
 

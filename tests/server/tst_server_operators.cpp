@@ -1,5 +1,5 @@
 #include "server/core/banlist.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "server/core/serverpingsock.h"
 #include "tests/client/discovery/discoverysupport.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,7 @@
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
 #include "tests/client/discovery/discoverysupport.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/recordingplayer.h"
 
 #include <QAction>
@@ -272,11 +272,11 @@ void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
 
     QString finderOwner;
     QString addressAfterChoice;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *connectDialog = qobject_cast<dlgConnect *>(modal);
         if (!connectDialog)
             return modal->close(), void();
-        onNextModal(
+        ModalDriver::onNext(
             [&](QWidget *finderWindow) {
                 auto *finder = qobject_cast<FindServ *>(finderWindow);
                 if (!finder)

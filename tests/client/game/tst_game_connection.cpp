@@ -2,9 +2,10 @@
 
 #include "client/game/core/gametexts.h"
 #include "client/game/core/tictactoelauncher.h"
-#include "tests/client/transfer/eventwait.h"
-#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/support/eventwait.h"
+#include "tests/support/loopbackpeer.h"
 #include "tests/support/recordingpane.h"
+#include "tests/support/stucklistener.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -3,9 +3,11 @@
 
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/core/transfertexts.h"
-#include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/loopbacklistener.h"
+#include "tests/support/loopbackpeer.h"
 #include "tests/support/recordingpane.h"
+#include "tests/support/stucklistener.h"
+#include "tests/support/transfertestsupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

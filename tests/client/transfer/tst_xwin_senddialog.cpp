@@ -4,7 +4,8 @@
 #include "client/transfer/ui/dlgsend.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +35,11 @@ void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
 
     QString noFileCaption;
     bool stillOpenAfterNotice = false;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
-        onNextModal(
+        ModalDriver::onNext(
             [&](QWidget *notice) {
                 noFileCaption = notice->windowTitle();
                 notice->close();
@@ -63,7 +64,7 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + "/b.txt", "b"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -112,7 +113,7 @@ void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + "/e.txt", "e"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -148,7 +149,7 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
 
     bool recipientShown = false;
     QString proposed;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -184,7 +185,7 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     client.channels.setFileControlPort(freePortPair());
     QVERIFY(writeFile(client.path("d.txt"), "d"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();

@@ -3,8 +3,8 @@
 #include "client/ui/frmclient.h"
 #include "client/ui/sidechannels.h"
 #include "common/ui/chatpane.h"
-#include "tests/client/core/fakechatserver.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/fakechatserver.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/recordingplayer.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/unstorablepath.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
 #include "tests/support/recordingplayer.h"
 
 #include <QComboBox>
@@ -177,7 +177,7 @@ private Q_SLOTS:
         const int before = drives->currentIndex();
 
         QString caption;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             caption = modal->windowTitle();
             static_cast<QDialog *>(modal)->accept();
         });
@@ -212,9 +212,10 @@ private Q_SLOTS:
         QCOMPARE(folders.folder(), path);
         folders.show();
         {
-            ModalCatcher catcher(&folders);
+            ModalDriver catcher;
+            catcher.closeEvery(&folders);
             folders.okButton()->click();
-            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+            QCOMPARE(catcher.closed(), storable ? QList<QStringList>() : refusal);
         }
         QCOMPARE(folders.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(folders.isVisible(), !storable);
@@ -229,9 +230,10 @@ private Q_SLOTS:
         click(files, itemNamed(files, "bell.wav"));
         QCOMPARE(sounds.soundFile(), Paths::withSeparator(path) + "bell.wav");
         {
-            ModalCatcher catcher(&sounds);
+            ModalDriver catcher;
+            catcher.closeEvery(&sounds);
             sounds.okButton()->click();
-            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+            QCOMPARE(catcher.closed(), storable ? QList<QStringList>() : refusal);
         }
         QCOMPARE(sounds.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(sounds.isVisible(), !storable);
@@ -314,9 +316,9 @@ private Q_SLOTS:
 
         QString caption;
         bool chooserStillOpen = false;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             // The chooser is up; OK brings No File over it.
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *message) {
                     caption = message->windowTitle();
                     static_cast<QDialog *>(message)->accept();
