@@ -53,10 +53,10 @@ bool endsSession(const QString &message)
     return false;
 }
 
-class ClientRig
+class IncomingRig
 {
 public:
-    explicit ClientRig(const QByteArray &setup)
+    explicit IncomingRig(const QByteArray &setup)
     {
         settings.RemoteAddress = QStringLiteral("127.0.0.1");
         settings.PortNumber = QString::number(peerListener().serverPort());
@@ -69,7 +69,7 @@ public:
                          [this](const QString &, quint16 port) { FUZZ_CHECK(port == Transfer::ControlPort, current); });
     }
 
-    ~ClientRig()
+    ~IncomingRig()
     {
         dropPeers();
         dispatcher.reset();
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QList<Record> records = Records::split(data, size);
     if (records.isEmpty())
         return 0;
-    ClientRig rig(records.takeFirst().whole);
+    IncomingRig rig(records.takeFirst().whole);
     FUZZ_CHECK(rig.connect(), "the session did not connect over loopback");
     for (const Record &record : std::as_const(records))
         rig.read(record);

@@ -47,7 +47,8 @@ struct WindowFixture
     bool openAndWaitFor(qsizetype count)
     {
         window.open();
-        return waitUntil([&] { return window.list()->count() == count && window.entries().size() == count; });
+        return LoopbackTest::runUntil(
+            [&] { return window.list()->count() == count && window.entries().size() == count; }, kWaitMs);
     }
 
     int rowShowing(const QString &shown) const
@@ -282,7 +283,7 @@ void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
                 if (!finder)
                     return finderWindow->close(), void();
                 finderOwner = finder->parentWidget()->objectName();
-                if (!waitUntil([&] { return finder->list()->count() == 1; }))
+                if (!LoopbackTest::runUntil([&] { return finder->list()->count() == 1; }, kWaitMs))
                     return finder->reject();
                 finder->list()->setCurrentRow(0);
                 finder->okButton()->click();
