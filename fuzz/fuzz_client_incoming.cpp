@@ -19,9 +19,9 @@
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
-#include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
-#include "fuzz/support/silentplayer.h"
+#include "tests/support/discardingpane.h"
+#include "tests/support/silentplayer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,10 +53,10 @@ bool endsSession(const QString &message)
     return false;
 }
 
-class ClientRig
+class IncomingRig
 {
 public:
-    explicit ClientRig(const QByteArray &setup)
+    explicit IncomingRig(const QByteArray &setup)
     {
         settings.RemoteAddress = QStringLiteral("127.0.0.1");
         settings.PortNumber = QString::number(peerListener().serverPort());
@@ -69,7 +69,7 @@ public:
                          [this](const QString &, quint16 port) { FUZZ_CHECK(port == Transfer::ControlPort, current); });
     }
 
-    ~ClientRig()
+    ~IncomingRig()
     {
         dropPeers();
         dispatcher.reset();
@@ -133,7 +133,7 @@ private:
     }
 
     ClientSettings settings;
-    QuietPane pane;
+    DiscardingPane pane;
     SilentPlayer player;
     std::unique_ptr<ChatSession> session;
     std::unique_ptr<IncomingDispatcher> dispatcher;
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QList<Record> records = Records::split(data, size);
     if (records.isEmpty())
         return 0;
-    ClientRig rig(records.takeFirst().whole);
+    IncomingRig rig(records.takeFirst().whole);
     FUZZ_CHECK(rig.connect(), "the session did not connect over loopback");
     for (const Record &record : std::as_const(records))
         rig.read(record);

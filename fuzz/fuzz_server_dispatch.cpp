@@ -22,11 +22,11 @@
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
-#include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
-#include "fuzz/support/silentplayer.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
+#include "tests/support/discardingpane.h"
+#include "tests/support/silentplayer.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -261,7 +261,7 @@ private:
 
 public:
     ServerSettings settings;
-    QuietPane pane;
+    DiscardingPane pane;
     SilentPlayer player;
     std::unique_ptr<ServerCore> core;
     std::vector<std::unique_ptr<QTcpSocket>> clients;

@@ -20,9 +20,9 @@
 
 #include "client/transfer/core/filereceiver.h"
 #include "fuzz/support/fuzzapp.h"
-#include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/scriptrun.h"
+#include "tests/support/discardingpane.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -262,7 +262,7 @@ private:
         }
     }
 
-    QuietPane pane;
+    DiscardingPane pane;
     std::unique_ptr<FileReceiver> receiver;
     std::unique_ptr<QTcpSocket> control;
     std::unique_ptr<QTcpSocket> data;

@@ -19,9 +19,9 @@
 #include "client/transfer/core/filesender.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
-#include "fuzz/support/quietpane.h"
 #include "fuzz/support/records.h"
 #include "fuzz/support/scriptrun.h"
+#include "tests/support/discardingpane.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -205,7 +205,7 @@ private:
         FUZZ_CHECK(closedCount == (sender->isClosed() ? 1 : 0), current);
     }
 
-    QuietPane pane;
+    DiscardingPane pane;
     std::unique_ptr<FileSender> sender;
     std::unique_ptr<QTcpSocket> control;
     std::unique_ptr<QTcpSocket> data;

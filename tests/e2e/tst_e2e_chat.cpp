@@ -5,9 +5,9 @@
 #include "client/transfer/core/receiveroptions.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
-#include "tests/client/core/recordingpane.h"
-#include "tests/client/core/recordingwaveplayer.h"
-#include "tests/e2e/serverprocess.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/recordingplayer.h"
+#include "tests/support/serverprocess.h"
 
 #include <QFile>
 #include <QPointer>
@@ -27,7 +27,7 @@ struct User
 {
     ClientSettings settings;
     RecordingPane pane;
-    RecordingWavePlayer player;
+    RecordingPlayer player;
     ClientCore core{settings, pane, &player};
 
     User(const QString &name, quint16 port)

@@ -1,4 +1,5 @@
 #include "server/settings/serversettings.h"
+#include "tests/support/programprocess.h"
 #include "tests/support/xdesktop.h"
 
 #include <QTcpServer>
@@ -37,13 +38,8 @@ private Q_SLOTS:
         probe.close();
         QVERIFY(settings.save(work.filePath(ServerSettings::fileName())).ok);
 
-        QProcessEnvironment env = desktop.env();
-        env.insert("TMPDIR", sockets.path());
-        QProcess server;
-        server.setProgram(qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server");
-        server.setWorkingDirectory(work.path());
-        server.setProcessEnvironment(env);
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ProgramProcess server("parlino-server", work.path(), desktop.env());
+        server.setCopiesFolder(sockets.path());
         server.start();
         QVERIFY(server.waitForStarted(XDesktop::kWaitMs));
 

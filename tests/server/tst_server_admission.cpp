@@ -1,5 +1,5 @@
 #include "server/core/chatserver.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 #include "tests/support/ipv6probe.h"
 
 #include <QSignalSpy>
@@ -59,9 +59,9 @@ private Q_SLOTS:
         ServerFixture fx;
         QSignalSpy started(&fx.core().chatServer(), &ChatServer::chatServiceStarted);
         QVERIFY(fx.start());
-        QCOMPARE(fx.pane.texts(), QStringList{"*** Multi Server Started."});
-        QCOMPARE(fx.pane.lines().first().colour, BgrColour::Grey);
-        QVERIFY(fx.pane.lines().first().bold);
+        QCOMPARE(fx.pane.lines(), QStringList{"*** Multi Server Started."});
+        QCOMPARE(fx.pane.styledLines().first().colour, BgrColour::Grey);
+        QVERIFY(fx.pane.styledLines().first().bold);
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().first().value<quint16>(), fx.port());
         QVERIFY(fx.port() != 0);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const qsizetype mark = alice->mark();
         anon->close();
         QVERIFY(alice->waitFor("\xB6Stat\xB6*** Connecting Has Left Multi Server.", mark));
-        QCOMPARE(fx.pane.texts().last(), QString("*** Connecting Has Left Multi Server."));
+        QCOMPARE(fx.pane.lines().last(), QString("*** Connecting Has Left Multi Server."));
         QCOMPARE(fx.slotTable().at(2).name, QString("Not Connected"));
         QVERIFY(!fx.slotTable().at(2).shown);
         QCOMPARE(fx.slotTable().at(2).status, SlotStatus::NonOp);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(stopped.size(), 1);
         QVERIFY(a->waitForClose() && b->waitForClose() && c->waitForClose());
         QCOMPARE(a->receivedSince(mark), QByteArray());
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** Multi Server Shut Down."});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** Multi Server Shut Down."});
         QVERIFY(fx.core().panel().isShown(Picture::StartPic));
         QVERIFY(!fx.core().panel().isShown(Picture::StopPic));
         QCOMPARE(fx.slotTable().slotCount(), 3);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QSignalSpy started(&fx.core().chatServer(), &ChatServer::chatServiceStarted);
 
         QVERIFY(!fx.start());
-        QCOMPARE(fx.pane.texts(), QStringList{line});
+        QCOMPARE(fx.pane.lines(), QStringList{line});
         QVERIFY(!fx.core().chatServer().isListening());
         QVERIFY(fx.core().panel().isShown(Picture::StartPic));
         QVERIFY(!fx.core().panel().isShown(Picture::StopPic));
@@ -299,7 +299,7 @@ private Q_SLOTS:
         fx.settings.UserLimit = userLimit;
         QVERIFY(fx.start());
         QCOMPARE(fx.core().chatServer().activeUserLimit(), inForce);
-        QCOMPARE(fx.pane.texts(), lines);
+        QCOMPARE(fx.pane.lines(), lines);
     }
 };
 

@@ -1,5 +1,5 @@
 #include "common/net/cp1252.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QTest>
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(fx.sendHandled(alice, message));
         QCOMPARE(fx.settle(other, otherMark), toOther);
         QCOMPARE(fx.settle(alice, aliceMark), toSender);
-        QCOMPARE(fx.pane.textsSince(paneMark), pane);
+        QCOMPARE(fx.pane.linesSince(paneMark), pane);
     }
 
     void paneColoursFollowTheRole()
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(alice);
         QVERIFY(fx.sendHandled(alice, "hello"));
         QVERIFY(fx.sendHandled(alice, "/msg server psst"));
-        const auto &lines = fx.pane.lines();
+        const auto &lines = fx.pane.styledLines();
         QCOMPARE(lines.at(lines.size() - 2).text, QString("<alice> hello"));
         QCOMPARE(lines.at(lines.size() - 2).colour, Bgr(65280));
         QCOMPARE(lines.last().colour, BgrColour::Red);
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(fx.sendHandled(anon, message));
         QCOMPARE(fx.settle(anon, anonMark), kNotConnected);
         QCOMPARE(fx.settle(alice, aliceMark), QByteArray());
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{});
         QVERIFY(fx.player.commands.isEmpty());
         QCOMPARE(fx.slotTable().at(fx.slotOf(anon)).status, SlotStatus::Connecting);
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(fx.settle(bob, bobMark), joined);
         QCOMPARE(anon->receivedSince(anonMark),
                  kNotConnected + QByteArray("\xB6Stat\xB6*** Current Users : alice, bob, carol"));
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** carol Has Joined Multi Server."});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** carol Has Joined Multi Server."});
 
         const int slot = fx.slotOf(anon);
         QCOMPARE(fx.slotTable().at(slot).status, SlotStatus::NonOp);
@@ -218,8 +218,8 @@ private Q_SLOTS:
         }
 
         fx.core().sendOperatorLine(typed);
-        QCOMPARE(fx.pane.lines().last().text, "<Server> " + typed);
-        QCOMPARE(fx.pane.lines().last().colour, BgrColour::Red);
+        QCOMPARE(fx.pane.styledLines().last().text, "<Server> " + typed);
+        QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Red);
         for (int i = 0; i < clients; ++i)
             QCOMPARE(fx.settle(connected.at(i), marks.at(i)), "\xB6Text\xB6<Server> " + typed.toLatin1());
     }

@@ -1,5 +1,5 @@
 #include "common/net/protocol.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,5 +1,5 @@
 #include "server/core/banlist.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(fx.sendHandled(room.bob, message));
         QCOMPARE(fx.settle(room.bob, bobMark), toSender);
         QCOMPARE(fx.settle(room.alice, aliceMark), toOthers);
-        QCOMPARE(fx.pane.textsSince(paneMark), pane);
+        QCOMPARE(fx.pane.linesSince(paneMark), pane);
         const ClientSlot &slot = fx.slotTable().at(fx.slotOf(room.bob));
         QCOMPARE(slot.status, isOp ? SlotStatus::Op : SlotStatus::NonOp);
         QCOMPARE(slot.nameColour, isOp ? Bgr(65280) : BgrColour::White);
@@ -246,7 +246,7 @@ private Q_SLOTS:
                                                           "DeOp\xB6"));
         QCOMPARE(fx.settle(room.carol, carolMark),
                  kStat + "*** bob Has Been Given Operator Status." + kStat + "*** bob Has Lost Operator Status.");
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** bob Has Lost Operator Status."});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** bob Has Lost Operator Status."});
 
         // Selecting an operator's name shows Deop; a connecting one changes nothing.
         core.selectSlot(fx.slotOf(room.alice));
@@ -286,7 +286,7 @@ private Q_SLOTS:
         const qsizetype paneMark = fx.pane.lineCount();
         fx.core().selectSlot(fx.slotOf(room.bob));
         fx.core().opSelected();
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** Operator Status Not Available"});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** Operator Status Not Available"});
         QVERIFY(fx.core().panel().isShown(Picture::OpPic));
         QCOMPARE(fx.settle(room.bob, bobMark), QByteArray());
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).status, SlotStatus::NonOp);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         core.deopSelected();
         QCOMPARE(fx.slotTable().at(slot).status, SlotStatus::Connecting);
         QCOMPARE(fx.slotTable().at(slot).name, QString("Connecting"));
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList());
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList());
 
         // Still bound to take a name before anything else.
         QVERIFY(fx.sendHandled(anon, "hello"));

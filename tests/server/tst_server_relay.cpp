@@ -1,4 +1,4 @@
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("pane");
         QTest::addColumn<QStringList>("player");
 
-        const QStringList played{"close", "file /sounds/bell.wav", "open", "rewind", "play"};
+        const QStringList played{"Close", "File:/sounds/bell.wav", "Open", "Prev", "Play"};
         const QStringList received{"*** Received Wakeup Call."};
         QTest::newRow("server, sound on")
             << QByteArray("SERVER") << "1" << QByteArray() << QByteArray() << received << played;
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(fx.settle(room.bob, room.bobMark), toBob);
         QCOMPARE(fx.settle(room.carol, room.carolMark), toCarol);
         QCOMPARE(fx.settle(room.alice, room.aliceMark), QByteArray());
-        QCOMPARE(fx.pane.textsSince(paneMark), pane);
+        QCOMPARE(fx.pane.linesSince(paneMark), pane);
         QCOMPARE(fx.player.commands, player);
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
                                                                "127.0.0.1"));
         QCOMPARE(fx.settle(room.alice, room.aliceMark), QByteArray());
         QCOMPARE(fx.settle(room.carol, room.carolMark), QByteArray());
-        QCOMPARE(fx.pane.textsSince(paneMark), QStringList{"*** File Send From alice to Bob."});
+        QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** File Send From alice to Bob."});
     }
 
     void fileRequestForNobodyIsAnsweredInLowerCase()
@@ -122,9 +122,9 @@ private Q_SLOTS:
         ServerFixture fx;
         QVERIFY(fx.start());
         QVERIFY(!fx.core().checkUsersToBeep());
-        QCOMPARE(fx.pane.texts().last(), QString("*** No Users To Beep"));
-        QCOMPARE(fx.pane.lines().last().colour, BgrColour::Grey);
-        QVERIFY(fx.pane.lines().last().bold);
+        QCOMPARE(fx.pane.lines().last(), QString("*** No Users To Beep"));
+        QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Grey);
+        QVERIFY(fx.pane.styledLines().last().bold);
 
         Room room;
         room.alice = fx.connectNamed("alice");
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QVERIFY(fx.core().checkUsersToBeep());
 
         fx.core().sendWakey("All");
-        QCOMPARE(fx.pane.texts().last(), QString("*** Sent Wake Up Call"));
+        QCOMPARE(fx.pane.lines().last(), QString("*** Sent Wake Up Call"));
         QCOMPARE(fx.settle(room.alice, aliceMark), kWakeUp);
         QCOMPARE(fx.settle(room.bob, bobMark), kWakeUp);
 
@@ -154,13 +154,13 @@ private Q_SLOTS:
         Room room;
         QVERIFY(makeRoom(fx, room));
         QVERIFY(fx.core().sendPrivateMessage("BOB", "hi there"));
-        QCOMPARE(fx.pane.lines().last().text, QString("Msg To BOB: hi there"));
-        QCOMPARE(fx.pane.lines().last().colour, BgrColour::Red);
+        QCOMPARE(fx.pane.styledLines().last().text, QString("Msg To BOB: hi there"));
+        QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Red);
         QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray("\xB6NMsg\xB6Msg From Server : hi there"));
 
         QVERIFY(!fx.core().sendPrivateMessage("nobody", "hi"));
-        QCOMPARE(fx.pane.lines().last().text, QString("User nobody Does Not Exist."));
-        QCOMPARE(fx.pane.lines().last().colour, BgrColour::Grey);
+        QCOMPARE(fx.pane.styledLines().last().text, QString("User nobody Does Not Exist."));
+        QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Grey);
         QCOMPARE(fx.settle(room.alice, room.aliceMark), QByteArray());
         QCOMPARE(fx.settle(room.carol, room.carolMark), QByteArray());
         QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray("\xB6NMsg\xB6Msg From Server : hi there"));

@@ -2,7 +2,7 @@
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
-#include "tests/server/support/recordingplayer.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "server/core/servercore.h"
 #include "server/ui/startup.h"
 #include "tests/server/swin/swinfixture.h"
-#include "tests/support/processsignals.h"
+#include "tests/support/programprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,7 +231,7 @@ private Q_SLOTS:
     // running; SIGTERM runs the first one's exit steps.
     void oneCopyAtATimeAndExitStepsOnSigterm()
     {
-        const QString program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server";
+        const QString program = ProgramProcess::inBuild("parlino-server");
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         QTemporaryDir work;
         // Each copy finds the other through a socket in its temporary folder:
@@ -253,25 +253,15 @@ private Q_SLOTS:
         }
         const QByteArray written = readFile(settingsFile);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", sockets.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        const auto makeCopy = [&](QProcess &p) {
-            p.setProgram(program);
-            p.setWorkingDirectory(work.path());
-            p.setProcessEnvironment(env);
-            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        };
-
-        QProcess first;
-        makeCopy(first);
+        ProgramProcess first(program, work.path());
+        first.setCopiesFolder(sockets.path());
         first.start();
         QVERIFY(first.waitForStarted());
         const QString socket = sockets.filePath("parlino-server-" + QString::number(::getuid()));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 20000);
 
-        QProcess second;
-        makeCopy(second);
+        ProgramProcess second(program, work.path());
+        second.setCopiesFolder(sockets.path());
         second.start();
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
@@ -301,20 +291,13 @@ private Q_SLOTS:
     void aSignalUnderTheStartupPromptSavesAndEnds()
     {
         QFETCH(int, signal);
-        const QString program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server";
         QTemporaryDir work;
         QTemporaryDir sockets;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", sockets.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        QProcess server;
-        server.setProgram(program);
-        server.setWorkingDirectory(work.path());
-        server.setProcessEnvironment(env);
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ProgramProcess server("parlino-server", work.path());
+        server.setCopiesFolder(sockets.path());
         server.start();
         QVERIFY(server.waitForStarted(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(server.processId(), signal), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.catches(signal), 20000);
 
         ::kill(pid_t(server.processId()), signal);
         const bool ended = server.waitForFinished(20000);

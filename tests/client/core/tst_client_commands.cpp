@@ -1,5 +1,5 @@
 #include "common/net/protocol.h"
-#include "tests/client/core/corefixture.h"
+#include "tests/support/corefixture.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,4 @@
-#include "tests/client/core/corefixture.h"
+#include "tests/support/corefixture.h"
 
 #include <QSignalSpy>
 

@@ -1,5 +1,5 @@
 #include "client/settings/clientchatlog.h"
-#include "tests/client/core/corefixture.h"
+#include "tests/support/corefixture.h"
 
 #include <QFile>
 #include <QSemaphore>

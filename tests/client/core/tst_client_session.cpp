@@ -1,5 +1,5 @@
 #include "common/net/socketstate.h"
-#include "tests/client/core/corefixture.h"
+#include "tests/support/corefixture.h"
 #include "tests/support/ipv6probe.h"
 
 #include <QSignalSpy>

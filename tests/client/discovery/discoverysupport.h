@@ -4,14 +4,13 @@
 #include "common/net/discoverydatagram.h"
 #include "common/net/discoveryresponder.h"
 #include "common/net/protocol.h"
+#include "tests/support/eventwait.h"
 
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkDatagram>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -87,31 +86,6 @@ inline bool hasEntryShown(const QList<Discovery::Entry> &entries, const QString 
                        [&shown](const Discovery::Entry &entry) { return entry.shown == shown; });
 }
 
-// Runs an event loop, as the finder window does, until `done` holds or the
-// time is up. (QTest::qWaitFor sleeps between single passes of the event
-// loop, which slows a sweep that sends one probe per pass a hundredfold.)
-template<typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs = kWaitMs)
-{
-    constexpr int kPollMs = 1;
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(kPollMs);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    giveUp.start(timeoutMs);
-    loop.exec();
-    return done();
-}
-
 // Runs a whole sweep from kFinderAddress until the fence entry has come and
 // every probe has gone out. A responder that wrongly answers, when probed
 // before the fence's address, has answered by then.
@@ -119,9 +93,11 @@ inline bool sweepUntil(ServerFinder &finder, const QString &fenceShown)
 {
     if (finder.state() == ServerFinder::State::Idle && !finder.start())
         return false;
-    return waitUntil([&] {
-        return finder.state() == ServerFinder::State::Collecting && hasEntryShown(finder.entries(), fenceShown);
-    });
+    return LoopbackTest::runUntil(
+        [&] {
+            return finder.state() == ServerFinder::State::Collecting && hasEntryShown(finder.entries(), fenceShown);
+        },
+        kWaitMs);
 }
 
 // The fence: a responder on an address the sweep reaches after the others.

@@ -45,7 +45,7 @@ void DiscoveryFinderTest::sweepReachesEveryAddressOfTheNetwork()
 
     // Nothing goes out inside start(): the sweep runs from the event loop.
     QCOMPARE(finder.probesSent(), 0);
-    QVERIFY(waitUntil([&] { return finder.entries().size() == 4 && finished.size() == 1; }));
+    QVERIFY(LoopbackTest::runUntil([&] { return finder.entries().size() == 4 && finished.size() == 1; }, kWaitMs));
     qInfo("sweep of 127.0.0.0/24 under an event loop: last probe sent after %lld ms, last of four replies "
           "after %lld ms",
           lastProbeMs, lastReplyMs);

@@ -1,7 +1,7 @@
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "server/core/serverpingsock.h"
 #include "tests/client/discovery/discoverysupport.h"
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
 
@@ -75,8 +75,8 @@ void DiscoveryLanTest::serverBusyProbePortIsToldInItsPane()
     QVERIFY(server.core().chatServer().isListening());
     QVERIFY(!serverPing.isAnswering());
     const QString line = DiscoveryResponder::bindFailureLine(QAbstractSocket::AddressInUseError, QString());
-    QVERIFY2(server.pane.texts().contains(line), qPrintable(server.pane.texts().join('\n')));
-    QVERIFY(server.pane.texts().indexOf("*** Multi Server Started.") < server.pane.texts().indexOf(line));
+    QVERIFY2(server.pane.lines().contains(line), qPrintable(server.pane.lines().join('\n')));
+    QVERIFY(server.pane.lines().indexOf("*** Multi Server Started.") < server.pane.lines().indexOf(line));
 }
 
 QTEST_GUILESS_MAIN(DiscoveryLanTest)

@@ -1,7 +1,7 @@
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "common/net/socketstate.h"
-#include "tests/client/core/corefixture.h"
 #include "tests/client/discovery/discoverysupport.h"
+#include "tests/support/corefixture.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>

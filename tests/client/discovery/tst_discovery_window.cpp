@@ -5,9 +5,9 @@
 #include "client/ui/dlgconnect.h"
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
-#include "tests/client/core/recordingwaveplayer.h"
 #include "tests/client/discovery/discoverysupport.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +47,8 @@ struct WindowFixture
     bool openAndWaitFor(qsizetype count)
     {
         window.open();
-        return waitUntil([&] { return window.list()->count() == count && window.entries().size() == count; });
+        return LoopbackTest::runUntil(
+            [&] { return window.list()->count() == count && window.entries().size() == count; }, kWaitMs);
     }
 
     int rowShowing(const QString &shown) const
@@ -263,7 +264,7 @@ void DiscoveryWindowTest::problemsShowInTheList()
 void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
 {
     const auto alice = respondAs(2, "Alice", "2000");
-    RecordingWavePlayer player;
+    RecordingPlayer player;
     FrmClient main(player);
     QVERIFY(main.Load());
     ClientDiscoverySocket *pingSock =
@@ -272,17 +273,17 @@ void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
 
     QString finderOwner;
     QString addressAfterChoice;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *connectDialog = qobject_cast<dlgConnect *>(modal);
         if (!connectDialog)
             return modal->close(), void();
-        onNextModal(
+        ModalDriver::onNext(
             [&](QWidget *finderWindow) {
                 auto *finder = qobject_cast<FindServ *>(finderWindow);
                 if (!finder)
                     return finderWindow->close(), void();
                 finderOwner = finder->parentWidget()->objectName();
-                if (!waitUntil([&] { return finder->list()->count() == 1; }))
+                if (!LoopbackTest::runUntil([&] { return finder->list()->count() == 1; }, kWaitMs))
                     return finder->reject();
                 finder->list()->setCurrentRow(0);
                 finder->okButton()->click();

@@ -2,9 +2,10 @@
 
 #include "client/game/core/gametexts.h"
 #include "client/game/core/tictactoelauncher.h"
-#include "tests/client/transfer/eventwait.h"
-#include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/recordingpane.h"
+#include "tests/support/eventwait.h"
+#include "tests/support/loopbackpeer.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/stucklistener.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -332,11 +333,11 @@ private Q_SLOTS:
         QVERIFY(!x.game());
         QCOMPARE(x.chatSent, QStringList());
         QCOMPARE(x.pane.lines(), QStringList{"*** Not Connected."});
-        const RecordingPane::Run *run = x.pane.runOf("*** Not Connected.");
+        const RecordingPane::Run *run = x.pane.appendOf("*** Not Connected.");
         QVERIFY(run);
         QVERIFY(run->bold);
         QCOMPARE(run->colour, kStatusColour);
-        QVERIFY(!x.pane.runs.last().bold); // bold is switched off again
+        QVERIFY(!x.pane.appends().last().bold); // bold is switched off again
     }
 
     // Only the chat peer may join: a stranger is turned away and the real
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QSignalSpy closed(o.game(), &TicTacToeGame::closed);
         QCOMPARE(closed.count(), 0); // never from inside StartTicTacToe
         QVERIFY(closed.wait(kWaitMs));
-        QVERIFY(o.pane.runs.isEmpty());
+        QVERIFY(o.pane.appends().isEmpty());
     }
 
     void inviterPortTaken()

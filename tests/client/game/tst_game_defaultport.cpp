@@ -2,8 +2,8 @@
 // beside another test that does.
 
 #include "client/game/core/tictactoelauncher.h"
-#include "tests/client/transfer/eventwait.h"
-#include "tests/client/transfer/loopbackpeer.h"
+#include "tests/support/eventwait.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <QTest>
 

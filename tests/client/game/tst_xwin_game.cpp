@@ -3,7 +3,7 @@
 
 #include "client/game/ui/ttt.h"
 #include "client/game/ui/tttcell.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
 
 #include <QApplication>
 #include <QLabel>

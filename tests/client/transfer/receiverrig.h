@@ -3,9 +3,10 @@
 // A receive window against a scripted sender on loopback.
 
 #include "client/transfer/core/filereceiver.h"
-#include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/loopbacklistener.h"
+#include "tests/support/loopbackpeer.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/transfertestsupport.h"
 
 #include <QDir>
 #include <QSignalSpy>

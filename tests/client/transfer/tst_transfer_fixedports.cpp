@@ -3,8 +3,8 @@
 
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/transfertestsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/core/transfertexts.h"
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/transfertestsupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -99,8 +99,8 @@ private Q_SLOTS:
         QCOMPARE(rig.inboxFiles(), QStringList{"outgoing.bin"});
         QCOMPARE(rig.senderPane.lines(), QStringList{TransferText::TransferComplete});
         QCOMPARE(rig.receiverPane.lines(), QStringList{"*** Transfer of outgoing.bin completed successfully."});
-        QCOMPARE(rig.receiverPane.runs.first().colour, BgrColour::Blue);
-        QCOMPARE(rig.senderPane.runs.first().colour, BgrColour::Red);
+        QCOMPARE(rig.receiverPane.appends().first().colour, BgrColour::Blue);
+        QCOMPARE(rig.senderPane.appends().first().colour, BgrColour::Red);
         // One acknowledgement per full 8192 bytes of a larger file, none for a small one.
         const qint64 acks = size > 8192 ? size / 8192 : 0;
         QCOMPARE(rig.acknowledgementWaits(), int(acks));

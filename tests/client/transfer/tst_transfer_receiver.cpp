@@ -45,7 +45,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(rig.folder + "/report.txt"), content);
         QCOMPARE(rig.besideFolder(), QStringList{"save"});
         QCOMPARE(rig.pane.lines(), QStringList{"*** Transfer of report.txt completed successfully."});
-        QCOMPARE(rig.pane.runs.first().colour, kStatusColour);
+        QCOMPARE(rig.pane.appends().first().colour, kStatusColour);
         if (size > 0)
             QCOMPARE(rig.receiver->statusText(), QStringLiteral("%1 of %1 Received. 100%").arg(size));
         QCOMPARE(rig.receiver->userName(), QStringLiteral("bob"));

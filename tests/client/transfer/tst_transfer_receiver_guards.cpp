@@ -4,6 +4,8 @@
 
 #include "client/transfer/core/transfertexts.h"
 #include "tests/client/transfer/receiverrig.h"
+#include "tests/support/loopbackpeer.h"
+#include "tests/support/stucklistener.h"
 
 using namespace ReceiverTestRig;
 

@@ -3,9 +3,11 @@
 
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/core/transfertexts.h"
-#include "tests/client/transfer/loopbackpeer.h"
-#include "tests/client/transfer/recordingpane.h"
-#include "tests/client/transfer/transfertestsupport.h"
+#include "tests/support/loopbacklistener.h"
+#include "tests/support/loopbackpeer.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/stucklistener.h"
+#include "tests/support/transfertestsupport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(rig.blocks(), expectedBlocks(size));
         QTRY_COMPARE_WITH_TIMEOUT(rig.closed->count(), 1, kWaitMs);
         QCOMPARE(rig.pane.lines(), QStringList{TransferText::TransferComplete});
-        QCOMPARE(rig.pane.runs.first().colour, kStatusColour);
+        QCOMPARE(rig.pane.appends().first().colour, kStatusColour);
         if (size > 0) {
             QCOMPARE(rig.sender->statusText(), QStringLiteral("%1 of %1 sent. 100%").arg(size));
             QCOMPARE(rig.sender->percentText(), QStringLiteral("100%"));
@@ -435,8 +437,8 @@ private Q_SLOTS:
         rig.pane.setRunBold(true);
         rig.sender->start();
         rig.sender->cancel();
-        QVERIFY(!rig.pane.runs.isEmpty());
-        for (const RecordingPane::Run &run : rig.pane.runs) {
+        QVERIFY(!rig.pane.appends().isEmpty());
+        for (const RecordingPane::Run &run : rig.pane.appends()) {
             QVERIFY(run.bold);
             QCOMPARE(run.colour, kStatusColour);
         }

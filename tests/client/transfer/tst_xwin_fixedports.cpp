@@ -4,7 +4,7 @@
 #include "client/transfer/core/filesender.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "common/ui/filelistview.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -31,7 +31,7 @@ void TestXwinFixedPorts::sendDialogUsesTheControlPort()
     const QByteArray content = randomBytes(9000, 1);
     QVERIFY(writeFile(sending.path("fixed.bin"), content));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog || !selectFile(dialog->fileList(), "fixed.bin"))
             return modal->close(), void();

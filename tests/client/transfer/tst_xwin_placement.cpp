@@ -2,7 +2,8 @@
 // Cancel, the close box, and everything at exit.
 
 #include "client/transfer/core/filesender.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <QLabel>
 #include <QProgressBar>

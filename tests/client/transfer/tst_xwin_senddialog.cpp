@@ -4,7 +4,8 @@
 #include "client/transfer/ui/dlgsend.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,11 +35,11 @@ void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
 
     QString noFileCaption;
     bool stillOpenAfterNotice = false;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
-        onNextModal(
+        ModalDriver::onNext(
             [&](QWidget *notice) {
                 noFileCaption = notice->windowTitle();
                 notice->close();
@@ -63,7 +64,7 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + "/b.txt", "b"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -77,10 +78,10 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QCOMPARE(client.settings.SendDirectory, QDir::toNativeSeparators(folder));
     QVERIFY(client.channels.sendWindows().isEmpty());
     QVERIFY(client.pane.lines().contains("*** Not Connected."));
-    const RecordingPane::Run *run = client.pane.runOf("*** Not Connected.");
+    const RecordingPane::Run *run = client.pane.appendOf("*** Not Connected.");
     QCOMPARE(run->colour, kServerColour);
     QVERIFY(run->bold);
-    QVERIFY(!client.pane.runs.last().bold); // bold is off again afterwards
+    QVERIFY(!client.pane.appends().last().bold); // bold is off again afterwards
 }
 
 // The send folder is saved in setup.cfg, which holds Windows-1252 text: a
@@ -112,7 +113,7 @@ void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + "/e.txt", "e"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -141,14 +142,14 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
     ClientRig client;
     QVERIFY(client.connectChat());
     client.session().setMultiMode(true);
-    client.pane.selection = "bob";
+    client.pane.setSelectedText("bob");
     const quint16 port = freePortPair();
     client.channels.setFileControlPort(port);
     QVERIFY(writeFile(client.path("c.txt"), "c"));
 
     bool recipientShown = false;
     QString proposed;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -184,7 +185,7 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     client.channels.setFileControlPort(freePortPair());
     QVERIFY(writeFile(client.path("d.txt"), "d"));
 
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();

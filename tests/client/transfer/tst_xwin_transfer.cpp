@@ -6,7 +6,8 @@
 #include "client/transfer/ui/dlgsend.h"
 #include "client/transfer/ui/flrcexists.h"
 #include "common/ui/filelistview.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
 
     QString dialogCaption;
     bool labelHidden = false;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgsend *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -99,7 +100,7 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QVERIFY(runUntil([&] { return sendWindow->compLabel()->text() == "Waiting On Receiver.."; }));
 
     QString offeredName;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -145,7 +146,7 @@ void TestXwinTransfer::acceptQuestion()
     QString okTip, cancelTip;
     bool okIsDefault = false;
     bool asked = false;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -203,7 +204,7 @@ void TestXwinTransfer::existingFile()
 
     QString prompt, preset, caption;
     int maxLength = 0;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<flrcexists *>(modal);
         if (!dialog)
             return modal->close(), void();
@@ -244,7 +245,7 @@ void TestXwinTransfer::answerAfterTheSenderCanceledIsDropped()
 
     QPointer<frmReceive> window;
     bool windowGoneBeforeAnswer = false;
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         auto *dialog = qobject_cast<dlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();

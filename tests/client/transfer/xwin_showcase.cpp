@@ -10,7 +10,8 @@
 #include "client/transfer/ui/flrcexists.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/filelistview.h"
-#include "tests/client/transfer/xwinfixture.h"
+#include "tests/support/clientrig.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -105,7 +106,7 @@ int main(int argc, char *argv[])
     const quint16 port = freePortPair();
     alice.channels->StartSend(QStringLiteral("holiday-pictures.zip"), bigFile, QStringLiteral("127.0.0.1"), port,
                               QStringLiteral("Alice"));
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         shoot(QStringLiteral("1-accept"));
         if (auto *dialog = qobject_cast<dlgAccept *>(modal))
             dialog->okButton()->click();
@@ -130,7 +131,7 @@ int main(int argc, char *argv[])
 
     // The send dialog of a many-user session, with a name proposed.
     alice.core->session().setMultiMode(true);
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<dlgsend *>(modal))
             selectFile(dialog->fileList(), QStringLiteral("notes.txt"));
         shoot(QStringLiteral("3-send-dialog"));
@@ -147,7 +148,7 @@ int main(int argc, char *argv[])
     const quint16 port2 = freePortPair();
     alice.channels->StartSend(QStringLiteral("holiday-pictures.zip"), bigFile, QStringLiteral("127.0.0.1"), port2,
                               QStringLiteral("Alice"));
-    onNextModal([&](QWidget *modal) {
+    ModalDriver::onNext([&](QWidget *modal) {
         shoot(QStringLiteral("4-file-exists"));
         modal->close();
     });

@@ -3,9 +3,9 @@
 #include "client/ui/frmclient.h"
 #include "client/ui/sidechannels.h"
 #include "common/ui/chatpane.h"
-#include "tests/client/core/fakechatserver.h"
-#include "tests/client/core/recordingwaveplayer.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/fakechatserver.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -68,7 +68,7 @@ inline void removeSetupFile()
 // One main window over a recording player, loaded from the working folder.
 struct WindowFixture
 {
-    RecordingWavePlayer player;
+    RecordingPlayer player;
     std::unique_ptr<FrmClient> window;
 
     WindowFixture() { window = std::make_unique<FrmClient>(player); }

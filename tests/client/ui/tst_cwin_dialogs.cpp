@@ -74,7 +74,7 @@ private Q_SLOTS:
         f.settings().PortNumber = server.portText();
         f.settings().ConnectMode = QStringLiteral("Server");
 
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<dlgConnect *>(modal);
             QTest::mouseClick(dialog->connectOption(), Qt::LeftButton);
             dialog->addressBox()->setText(QStringLiteral("127.0.0.1"));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         // Waiting instead, after the connection is gone.
         f.activate(QStringLiteral("dc"));
         f.settings().PortNumber = QString::number(unusedPort());
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<dlgConnect *>(modal);
             QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
             dialog->okButton()->click();
@@ -109,7 +109,7 @@ private Q_SLOTS:
         WindowFixture f;
         QVERIFY(f.w().Load());
         const QStringList before = f.settings().fields();
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<dlgConnect *>(modal);
             QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
             dialog->addressBox()->setText(QStringLiteral("127.0.0.9"));
@@ -128,7 +128,7 @@ private Q_SLOTS:
         f.settings().ConnectMode = QStringLiteral("Server");
 
         // Nobody searching: the button does nothing.
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<dlgConnect *>(modal);
             dialog->findServersButton()->click();
             dialog->cancelButton()->click();
@@ -139,7 +139,7 @@ private Q_SLOTS:
             dialog.setAddress(QStringLiteral("127.0.0.1"));
             f.settings().PortNumber = QStringLiteral("1234");
         });
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<dlgConnect *>(modal);
             dialog->findServersButton()->click();
             QCOMPARE(dialog->address(), QStringLiteral("127.0.0.1"));
@@ -159,7 +159,7 @@ private Q_SLOTS:
 
         QStringList seen;
         QString paneUnderError;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             seen.append(modal->windowTitle());
             for (QLabel *label : modal->findChildren<QLabel *>())
                 seen.append(label->text());
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
         server.clearReceived();
 
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             if (auto *box = modal->findChild<QLineEdit *>(QStringLiteral("Text1")))
                 box->setText(text1);
             if (auto *box = modal->findChild<QPlainTextEdit *>(QStringLiteral("Text2")))
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
         QString note;
         if (!taken) {
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *modal) {
                     note = modal->windowTitle() + ": " + modal->findChild<QLabel *>()->text();
                     modal->findChild<QPushButton *>()->click();
@@ -319,7 +319,8 @@ private Q_SLOTS:
         QVERIFY(f.connectTo(server));
         QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
         server.clearReceived();
-        onNextModal([](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
+        ModalDriver::onNext(
+            [](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
         f.activate(QStringLiteral("picbeep"));
         QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QStringLiteral("ääWAK3ää"), kWaitMs);
     }
@@ -328,7 +329,7 @@ private Q_SLOTS:
     {
         WindowFixture f;
         QVERIFY(f.w().Load());
-        onNextModal([](QWidget *modal) {
+        ModalDriver::onNext([](QWidget *modal) {
             modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("newpass"));
             modal->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
         });
@@ -358,7 +359,7 @@ private Q_SLOTS:
         f.pane().setTextCursor(cursor);
 
         QString offered;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             offered = modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->text();
             modal->close();
         });
@@ -414,7 +415,7 @@ private Q_SLOTS:
         WindowFixture f;
         QString seen;
         bool mainShown = true;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             seen = modal->objectName();
             mainShown = f.w().isVisible();
             QTest::mouseClick(modal, Qt::LeftButton);

@@ -22,7 +22,7 @@ namespace {
 // or an invalid one to cancel.
 void pickFromSample(frmColors &dialog, ClientSettings::Colour which, const QColor &answer)
 {
-    onNextModal(
+    ModalDriver::onNext(
         [answer](QWidget *modal) {
             auto *picker = qobject_cast<QColorDialog *>(modal);
             QVERIFY(picker);
@@ -64,7 +64,7 @@ private Q_SLOTS:
     {
         WindowFixture f;
         QVERIFY(f.w().Load());
-        onNextModal([](QWidget *modal) {
+        ModalDriver::onNext([](QWidget *modal) {
             auto *dialog = qobject_cast<frmopt *>(modal);
             QVERIFY(dialog->minimizeToTrayCheck()->isChecked());
             QVERIFY(dialog->startOption(3)->isChecked());
@@ -87,7 +87,7 @@ private Q_SLOTS:
         // While the next dialog is open the window is not on top; clearing
         // the box there leaves it normal afterwards.
         bool onTopUnderDialog = true;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             onTopUnderDialog = f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             auto *dialog = qobject_cast<frmopt *>(modal);
             dialog->onTopCheck()->setChecked(false);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QStringList expected = settings.fields();
         expected[line - 1] = tick ? QStringLiteral("1") : QStringLiteral("0");
 
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         auto *check = dialog.findChild<QCheckBox *>(box);
         QVERIFY(check);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QStringList expected = f.settings().fields();
         expected[8] = QDir::toNativeSeparators(folder.path()); // LogDirectory
 
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<frmopt *>(modal);
             QVERIFY(dialog->logCheck()->isChecked());
             QVERIFY(dialog->startOption(2)->isChecked());
@@ -171,7 +171,7 @@ private Q_SLOTS:
                 dialog->autoAcceptCheck()->setChecked(true);
             }
             // The folder chooser stores at once.
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *chooserWindow) {
                     auto *chooser = qobject_cast<DlgChgDir *>(chooserWindow);
                     QVERIFY(chooser->browser()->openFolder(folder.path()));
@@ -201,9 +201,9 @@ private Q_SLOTS:
         QCOMPARE(f.settings().SplashOn, QStringLiteral("0"));
 
         QString noteCaption;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<frmopt *>(modal);
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *noteWindow) {
                     auto *note = qobject_cast<dlgwin95 *>(noteWindow);
                     noteCaption = note->windowTitle();
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, result);
         ClientSettings settings;
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QFETCH(QString, clipboardAfter);
         ClientSettings settings;
         settings.PortNumber = "1001";
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->text(), QString("1001"));
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         ClientSettings settings;
         settings.PortNumber = "10a1";
-        RecordingWavePlayer player;
+        RecordingPlayer player;
         frmopt dialog(settings, player);
         QCOMPARE(dialog.portBox()->text(), QString("10a1"));
     }
@@ -344,9 +344,9 @@ private Q_SLOTS:
         const QColor newBackground(255, 255, 200);
         const QColor newSendBack(10, 20, 30);
 
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             auto *options = qobject_cast<frmopt *>(modal);
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *coloursWindow) {
                     auto *colours = qobject_cast<frmColors *>(coloursWindow);
                     QCOMPARE(colours->windowTitle(), QStringLiteral("Change Colors"));

@@ -1,6 +1,6 @@
 #include "client/settings/clientsettings.h"
 #include "common/net/cp1252.h"
-#include "tests/support/processsignals.h"
+#include "tests/support/programprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ constexpr int kEndMs = 20000;
 
 QString program()
 {
-    return QDir(qEnvironmentVariable("PARLINO_BIN_DIR")).filePath(QStringLiteral("parlino"));
+    return ProgramProcess::inBuild(QStringLiteral("parlino"));
 }
 
 // The name a running copy answers on, as the program forms it.
@@ -77,15 +77,15 @@ private Q_SLOTS:
         QFETCH(int, signal);
         writeSetupLines(lines);
 
-        QProcess first;
-        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        first.start(program(), {});
+        // The test's own TMPDIR: the copy must be found by its per-user name.
+        ProgramProcess first(program(), QString(), QProcessEnvironment::systemEnvironment());
+        first.start();
         QVERIFY(first.waitForStarted(kStartMs));
-        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(first.processId(), signal); }, kStartMs));
+        QVERIFY(first.waitUntilItCatches(signal, kStartMs));
         QVERIFY(someCopyRuns());
 
-        QProcess second;
-        second.start(program(), {});
+        ProgramProcess second(program(), QString(), QProcessEnvironment::systemEnvironment());
+        second.start();
         QVERIFY(second.waitForFinished(kEndMs));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
@@ -129,11 +129,10 @@ private Q_SLOTS:
         written.LogDirectory = logs;
         QVERIFY(written.save().ok);
 
-        QProcess client;
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(bin + QStringLiteral("/parlino"), {});
+        ProgramProcess client(bin + QStringLiteral("/parlino"), QString(), QProcessEnvironment::systemEnvironment());
+        client.start();
         QVERIFY(client.waitForStarted(kStartMs));
-        QVERIFY(QTest::qWaitFor([&] { return catchesSignal(client.processId()); }, kStartMs));
+        QVERIFY(client.waitUntilItCatches(SIGTERM, kStartMs));
         client.terminate();
         QVERIFY(client.waitForFinished(kEndMs));
         QCOMPARE(client.exitCode(), 0);

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QString seenName;
         QString seenCaption;
         QWidget *seenParent = nullptr;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             seenName = modal->objectName();
             seenCaption = modal->windowTitle();
             seenParent = modal->parentWidget();
@@ -281,7 +281,7 @@ private Q_SLOTS:
         f.pane().append(QStringLiteral("lost\r\n"));
 
         QString caption;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             caption = modal->windowTitle();
             modal->close();
         });
@@ -326,7 +326,7 @@ private Q_SLOTS:
         bool mainShownUnderMessage = true;
         QPoint messageCentre;
         if (corruptMessage) {
-            onNextModal([&](QWidget *modal) {
+            ModalDriver::onNext([&](QWidget *modal) {
                 messageCentre = modal->geometry().center();
                 seen.append(modal->windowTitle());
                 for (QLabel *label : modal->findChildren<QLabel *>())

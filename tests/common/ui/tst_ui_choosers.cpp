@@ -1,4 +1,3 @@
-#include "common/core/waveplayer.h"
 #include "common/io/paths.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgnofile.h"
@@ -9,7 +8,8 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/unstorablepath.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,18 +22,6 @@
 #include <QTest>
 
 namespace {
-
-// Records the player's commands in order.
-class RecordingPlayer : public WavePlayer
-{
-public:
-    QStringList commands;
-    void setFileName(const QString &path) override { commands << "file " + path; }
-    void open() override { commands << "open"; }
-    void close() override { commands << "close"; }
-    void rewind() override { commands << "prev"; }
-    void play() override { commands << "play"; }
-};
 
 QString native(const QString &path)
 {
@@ -189,7 +177,7 @@ private Q_SLOTS:
         const int before = drives->currentIndex();
 
         QString caption;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             caption = modal->windowTitle();
             static_cast<QDialog *>(modal)->accept();
         });
@@ -224,9 +212,10 @@ private Q_SLOTS:
         QCOMPARE(folders.folder(), path);
         folders.show();
         {
-            ModalCatcher catcher(&folders);
+            ModalDriver catcher;
+            catcher.closeEvery(&folders);
             folders.okButton()->click();
-            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+            QCOMPARE(catcher.closed(), storable ? QList<QStringList>() : refusal);
         }
         QCOMPARE(folders.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(folders.isVisible(), !storable);
@@ -241,9 +230,10 @@ private Q_SLOTS:
         click(files, itemNamed(files, "bell.wav"));
         QCOMPARE(sounds.soundFile(), Paths::withSeparator(path) + "bell.wav");
         {
-            ModalCatcher catcher(&sounds);
+            ModalDriver catcher;
+            catcher.closeEvery(&sounds);
             sounds.okButton()->click();
-            QCOMPARE(catcher.seen, storable ? QList<QStringList>() : refusal);
+            QCOMPARE(catcher.closed(), storable ? QList<QStringList>() : refusal);
         }
         QCOMPARE(sounds.result(), storable ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(sounds.isVisible(), !storable);
@@ -295,7 +285,7 @@ private Q_SLOTS:
 
         QCOMPARE(chooser.result(), int(QDialog::Rejected));
         QCOMPARE(player.commands,
-                 QStringList({"close", "file " + picked, "open", "prev", "play", "file /sounds/bells.wav"}));
+                 QStringList({"Close", "File:" + picked, "Open", "Prev", "Play", "File:/sounds/bells.wav"}));
     }
 
     void doubleClickPlaysAndOkTakesTheClickedFile()
@@ -310,8 +300,8 @@ private Q_SLOTS:
 
         doubleClick(files, itemNamed(files, "B.WAV"));
         const QString picked = Paths::withSeparator(m_music) + "B.WAV";
-        QVERIFY(player.commands.contains("file " + picked));
-        QCOMPARE(player.commands.last(), "play");
+        QVERIFY(player.commands.contains("File:" + picked));
+        QCOMPARE(player.commands.last(), "Play");
         chooser.okButton()->click();
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.soundFile(), picked);
@@ -326,9 +316,9 @@ private Q_SLOTS:
 
         QString caption;
         bool chooserStillOpen = false;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             // The chooser is up; OK brings No File over it.
-            onNextModal(
+            ModalDriver::onNext(
                 [&](QWidget *message) {
                     caption = message->windowTitle();
                     static_cast<QDialog *>(message)->accept();

@@ -1,7 +1,7 @@
 #include "common/ui/aboutbox.h"
 #include "common/ui/helpviewer.h"
 #include "common/ui/icons.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!about.windowIcon().isNull());
 
         HelpViewer *viewer = nullptr;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             about.introductionButton()->click();
             viewer = openHelpViewer();
             static_cast<QDialog *>(modal)->accept();

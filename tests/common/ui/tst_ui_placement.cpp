@@ -1,5 +1,5 @@
 #include "common/ui/windowplacement.h"
-#include "tests/common/ui/modaldriver.h"
+#include "tests/support/modaldriver.h"
 
 #include <QDialog>
 #include <QScreen>
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QDialog dialog; // no parent: the main window becomes its owner
         bool sawTopmost = true;
         QWidget *ownerWhileOpen = nullptr;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             sawTopmost = isTopmost(main);
             ownerWhileOpen = modal->parentWidget();
             if (!changedWhileOpen.isEmpty())
@@ -184,7 +184,7 @@ private Q_SLOTS:
         dialog.setMinimumSize(120, 80);
 
         QPoint centreWhileOpen;
-        onNextModal([&](QWidget *modal) {
+        ModalDriver::onNext([&](QWidget *modal) {
             centreWhileOpen = modal->geometry().center();
             static_cast<QDialog *>(modal)->accept();
         });
@@ -224,7 +224,7 @@ private Q_SLOTS:
         bool settingReadAfterDeletion = false;
         bool deleted = false;
 
-        onNextModal([&](QWidget *) {
+        ModalDriver::onNext([&](QWidget *) {
             delete main; // takes the dialog with it
             deleted = true;
         });

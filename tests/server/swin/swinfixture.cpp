@@ -2,8 +2,6 @@
 
 #include "server/core/servercore.h"
 
-#include <QDeadlineTimer>
-#include <QDialog>
 #include <QTcpSocket>
 
 namespace {
@@ -80,31 +78,4 @@ int SwinFixture::slotOf(const TestClient *client)
 QAction *SwinFixture::action(const char *objectName)
 {
     return m_window->findChild<QAction *>(QString::fromLatin1(objectName));
-}
-
-void ModalDriver::expect(const QString &label, std::function<bool(QWidget *)> matches,
-                         std::function<void(QWidget *)> act)
-{
-    auto *timer = new QTimer(this);
-    timer->setInterval(kPollMs);
-    const QDeadlineTimer deadline(kOpenTimeoutMs);
-    connect(timer, &QTimer::timeout, this, [this, timer, label, deadline, matches, act] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && matches(modal)) {
-            // Done before acting: the act may run a dialog's event loop.
-            timer->stop();
-            timer->deleteLater();
-            m_seen.append(label);
-            act(modal);
-            return;
-        }
-        if (deadline.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-            m_missed.append(label);
-            if (auto *stray = qobject_cast<QDialog *>(modal))
-                stray->reject();
-        }
-    });
-    timer->start();
 }

@@ -1,7 +1,7 @@
 #include "tests/soak/transferfaults/chatuser.h"
 
 #include "common/net/protocol.h"
-#include "tests/soak/transferfaults/waituntil.h"
+#include "tests/support/eventwait.h"
 
 ChatUser::ChatUser(const QString &name, quint16 serverPort)
     : m_core(m_settings, m_pane, nullptr)
@@ -14,7 +14,7 @@ ChatUser::ChatUser(const QString &name, quint16 serverPort)
 bool ChatUser::join(int limitMs)
 {
     m_core.session().Connect();
-    return waitUntil([this] { return m_pane.hasLineStarting(Wire::CurrentUsersPrefix); }, limitMs);
+    return LoopbackTest::runUntil([this] { return m_pane.hasLineStarting(Wire::CurrentUsersPrefix); }, limitMs);
 }
 
 void ChatUser::say(const QString &text)

@@ -2,7 +2,7 @@
 
 #include "client/core/clientcore.h"
 #include "client/settings/clientsettings.h"
-#include "tests/soak/transferfaults/soakpane.h"
+#include "tests/support/recordingpane.h"
 
 #include <QString>
 
@@ -21,11 +21,11 @@ public:
     void leave();
 
     QString name() const { return m_settings.LocalName; }
-    SoakPane &pane() { return m_pane; }
+    RecordingPane &pane() { return m_pane; }
     ClientCore &core() { return m_core; }
 
 private:
     ClientSettings m_settings;
-    SoakPane m_pane;
+    RecordingPane m_pane;
     ClientCore m_core;
 };

@@ -1,7 +1,7 @@
 #include "tests/soak/transferfaults/senderprocess.h"
 
 #include "bench/transfer/reportlines.h"
-#include "tests/soak/transferfaults/waituntil.h"
+#include "tests/support/eventwait.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,7 @@ bool SenderProcess::start(quint16 port, const QString &file)
         return false;
     m_pid = m_process.processId();
     QByteArray output;
-    return waitUntil(
+    return LoopbackTest::runUntil(
                [&] {
                    output += m_process.readAllStandardOutput();
                    return output.contains(ReportLine::Ready) || !isRunning();
@@ -43,7 +43,7 @@ bool SenderProcess::killHard()
 
 bool SenderProcess::waitForEnd(int limitMs)
 {
-    return waitUntil([this] { return !isRunning(); }, limitMs);
+    return LoopbackTest::runUntil([this] { return !isRunning(); }, limitMs);
 }
 
 QString SenderProcess::howItEnded() const

@@ -3,11 +3,11 @@
 #include "bench/transfer/pairrun.h"
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/transfertexts.h"
-#include "tests/e2e/serverprocess.h"
 #include "tests/soak/transferfaults/chatpingpong.h"
 #include "tests/soak/transferfaults/chatuser.h"
 #include "tests/soak/transferfaults/senderprocess.h"
-#include "tests/soak/transferfaults/waituntil.h"
+#include "tests/support/eventwait.h"
+#include "tests/support/serverprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +161,7 @@ bool TransferFaultRun::startChat()
     }
     m_chat = std::make_unique<ChatPingPong>(*m_taker, *m_partner);
     m_chat->start();
-    const bool chatting = waitUntil(
+    const bool chatting = LoopbackTest::runUntil(
                               [this] {
                                   return m_chat->failed()
                                          || (m_chat->tally(ChatPingPong::Phase::Before, 0).arrived >= kLinesBefore
@@ -218,7 +218,7 @@ bool TransferFaultRun::runTransfer()
     const qint64 startedAtMs = m_clock.elapsed();
     m_chat->setPhase(ChatPingPong::Phase::During);
     receiver->start();
-    const bool closed = waitUntil(
+    const bool closed = LoopbackTest::runUntil(
         [this] {
             return m_closedAtMs >= 0 || (m_faultAtMs >= 0 && m_clock.elapsed() - m_faultAtMs > kFailureLineLimitMs);
         },
@@ -266,7 +266,7 @@ bool TransferFaultRun::runTransfer()
 
 void TransferFaultRun::checkReceiverLines()
 {
-    const SoakPane &pane = m_taker->pane();
+    const RecordingPane &pane = m_taker->pane();
     require(!pane.hasLine(TransferText::completedSuccessfully(m_fileName)), "the receiver reported success");
     require(m_bytesAtClose < m_options.sizeBytes, "the whole file arrived: the fault never struck");
     require(pane.hasLine(TransferText::incomplete(m_fileName)), "no \"Incomplete.\" line in the receiver's pane");
@@ -307,7 +307,7 @@ void TransferFaultRun::runChatAfterwards()
     if (!m_chat)
         return;
     m_chat->setPhase(ChatPingPong::Phase::After);
-    waitUntil(
+    LoopbackTest::runUntil(
         [this] {
             return m_chat->failed()
                    || (m_chat->tally(ChatPingPong::Phase::After, 0).arrived >= kLinesAfter
@@ -315,7 +315,8 @@ void TransferFaultRun::runChatAfterwards()
         },
         remainingMs(kAfterLimitMs));
     m_chat->stop();
-    waitUntil([this] { return m_chat->failed() || m_chat->isIdle(); }, remainingMs(ChatPingPong::kLineLimitMs));
+    LoopbackTest::runUntil([this] { return m_chat->failed() || m_chat->isIdle(); },
+                           remainingMs(ChatPingPong::kLineLimitMs));
 
     const auto show = [this](ChatPingPong::Phase phase, const char *name) {
         const ChatPingPong::Tally a = m_chat->tally(phase, 0);
@@ -357,7 +358,7 @@ void TransferFaultRun::checkServerAnswers()
     m_taker->leave();
     m_partner->leave();
     // The users' connections close before the server goes.
-    waitUntil(
+    LoopbackTest::runUntil(
         [&] {
             return !newcomer.core().session().isConnected() && !m_taker->core().session().isConnected()
                    && !m_partner->core().session().isConnected();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/transfer/core/transfertiming.h"
-#include "tests/client/transfer/eventwait.h"
+#include "tests/support/eventwait.h"
 
 #include <QFile>
 #include <QHostAddress>

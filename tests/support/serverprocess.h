@@ -1,8 +1,8 @@
 #pragma once
 
 #include "server/settings/serversettings.h"
+#include "tests/support/programprocess.h"
 
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -14,7 +14,8 @@
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const QString &program = qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-server")
+    explicit ServerProcess(const QString &program = ProgramProcess::inBuild("parlino-server"))
+        : m_process(program)
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
@@ -29,25 +30,10 @@ public:
         settings.LogDirectory = m_work.path();
         settings.save(m_work.filePath(ServerSettings::fileName()));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // The one-copy-per-user check lives in TMPDIR: a folder of our own
-        // keeps this copy apart from any other running on the machine.
-        env.insert("TMPDIR", m_sockets.path());
-        m_process.setProgram(program);
         m_process.setWorkingDirectory(m_work.path());
-        m_process.setProcessEnvironment(env);
+        m_process.setCopiesFolder(m_sockets.path());
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start();
-    }
-
-    ~ServerProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(10000))
-                m_process.kill();
-        }
     }
 
     // True once the server takes connections.
@@ -78,6 +64,6 @@ public:
 private:
     QTemporaryDir m_work;
     QTemporaryDir m_sockets;
-    QProcess m_process;
+    ProgramProcess m_process; // last: ended before its folders go
     quint16 m_port = 0;
 };

@@ -1,4 +1,4 @@
-#include "tests/server/support/testclient.h"
+#include "tests/support/testclient.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
-#include "tests/server/support/recordingpane.h"
-#include "tests/server/support/recordingplayer.h"
-#include "tests/server/support/testclient.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/recordingplayer.h"
+#include "tests/support/testclient.h"
 
 #include <QList>
 #include <QPair>

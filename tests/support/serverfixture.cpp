@@ -1,4 +1,4 @@
-#include "tests/server/support/serverfixture.h"
+#include "tests/support/serverfixture.h"
 
 #include "common/net/cp1252.h"
 

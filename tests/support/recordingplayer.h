@@ -6,9 +6,10 @@
 
 #include <functional>
 
-// A wave player that records its commands: "Close", "File:" + path, "Open",
-// "Prev", "Play". onCommand runs before each is recorded.
-class RecordingWavePlayer : public WavePlayer
+// A wake-up sound device that plays nothing and records every command it is
+// given, in the multimedia control's words: "Close", "File:" + path, "Open",
+// "Prev", "Play".
+class RecordingPlayer : public WavePlayer
 {
 public:
     void setFileName(const QString &path) override { record(QStringLiteral("File:") + path); }
@@ -18,6 +19,7 @@ public:
     void play() override { record(QStringLiteral("Play")); }
 
     QStringList commands;
+    // Runs before each command is recorded, to see what had happened by then.
     std::function<void()> onCommand;
 
 private:
