@@ -1,9 +1,9 @@
 #include "client/ui/dlgmsg.h"
 
 #include "client/core/clienttexts.h"
-#include "client/ui/boundedplaintextedit.h"
-#include "client/ui/dialogbuttons.h"
 #include "common/net/protocol.h"
+#include "common/ui/boundedplaintextedit.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/notice.h"
 

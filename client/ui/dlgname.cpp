@@ -1,9 +1,9 @@
 #include "client/ui/dlgname.h"
 
-#include "client/ui/dialogbuttons.h"
-#include "client/ui/keypressfilter.h"
 #include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/keypressfilter.h"
 
 #include <QLabel>
 #include <QLineEdit>

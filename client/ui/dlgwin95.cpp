@@ -1,6 +1,6 @@
 #include "client/ui/dlgwin95.h"
 
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "client/ui/frmcolors.h"
 
-#include "client/ui/dialogbuttons.h"
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QColorDialog>

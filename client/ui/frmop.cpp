@@ -1,6 +1,6 @@
 #include "client/ui/frmop.h"
 
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QLabel>

@@ -1,15 +1,15 @@
 #include "client/ui/frmopt.h"
 
 #include "client/settings/clientsettings.h"
-#include "client/ui/dialogbuttons.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
-#include "client/ui/keypressfilter.h"
 #include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
+#include "common/ui/keypressfilter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-#include "client/ui/boundedplaintextedit.h"
 #include "client/ui/clientlayout.h"
 #include "client/ui/dlgbeep.h"
 #include "client/ui/dlgconnect.h"
@@ -7,6 +6,7 @@
 #include "client/ui/startupsplash.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
+#include "common/ui/boundedplaintextedit.h"
 #include "tests/client/ui/cwinfixture.h"
 
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "client/ui/frmopt.h"
-#include "client/ui/keypressfilter.h"
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/folderbrowser.h"
+#include "common/ui/keypressfilter.h"
 #include "tests/client/ui/cwinfixture.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 
 #include <QBoxLayout>
 #include <QDialog>
