@@ -1,9 +1,8 @@
 #include "client/ui/dlgbeep.h"
 
-#include "common/net/protocol.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
-#include "common/ui/keypressfilter.h"
+#include "common/ui/namebox.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,10 +25,9 @@ dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
     m_user->setChecked(true);
     auto *userLabel = new QLabel(QStringLiteral("User : "), this);
     DialogStyle::makeBold(*userLabel);
-    m_text1 = new QLineEdit(selectedText, this);
+    m_text1 = new NameBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(Wire::MaxNameLength);
-    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
+    m_text1->setText(selectedText);
     userLabel->setBuddy(m_text1);
     m_server = new QRadioButton(QStringLiteral("Server"), this);
     m_server->setObjectName(QStringLiteral("BeepOpt_1"));

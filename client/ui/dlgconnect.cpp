@@ -2,6 +2,7 @@
 
 #include "client/settings/clientsettings.h"
 #include "client/ui/clientlayout.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
@@ -33,26 +34,16 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_ipLabel->setBuddy(m_text1);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_findServers = new QPushButton(QStringLiteral("Find Servers"), this);
-    m_findServers->setObjectName(QStringLiteral("FindServers"));
-    for (QPushButton *button : {m_cancel, m_findServers})
-        button->setAutoDefault(false);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);
+    m_cancel = DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), Enter::PassesOn, this);
+    m_findServers =
+        DialogButtons::make(QStringLiteral("Find Servers"), QStringLiteral("FindServers"), Enter::PassesOn, this);
 
     auto *addressRow = new QHBoxLayout;
     addressRow->setContentsMargins(22, 0, 0, 0); // under the options' text
     addressRow->addWidget(m_ipLabel);
     addressRow->addWidget(m_text1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_findServers);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -61,7 +52,7 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     layout->addWidget(m_connect);
     layout->addLayout(addressRow);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_findServers}, {m_ok, m_cancel}));
 
     connect(m_wait, &QRadioButton::clicked, this, [this] { showAddress(false); });
     connect(m_connect, &QRadioButton::clicked, this, [this] { showAddress(true); });

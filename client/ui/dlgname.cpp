@@ -1,9 +1,8 @@
 #include "client/ui/dlgname.h"
 
-#include "common/net/protocol.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
-#include "common/ui/keypressfilter.h"
+#include "common/ui/namebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +17,10 @@ dlgName::dlgName(const QString &localName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Change Name To.."), this);
     DialogStyle::makeBold(*heading);
-    m_text1 = new QLineEdit(this);
+    m_text1 = new NameBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(Wire::MaxNameLength);
     m_text1->setText(localName);
     m_text1->selectAll();
-    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
     heading->setBuddy(m_text1);
 
     layout->addWidget(heading);

@@ -3,7 +3,6 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,14 +32,9 @@ dlgwin95::dlgwin95(QWidget *parent)
     m_doNotShow = new QRadioButton(QStringLiteral("Do Not Show Splash Screen"), this);
     m_doNotShow->setObjectName(QStringLiteral("stay_1"));
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_ok->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -48,7 +42,7 @@ dlgwin95::dlgwin95(QWidget *parent)
     layout->addWidget(m_show);
     layout->addWidget(m_doNotShow);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok}));
     DialogStyle::makeFixed(*this);
 }
 

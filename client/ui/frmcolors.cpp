@@ -76,23 +76,10 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
                                       QStringLiteral("Click To Change Text To Send Color"), input));
     inputSamples->addStretch();
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
-    m_defaults = new QPushButton(QStringLiteral("Defaults"), this);
-    m_defaults->setObjectName(QStringLiteral("Command3"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_defaults);
-    buttons->addStretch();
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
-        buttons->addWidget(button);
-    }
-    m_cancel->setAutoDefault(false);
-    m_defaults->setAutoDefault(false);
-    m_defaults->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command1"), Enter::Presses, this);
+    m_cancel = DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("Command2"), Enter::PassesOn, this);
+    m_defaults = DialogButtons::make(QStringLiteral("Defaults"), QStringLiteral("Command3"), Enter::PassesOn, this);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         store();
         accept();
@@ -104,7 +91,7 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
     layout->addWidget(pane);
     layout->addWidget(input);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_defaults}, {m_ok, m_cancel}));
     DialogStyle::makeFixed(*this);
 }
 

@@ -40,10 +40,8 @@ QCheckBox *checkBox(const QString &text, const QString &name, const QString &too
 
 QPushButton *button(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
 {
-    auto *pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(name);
+    QPushButton *pushButton = DialogButtons::make(text, name, DialogButtons::Enter::PassesOn, parent);
     pushButton->setToolTip(toolTip);
-    pushButton->setAutoDefault(false);
     return pushButton;
 }
 
@@ -151,26 +149,16 @@ void frmopt::buildControls()
     columns->addLayout(left);
     columns->addLayout(right);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("CmdOkay"));
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("CmdOkay"), DialogButtons::Enter::Presses, this);
     m_ok->setToolTip(QStringLiteral("Change Options"));
-    m_ok->setDefault(true);
     m_cancel =
         button(QStringLiteral("Cancel"), QStringLiteral("cmdcncl"), QStringLiteral("Cancel Option Changes"), this);
     m_defaults = button(QStringLiteral("Defaults"), QStringLiteral("Command4"),
                         QStringLiteral("Change Options To Default Options"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_defaults);
-    buttons->addStretch();
-    for (QPushButton *pushButton : {m_defaults, m_ok, m_cancel})
-        pushButton->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addSpacing(4);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_defaults}, {m_ok, m_cancel}));
     DialogStyle::makeFixed(*this);
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });

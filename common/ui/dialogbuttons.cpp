@@ -6,30 +6,56 @@
 
 namespace DialogButtons {
 
+QPushButton *make(const QString &text, const QString &objectName, Enter enter, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    if (!objectName.isEmpty())
+        button->setObjectName(objectName);
+    button->setMinimumWidth(kMinButtonWidthPx);
+    switch (enter) {
+    case Enter::Presses: button->setDefault(true); break;
+    // A button in a dialog is an auto-default one unless told otherwise.
+    case Enter::PressesWhenFocused: break;
+    case Enter::PassesOn: button->setAutoDefault(false); break;
+    }
+    return button;
+}
+
+QHBoxLayout *row(const QList<QPushButton *> &right)
+{
+    return row({}, right);
+}
+
+QHBoxLayout *row(const QList<QPushButton *> &left, const QList<QPushButton *> &right)
+{
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : left)
+        buttons->addWidget(button);
+    buttons->addStretch();
+    for (QPushButton *button : right)
+        buttons->addWidget(button);
+    return buttons;
+}
+
+QHBoxLayout *centredRow(const QList<QPushButton *> &buttons)
+{
+    auto *centred = row(buttons);
+    centred->addStretch();
+    return centred;
+}
+
 Row addOkCancel(QDialog &dialog, QBoxLayout &layout, const QString &okText, const QString &okToolTip,
                 const QString &cancelToolTip)
 {
-    Row row;
-    row.ok = new QPushButton(okText, &dialog);
-    row.ok->setObjectName(QStringLiteral("OKButton"));
-    row.ok->setDefault(true);
-    row.ok->setAutoDefault(true);
-    row.ok->setMinimumWidth(kMinButtonWidthPx);
-    row.ok->setToolTip(okToolTip);
-    row.cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    row.cancel->setObjectName(QStringLiteral("CancelButton"));
-    row.cancel->setAutoDefault(false);
-    row.cancel->setMinimumWidth(kMinButtonWidthPx);
-    row.cancel->setToolTip(cancelToolTip);
-    QObject::connect(row.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(row.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(row.ok);
-    buttons->addWidget(row.cancel);
-    layout.addLayout(buttons);
-    return row;
+    Row okCancel;
+    okCancel.ok = make(okText, QStringLiteral("OKButton"), Enter::Presses, &dialog);
+    okCancel.ok->setToolTip(okToolTip);
+    okCancel.cancel = make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), Enter::PassesOn, &dialog);
+    okCancel.cancel->setToolTip(cancelToolTip);
+    QObject::connect(okCancel.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(okCancel.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout.addLayout(row({okCancel.ok, okCancel.cancel}));
+    return okCancel;
 }
 
 } // namespace DialogButtons

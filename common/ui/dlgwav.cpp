@@ -2,6 +2,7 @@
 
 #include "common/core/waveplayer.h"
 #include "common/io/paths.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/filelistview.h"
@@ -23,6 +24,13 @@ constexpr int kListHeightPx = 190;
 // The selected path wraps inside this width instead of widening the window.
 constexpr int kSelectedFileWidthPx = 2 * kListWidthPx;
 
+// Enter presses the button the caller chose (the server's chooser plays,
+// the client's takes the file); the others take it only while focused.
+DialogButtons::Enter enterFor(dlgwav::DefaultButton defaultButton, dlgwav::DefaultButton button)
+{
+    return defaultButton == button ? DialogButtons::Enter::Presses : DialogButtons::Enter::PressesWhenFocused;
+}
+
 } // namespace
 
 dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
@@ -32,17 +40,16 @@ dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     , m_browser(new FolderBrowser(this))
     , m_files(new FileListView(this))
     , m_selected(new QLabel(soundFile, this))
-    , m_play(new QPushButton(QStringLiteral("Play"), this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_play(DialogButtons::make(QStringLiteral("Play"), QStringLiteral("playbutton"),
+                                 enterFor(defaultButton, DefaultButton::Play), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"),
+                               enterFor(defaultButton, DefaultButton::Ok), this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("dlgwav"));
     setWindowTitle(QStringLiteral("Wake Up Sound Select"));
-    m_play->setObjectName(QStringLiteral("playbutton"));
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_selected->setObjectName(QStringLiteral("Label2"));
-    (defaultButton == DefaultButton::Play ? m_play : m_ok)->setDefault(true);
 
     m_files->setNameFilters({QStringLiteral("*.wav")});
     m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);

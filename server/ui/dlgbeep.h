@@ -6,17 +6,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// "Beep User": whom the server's wake-up call is for, one user (a name of up
-// to 8 characters, no spaces) or "All Users". target() is what the call
-// carries after its marker once "Ok" was pressed: the name, or "All".
+// "Beep User": whom the server's wake-up call is for, one user (a name as
+// long as the wire carries, a typed space has no effect) or "All Users".
+// target() is what the call carries after its marker once "Ok" was pressed:
+// the name, or "All".
 class dlgBeep : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The longest name a user can have.
-    static constexpr int kMaxNameLength = 8;
-
     // selectedName: the user selected in the panel, empty when none is.
     explicit dlgBeep(const QString &selectedName, QWidget *parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "server/ui/userpanel.h"
 
@@ -19,16 +20,17 @@ using C = ServerSettings::Colour;
 // The chat sample is about as wide as the pane's lines are long.
 constexpr int kChatSampleWidthPx = 240;
 constexpr int kUserSampleWidthPx = 130;
-constexpr int kMinButtonWidthPx = 76;
 
 } // namespace
 
 frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_defaults(new QPushButton(QStringLiteral("Defaults"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command1"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("Command2"), DialogButtons::Enter::PassesOn,
+                                   this))
+    , m_defaults(DialogButtons::make(QStringLiteral("Defaults"), QStringLiteral("Command3"),
+                                     DialogButtons::Enter::PassesOn, this))
 {
     setObjectName(QStringLiteral("frmColors"));
     setWindowTitle(QStringLiteral("Change Colors"));
@@ -126,24 +128,11 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     samples->addLayout(chat);
     samples->addLayout(users);
 
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
-    m_cancel->setAutoDefault(false);
-    m_defaults->setObjectName(QStringLiteral("Command3"));
-    m_defaults->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *button : {m_ok, m_cancel, m_defaults}) {
-        button->setMinimumWidth(kMinButtonWidthPx);
-        buttons->addWidget(button);
-    }
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(12);
     layout->addLayout(samples);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok, m_cancel, m_defaults}));
 
     for (std::size_t i = 0; i < kColourCount; ++i) {
         ColourSample *sample = m_samples.at(i);

@@ -26,9 +26,6 @@ class FrmOpt : public QDialog
     Q_OBJECT
 
 public:
-    // The user limit has at most three digits.
-    static constexpr int kMaxUserLimitLength = 3;
-
     // player: the main window's, which the sound chooser plays through.
     FrmOpt(ServerSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
 
@@ -60,9 +57,6 @@ Q_SIGNALS:
     void alwaysOnTopChanged(const QString &flag);
     // The colour dialog stored new colours: the main window repaints.
     void coloursStored();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();

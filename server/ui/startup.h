@@ -14,9 +14,6 @@ class Startup : public QDialog
     Q_OBJECT
 
 public:
-    // The user limit has at most three digits.
-    static constexpr int kMaxUserLimitLength = 3;
-
     explicit Startup(ServerSettings &settings, QWidget *parent = nullptr);
 
     QLineEdit *portBox() const { return m_port; }

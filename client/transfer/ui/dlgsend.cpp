@@ -1,17 +1,18 @@
 #include "client/transfer/ui/dlgsend.h"
 
 #include "common/io/paths.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
+#include "common/ui/keypressfilter.h"
 
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,22 +32,21 @@ dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString 
     , m_files(new FileListView(this))
     , m_toLabel(new QLabel(QStringLiteral("Send To :"), this))
     , m_to(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("dlgsend"));
     setWindowTitle(QStringLiteral("Send Which File?"));
     m_toLabel->setObjectName(QStringLiteral("Label1"));
     m_to->setObjectName(QStringLiteral("Text1"));
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_ok->setDefault(true);
 
     m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);
     m_files->setFixedSize(kListWidthPx, kListHeightPx);
 
     m_to->setText(proposedRecipient);
-    m_to->installEventFilter(this);
+    // Nicknames have no spaces.
+    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_to);
     m_toLabel->setBuddy(m_to);
     m_toLabel->setVisible(multiSession);
     m_to->setVisible(multiSession);
@@ -109,12 +109,4 @@ void dlgsend::accept()
         return;
     }
     QDialog::accept();
-}
-
-bool dlgsend::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_to && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->text() == QStringLiteral(" "))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

@@ -44,9 +44,6 @@ public:
 
     void accept() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     FolderBrowser *m_browser = nullptr;
     FileListView *m_files = nullptr;
