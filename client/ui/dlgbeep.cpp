@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
+namespace ClientUi {
+
+DlgBeep::DlgBeep(const QString &selectedText, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgBeep"));
@@ -53,7 +55,7 @@ dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
     m_text1->setFocus();
 }
 
-QString dlgBeep::target() const
+QString DlgBeep::target() const
 {
     if (m_server->isChecked())
         return kTargetServer;
@@ -61,3 +63,5 @@ QString dlgBeep::target() const
         return kTargetAll;
     return m_text1->text();
 }
+
+} // namespace ClientUi

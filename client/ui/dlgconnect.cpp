@@ -13,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent)
+namespace ClientUi {
+
+DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgConnect"));
@@ -69,22 +71,22 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     showAddress(connecting);
 }
 
-bool dlgConnect::waitForConnect() const
+bool DlgConnect::waitForConnect() const
 {
     return m_wait->isChecked();
 }
 
-QString dlgConnect::address() const
+QString DlgConnect::address() const
 {
     return m_text1->text();
 }
 
-void dlgConnect::setAddress(const QString &address)
+void DlgConnect::setAddress(const QString &address)
 {
     m_text1->setText(address);
 }
 
-void dlgConnect::showAddress(bool shown)
+void DlgConnect::showAddress(bool shown)
 {
     m_ipLabel->setVisible(shown);
     m_text1->setVisible(shown);
@@ -93,3 +95,5 @@ void dlgConnect::showAddress(bool shown)
     if (shown)
         m_text1->setFocus();
 }
+
+} // namespace ClientUi

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-dlgName::dlgName(const QString &localName, QWidget *parent)
+namespace ClientUi {
+
+DlgName::DlgName(const QString &localName, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgName"));
@@ -30,7 +32,9 @@ dlgName::dlgName(const QString &localName, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgName::name() const
+QString DlgName::name() const
 {
     return m_text1->text();
 }
+
+} // namespace ClientUi

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 // The note wraps at this width instead of stretching the window.
@@ -15,7 +17,7 @@ constexpr int kNoteWidthPx = 260;
 
 } // namespace
 
-dlgwin95::dlgwin95(QWidget *parent)
+DlgWin95::DlgWin95(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgwin95"));
@@ -46,7 +48,9 @@ dlgwin95::dlgwin95(QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-bool dlgwin95::showSplash() const
+bool DlgWin95::showSplash() const
 {
     return !m_doNotShow->isChecked();
 }
+
+} // namespace ClientUi

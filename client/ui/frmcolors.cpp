@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 // The preview of the pane and of the input line under it.
@@ -20,7 +22,7 @@ constexpr int kInputHeightPx = 28;
 
 } // namespace
 
-frmColors::frmColors(ClientSettings &settings, QWidget *parent)
+FrmColors::FrmColors(ClientSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
 {
@@ -85,7 +87,7 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_defaults, &QPushButton::clicked, this, &frmColors::restoreDefaults);
+    connect(m_defaults, &QPushButton::clicked, this, &FrmColors::restoreDefaults);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pane);
@@ -95,7 +97,7 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-ColourSample *frmColors::addSample(Colour which, const QString &caption, const QString &objectName,
+ColourSample *FrmColors::addSample(Colour which, const QString &caption, const QString &objectName,
                                    const QString &toolTip, QWidget *parent)
 {
     const bool area = which == Colour::Background || which == Colour::SendBack;
@@ -109,7 +111,7 @@ ColourSample *frmColors::addSample(Colour which, const QString &caption, const Q
     return sample;
 }
 
-void frmColors::pickColour(Colour which)
+void FrmColors::pickColour(Colour which)
 {
     ColourSample *target = sample(which);
     QColorDialog picker(Colours::toQColor(target->colour()), this);
@@ -118,15 +120,17 @@ void frmColors::pickColour(Colour which)
         target->setColour(Colours::fromQColor(picker.selectedColor()));
 }
 
-void frmColors::store()
+void FrmColors::store()
 {
     for (int i = 0; i < kColourCount; ++i)
         m_settings.setColour(Colour(i), m_samples[size_t(i)]->colour());
     Q_EMIT coloursStored();
 }
 
-void frmColors::restoreDefaults()
+void FrmColors::restoreDefaults()
 {
     for (int i = 0; i < kColourCount; ++i)
         m_samples[size_t(i)]->setColour(ClientSettings::defaultColour(Colour(i)));
 }
+
+} // namespace ClientUi

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 const QString kOn = QStringLiteral("1");
@@ -69,7 +71,7 @@ QString flagOf(const QCheckBox *box)
 
 } // namespace
 
-frmopt::frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
+FrmOpt::FrmOpt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_player(player)
@@ -84,12 +86,12 @@ frmopt::frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
     m_portNumText->setValidator(new DigitsValidator(m_portNumText));
 }
 
-QRadioButton *frmopt::startOption(int index) const
+QRadioButton *FrmOpt::startOption(int index) const
 {
     return index >= 1 && index <= 3 ? m_startOpt[index - 1] : nullptr;
 }
 
-void frmopt::buildControls()
+void FrmOpt::buildControls()
 {
     m_logDirectory = button(QStringLiteral("Change Directory"), QStringLiteral("Command1"),
                             QStringLiteral("Click Here To Change Log Directory"), this);
@@ -163,14 +165,14 @@ void frmopt::buildControls()
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
-    connect(m_sound, &QPushButton::clicked, this, &frmopt::chooseSound);
-    connect(m_colors, &QPushButton::clicked, this, &frmopt::changeColours);
-    connect(m_ok, &QPushButton::clicked, this, &frmopt::store);
+    connect(m_sound, &QPushButton::clicked, this, &FrmOpt::chooseSound);
+    connect(m_colors, &QPushButton::clicked, this, &FrmOpt::changeColours);
+    connect(m_ok, &QPushButton::clicked, this, &FrmOpt::store);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_defaults, &QPushButton::clicked, this, &frmopt::fillDefaults);
+    connect(m_defaults, &QPushButton::clicked, this, &FrmOpt::fillDefaults);
 }
 
-void frmopt::loadControls()
+void FrmOpt::loadControls()
 {
     tick(m_checkLog, m_settings.LogOn);
     tick(m_checkFAA, m_settings.AutoAccept);
@@ -187,10 +189,10 @@ void frmopt::loadControls()
     m_portNumText->setText(m_settings.PortNumber);
 }
 
-void frmopt::store()
+void FrmOpt::store()
 {
     if (m_settings.SplashOn == kOff && m_checkSplash->isChecked()) {
-        dlgwin95 note(this);
+        DlgWin95 note(this);
         if (note.exec() == QDialog::Accepted && !note.showSplash())
             m_checkSplash->setChecked(false);
     }
@@ -213,7 +215,7 @@ void frmopt::store()
     accept();
 }
 
-void frmopt::fillDefaults()
+void FrmOpt::fillDefaults()
 {
     m_portNumText->setText(QString::number(Wire::DefaultChatPort));
     for (QCheckBox *on : {m_minTrayCheck, m_checkSplash, m_checkSound})
@@ -223,23 +225,25 @@ void frmopt::fillDefaults()
     m_startOpt[2]->setChecked(true);
 }
 
-void frmopt::chooseFolder(QString &setting)
+void FrmOpt::chooseFolder(QString &setting)
 {
     DlgChgDir chooser(setting, DlgChgDir::ToolTips::On, this);
     if (chooser.exec() == QDialog::Accepted)
         setting = chooser.folder();
 }
 
-void frmopt::chooseSound()
+void FrmOpt::chooseSound()
 {
-    dlgwav chooser(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Ok, this);
+    DlgWav chooser(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Ok, this);
     if (chooser.exec() == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser.soundFile();
 }
 
-void frmopt::changeColours()
+void FrmOpt::changeColours()
 {
-    frmColors colours(m_settings, this);
-    connect(&colours, &frmColors::coloursStored, this, &frmopt::coloursStored);
+    FrmColors colours(m_settings, this);
+    connect(&colours, &FrmColors::coloursStored, this, &FrmOpt::coloursStored);
     colours.exec();
 }
+
+} // namespace ClientUi

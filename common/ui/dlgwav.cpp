@@ -26,14 +26,14 @@ constexpr int kSelectedFileWidthPx = 2 * kListWidthPx;
 
 // Enter presses the button the caller chose (the server's chooser plays,
 // the client's takes the file); the others take it only while focused.
-DialogButtons::Enter enterFor(dlgwav::DefaultButton defaultButton, dlgwav::DefaultButton button)
+DialogButtons::Enter enterFor(DlgWav::DefaultButton defaultButton, DlgWav::DefaultButton button)
 {
     return defaultButton == button ? DialogButtons::Enter::Presses : DialogButtons::Enter::PressesWhenFocused;
 }
 
 } // namespace
 
-dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
+DlgWav::DlgWav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
     : QDialog(parent)
     , m_player(player)
     , m_settingFile(soundFile)
@@ -83,14 +83,14 @@ dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     layout->addLayout(selectedRow, 1, 0, 1, 3);
 
     connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
-    connect(m_files, &FileListView::fileClicked, this, &dlgwav::selectFile);
+    connect(m_files, &FileListView::fileClicked, this, &DlgWav::selectFile);
     connect(m_files, &FileListView::fileDoubleClicked, this, [this](const QString &name) {
         selectFile(name);
         playSelected();
     });
-    connect(m_play, &QPushButton::clicked, this, &dlgwav::playSelected);
-    connect(m_ok, &QPushButton::clicked, this, &dlgwav::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &dlgwav::reject);
+    connect(m_play, &QPushButton::clicked, this, &DlgWav::playSelected);
+    connect(m_ok, &QPushButton::clicked, this, &DlgWav::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &DlgWav::reject);
 
     if (!m_browser->openFolder(QDir::currentPath()))
         m_browser->openFolder(Paths::programFolder());
@@ -98,26 +98,26 @@ dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgwav::soundFile() const
+QString DlgWav::soundFile() const
 {
     return m_selected->text();
 }
 
-void dlgwav::selectFile(const QString &name)
+void DlgWav::selectFile(const QString &name)
 {
     m_selected->setText(Paths::withSeparator(m_files->folder()) + name);
 }
 
-void dlgwav::playSelected()
+void DlgWav::playSelected()
 {
     if (!m_selected->text().isEmpty())
         m_player.playFile(m_selected->text());
 }
 
-void dlgwav::accept()
+void DlgWav::accept()
 {
     if (m_selected->text().isEmpty()) {
-        dlgNoFile message(this);
+        DlgNoFile message(this);
         message.exec();
         return;
     }
@@ -126,7 +126,7 @@ void dlgwav::accept()
     QDialog::accept();
 }
 
-void dlgwav::reject()
+void DlgWav::reject()
 {
     m_player.setFileName(m_settingFile);
     QDialog::reject();

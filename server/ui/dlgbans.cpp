@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 // Room for a long name and an address without scrolling sideways.
@@ -48,3 +50,5 @@ void DlgBans::unbanSelected()
     m_bans.liftListed(item->text());
     delete m_list->takeItem(m_list->row(item));
 }
+
+} // namespace ServerUi

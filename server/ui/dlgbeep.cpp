@@ -13,13 +13,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 constexpr int kNameBoxWidthPx = 110;
 
 } // namespace
 
-dlgBeep::dlgBeep(const QString &selectedName, QWidget *parent)
+DlgBeep::DlgBeep(const QString &selectedName, QWidget *parent)
     : QDialog(parent)
     , m_user(new QRadioButton(QStringLiteral("User : "), this))
     , m_all(new QRadioButton(QStringLiteral("All Users"), this))
@@ -62,7 +64,9 @@ dlgBeep::dlgBeep(const QString &selectedName, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgBeep::target() const
+QString DlgBeep::target() const
 {
     return m_all->isChecked() ? QStringLiteral("All") : m_name->text();
 }
+
+} // namespace ServerUi

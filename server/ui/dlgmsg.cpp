@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 constexpr QSize kContentsSizePx{300, 90};
 
 } // namespace
 
-dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
+DlgMsg::DlgMsg(const QString &selectedName, QWidget *parent)
     : QDialog(parent)
     , m_recipient(new QLineEdit(this))
     , m_contents(new QPlainTextEdit(this))
@@ -59,14 +61,16 @@ dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgmsg::recipient() const
+QString DlgMsg::recipient() const
 {
     return m_recipient->text();
 }
 
-QString dlgmsg::contents() const
+QString DlgMsg::contents() const
 {
     QString text = m_contents->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
+
+} // namespace ServerUi

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 using C = ServerSettings::Colour;
@@ -23,7 +25,7 @@ constexpr int kUserSampleWidthPx = 130;
 
 } // namespace
 
-frmColors::frmColors(ServerSettings &settings, QWidget *parent)
+FrmColors::FrmColors(ServerSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command1"), DialogButtons::Enter::Presses, this))
@@ -141,7 +143,7 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     }
     showUserBackdrop();
 
-    connect(m_ok, &QPushButton::clicked, this, &frmColors::accept);
+    connect(m_ok, &QPushButton::clicked, this, &FrmColors::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_defaults, &QPushButton::clicked, this, [this] {
         for (std::size_t i = 0; i < kColourCount; ++i)
@@ -151,18 +153,18 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-ColourSample *frmColors::addSample(ServerSettings::Colour which, ColourSample *sample)
+ColourSample *FrmColors::addSample(ServerSettings::Colour which, ColourSample *sample)
 {
     m_samples.at(std::size_t(which)) = sample;
     return sample;
 }
 
-ColourSample *frmColors::sample(ServerSettings::Colour which) const
+ColourSample *FrmColors::sample(ServerSettings::Colour which) const
 {
     return m_samples.at(std::size_t(which));
 }
 
-QString &frmColors::setting(ServerSettings::Colour which)
+QString &FrmColors::setting(ServerSettings::Colour which)
 {
     switch (which) {
     case C::ConnectingUser: return m_settings.ConnectingUserColor;
@@ -179,7 +181,7 @@ QString &frmColors::setting(ServerSettings::Colour which)
     Q_UNREACHABLE();
 }
 
-void frmColors::pickColour(ColourSample *sample)
+void FrmColors::pickColour(ColourSample *sample)
 {
     // The picker is a child of this dialog: should the dialog go while the
     // picker is open, both are gone and nothing more is touched.
@@ -195,7 +197,7 @@ void frmColors::pickColour(ColourSample *sample)
     showUserBackdrop();
 }
 
-void frmColors::showUserBackdrop()
+void FrmColors::showUserBackdrop()
 {
     const Bgr backdrop = UserPanel::backdropFor(sample(C::NormalUser)->colour(), sample(C::Operator)->colour(),
                                                 sample(C::ConnectingUser)->colour());
@@ -210,9 +212,11 @@ void frmColors::showUserBackdrop()
     }
 }
 
-void frmColors::accept()
+void FrmColors::accept()
 {
     for (std::size_t i = 0; i < kColourCount; ++i)
         setting(C(i)) = BgrColour::toSetting(m_samples.at(i)->colour());
     QDialog::accept();
 }
+
+} // namespace ServerUi

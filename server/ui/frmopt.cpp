@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 const QString kOn = QStringLiteral("1");
@@ -271,7 +273,7 @@ void FrmOpt::accept()
     }
     const QPointer<FrmOpt> guard(this);
     if (port != s.PortNumber)
-        showNote(new dlgNewPort(this));
+        showNote(new DlgNewPort(this));
     s.PortNumber = port;
     if (guard && userLimit != s.UserLimit)
         showNote(new DlgNewUL(this));
@@ -291,8 +293,8 @@ void FrmOpt::changeDir()
 
 void FrmOpt::changeSound()
 {
-    const QPointer<dlgwav> chooser =
-        new dlgwav(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Play, this);
+    const QPointer<DlgWav> chooser =
+        new DlgWav(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Play, this);
     if (execChild(chooser) == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser->soundFile();
     delete chooser;
@@ -300,9 +302,11 @@ void FrmOpt::changeSound()
 
 void FrmOpt::changeColors()
 {
-    const QPointer<frmColors> colours = new frmColors(m_settings, this);
+    const QPointer<FrmColors> colours = new FrmColors(m_settings, this);
     const bool stored = execChild(colours) == QDialog::Accepted;
     delete colours;
     if (stored)
         Q_EMIT coloursStored();
 }
+
+} // namespace ServerUi

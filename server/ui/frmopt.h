@@ -12,6 +12,8 @@ class QRadioButton;
 class ServerSettings;
 class WavePlayer;
 
+namespace ServerUi {
+
 // "Server Options": the server's settings, edited in the dialog and stored
 // only by "Ok", in a fixed order: the flags, folder and password first, the
 // on-top state (applied to the main window at once), then the port and the
@@ -90,3 +92,5 @@ private:
     QPushButton *m_cancel = nullptr;       // Command5
     QPushButton *m_defaults = nullptr;     // Command6
 };
+
+} // namespace ServerUi

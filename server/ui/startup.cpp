@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 constexpr int kBoxWidthPx = 90;
@@ -53,3 +55,5 @@ void Startup::accept()
     m_settings.UserLimit = m_userLimit->text();
     QDialog::accept();
 }
+
+} // namespace ServerUi

@@ -6,6 +6,8 @@ class QLineEdit;
 class QPushButton;
 class ServerSettings;
 
+namespace ServerUi {
+
 // "Server Settings.": asked before each start when ShowPortDialog is "1".
 // "Ok" stores the port and the user limit (for later runs too) and accepts;
 // "Cancel" changes nothing, and the server stays stopped.
@@ -30,3 +32,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ServerUi

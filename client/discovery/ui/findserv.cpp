@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 FindServ::FindServ(ClientDiscoverySocket &socket, const QString &localAddress, QWidget *owner)
     : QDialog(owner)
     , m_socket(&socket)
@@ -128,3 +130,5 @@ void FindServ::closeSocket()
     if (m_socket)
         m_socket->close();
 }
+
+} // namespace ClientUi

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 // A long offered name wraps inside this width instead of widening the window.
@@ -14,7 +16,7 @@ constexpr int kNameWidthPx = 300;
 
 } // namespace
 
-dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
+DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     : QDialog(parent)
     , m_name(new QLabel(nameOfFile, this))
     , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
@@ -51,3 +53,5 @@ dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
 
     DialogStyle::makeFixed(*this);
 }
+
+} // namespace ClientUi

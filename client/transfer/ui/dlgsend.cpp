@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 constexpr int kListWidthPx = 190;
@@ -26,7 +28,7 @@ constexpr int kListHeightPx = 190;
 
 } // namespace
 
-dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient, QWidget *parent)
+DlgSend::DlgSend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient, QWidget *parent)
     : QDialog(parent)
     , m_browser(new FolderBrowser(this))
     , m_files(new FileListView(this))
@@ -71,9 +73,9 @@ dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString 
     layout->addLayout(recipientRow, 1, 0, 1, 2);
 
     connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
-    connect(m_files, &FileListView::fileDoubleClicked, this, &dlgsend::accept);
-    connect(m_ok, &QPushButton::clicked, this, &dlgsend::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &dlgsend::reject);
+    connect(m_files, &FileListView::fileDoubleClicked, this, &DlgSend::accept);
+    connect(m_ok, &QPushButton::clicked, this, &DlgSend::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &DlgSend::reject);
 
     // A send folder that is gone (or was never set) opens the lists on the
     // working folder, or failing that on the program's own.
@@ -83,12 +85,12 @@ dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString 
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgsend::folder() const
+QString DlgSend::folder() const
 {
     return m_browser->folder();
 }
 
-QString dlgsend::selectedFileName() const
+QString DlgSend::selectedFileName() const
 {
     const QModelIndexList selected = m_files->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
@@ -96,17 +98,19 @@ QString dlgsend::selectedFileName() const
     return selected.first().data(QFileSystemModel::FileNameRole).toString();
 }
 
-QString dlgsend::recipient() const
+QString DlgSend::recipient() const
 {
     return m_to->text();
 }
 
-void dlgsend::accept()
+void DlgSend::accept()
 {
     if (selectedFileName().isEmpty()) {
-        dlgNoFile message(this);
+        DlgNoFile message(this);
         message.exec();
         return;
     }
     QDialog::accept();
 }
+
+} // namespace ClientUi

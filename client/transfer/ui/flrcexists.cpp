@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 // The prompt wraps inside this width; the name box is as wide.
@@ -15,7 +17,7 @@ constexpr int kTextWidthPx = 300;
 
 } // namespace
 
-flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
+FlrcExists::FlrcExists(const QString &nameOfFile, QWidget *parent)
     : QDialog(parent)
     , m_fileName(nameOfFile)
     , m_text(new QLineEdit(this))
@@ -35,7 +37,7 @@ flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
     m_text->setFixedWidth(kTextWidthPx);
     m_text->selectAll();
 
-    connect(m_ok, &QPushButton::clicked, this, &flrcexists::accept);
+    connect(m_ok, &QPushButton::clicked, this, &FlrcExists::accept);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 12);
@@ -48,8 +50,10 @@ flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-void flrcexists::accept()
+void FlrcExists::accept()
 {
     m_fileName = m_text->text();
     QDialog::accept();
 }
+
+} // namespace ClientUi

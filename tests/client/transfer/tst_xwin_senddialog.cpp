@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using ClientUi::DlgSend;
+
 using namespace XwinTest;
 
 class TestXwinSendDialog : public QObject
@@ -35,7 +37,7 @@ void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
     QString noFileCaption;
     bool stillOpenAfterNotice = false;
     onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         onNextModal(
@@ -64,7 +66,7 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QVERIFY(writeFile(folder + "/b.txt", "b"));
 
     onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         dialog->browser()->openFolder(folder);
@@ -113,7 +115,7 @@ void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
     QVERIFY(writeFile(folder + "/e.txt", "e"));
 
     onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         dialog->browser()->openFolder(folder);
@@ -149,7 +151,7 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
     bool recipientShown = false;
     QString proposed;
     onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         recipientShown = dialog->recipientLabel()->isVisible() && dialog->recipientBox()->isVisible()
@@ -185,7 +187,7 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     QVERIFY(writeFile(client.path("d.txt"), "d"));
 
     onNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         if (!selectFile(dialog->fileList(), "d.txt"))

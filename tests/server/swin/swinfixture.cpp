@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QTcpSocket>
 
+using ServerUi::FrmServer;
+
 namespace {
 
 const QByteArray kWelcome = "\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!";

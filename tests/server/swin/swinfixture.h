@@ -30,7 +30,7 @@ public:
 
     ServerSettings settings;
     RecordingPlayer player;
-    FrmServer &window() { return *m_window; }
+    ServerUi::FrmServer &window() { return *m_window; }
     ServerCore &core();
 
     bool start();
@@ -46,7 +46,7 @@ public:
     QAction *action(const char *objectName);
 
 private:
-    std::unique_ptr<FrmServer> m_window;
+    std::unique_ptr<ServerUi::FrmServer> m_window;
     QList<TestClient *> m_clients;
 };
 
