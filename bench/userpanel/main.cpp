@@ -25,6 +25,9 @@
 #include <cstdio>
 #include <vector>
 
+using ServerUi::UserPanel;
+namespace ServerWindowLayout = ServerUi::ServerWindowLayout;
+
 namespace {
 
 constexpr int kUsers = 999;

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 
+using ClientUi::FrmClient;
+
 ClientProgram::ClientProgram() = default;
 
 ClientProgram::~ClientProgram()
@@ -56,5 +58,5 @@ bool ClientProgram::start()
 // "Find Servers" in the connect dialog searches from the window's PingSock.
 void ClientProgram::connectServerFinder()
 {
-    ServerSearch::connectFindServers(*m_window, *m_pingSock);
+    ClientUi::ServerSearch::connectFindServers(*m_window, *m_pingSock);
 }

@@ -5,9 +5,12 @@
 class ClientDiscoverySocket;
 class ClientSideChannels;
 class ExitSignals;
-class FrmClient;
 class SingleInstance;
 class SoundPlayer;
+
+namespace ClientUi {
+class FrmClient;
+}
 
 // The whole client as the program runs it: the one-copy check, the main
 // window with its side channels and server search, and the exit hooks.
@@ -23,14 +26,14 @@ public:
     // for during the start.
     bool start();
 
-    FrmClient &window() { return *m_window; }
+    ClientUi::FrmClient &window() { return *m_window; }
 
 private:
     void connectServerFinder();
 
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SoundPlayer> m_player;
-    std::unique_ptr<FrmClient> m_window;
+    std::unique_ptr<ClientUi::FrmClient> m_window;
     // Declared after the window, so they go before it: their windows close
     // while the main window still exists.
     std::unique_ptr<ClientSideChannels> m_sideChannels;

@@ -16,6 +16,12 @@
 
 #include <algorithm>
 
+using ClientUi::DlgSend;
+using ClientUi::FrmReceive;
+using ClientUi::FrmSend;
+using ClientUi::TransferWindow;
+using ClientUi::Ttt;
+
 ClientSideChannels::ClientSideChannels(QWidget &mainWindow, ClientCore &core, ClientSettings &settings, PaneSink &pane,
                                        QObject *parent)
     : QObject(parent)
@@ -56,7 +62,7 @@ int ClientSideChannels::showModal(QDialog &dialog)
 void ClientSideChannels::openSendDialog()
 {
     ChatSession &session = m_core.session();
-    const QPointer<dlgsend> dialog = new dlgsend(m_settings.SendDirectory, session.MultiMode(), m_pane.selectedText());
+    const QPointer<DlgSend> dialog = new DlgSend(m_settings.SendDirectory, session.MultiMode(), m_pane.selectedText());
     const int result = showModal(*dialog);
     if (!dialog)
         return;
@@ -102,7 +108,7 @@ void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pat
         m_core.session().MultiMode() ? ControlAdmission::FirstComer : ControlAdmission::ChatPeerOnly;
     auto *sender = new FileSender(SendRequest{nameOfFile, pathToFile, hostIP, hostPort, userName}, admission, &m_pane,
                                   m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
-    auto *window = new frmSend(sender, &m_main);
+    auto *window = new FrmSend(sender, &m_main);
     openTransferWindow(window);
     sender->start();
 }
@@ -115,7 +121,7 @@ void ClientSideChannels::StartReceive(const QString &hostIP, quint16 hostPort)
                                                                       m_settings.FileSaveDirectory);
     auto *receiver = new FileReceiver(hostIP, hostPort, options, &m_pane,
                                       m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
-    auto *window = new frmReceive(
+    auto *window = new FrmReceive(
         receiver, [this](QDialog &dialog) { return showModal(dialog); }, &m_main);
     openTransferWindow(window);
     receiver->start();
@@ -160,21 +166,21 @@ void ClientSideChannels::forgetTransferWindow(TransferWindow *window)
     m_transferWindows.removeIf([window](const QPointer<TransferWindow> &w) { return !w || w == window; });
 }
 
-QList<frmSend *> ClientSideChannels::sendWindows() const
+QList<FrmSend *> ClientSideChannels::sendWindows() const
 {
-    QList<frmSend *> windows;
+    QList<FrmSend *> windows;
     for (const QPointer<TransferWindow> &window : m_transferWindows) {
-        if (auto *send = qobject_cast<frmSend *>(window.data()); send && !send->isFinished())
+        if (auto *send = qobject_cast<FrmSend *>(window.data()); send && !send->isFinished())
             windows.append(send);
     }
     return windows;
 }
 
-QList<frmReceive *> ClientSideChannels::receiveWindows() const
+QList<FrmReceive *> ClientSideChannels::receiveWindows() const
 {
-    QList<frmReceive *> windows;
+    QList<FrmReceive *> windows;
     for (const QPointer<TransferWindow> &window : m_transferWindows) {
-        if (auto *receive = qobject_cast<frmReceive *>(window.data()); receive && !receive->isFinished())
+        if (auto *receive = qobject_cast<FrmReceive *>(window.data()); receive && !receive->isFinished())
             windows.append(receive);
     }
     return windows;
@@ -189,7 +195,7 @@ void ClientSideChannels::StartTicTacToe(int role)
 
 void ClientSideChannels::openGameWindow(TicTacToeGame *game)
 {
-    auto *window = new ttt(game, &m_main);
+    auto *window = new Ttt(game, &m_main);
     m_gameWindow = window;
     window->placeBeside(m_main);
     window->show();
@@ -215,11 +221,11 @@ void ClientSideChannels::closeAll()
 {
     // Receive windows first, then send windows, as the main window's unload
     // has always closed them. Each closing removes itself from the list.
-    const QList<frmReceive *> receiving = receiveWindows();
-    for (frmReceive *window : receiving)
+    const QList<FrmReceive *> receiving = receiveWindows();
+    for (FrmReceive *window : receiving)
         window->closeme();
-    const QList<frmSend *> sending = sendWindows();
-    for (frmSend *window : sending)
+    const QList<FrmSend *> sending = sendWindows();
+    for (FrmSend *window : sending)
         window->closeme();
     if (m_gameWindow && m_gameWindow->game())
         m_gameWindow->game()->closeGame();

@@ -24,7 +24,7 @@ class QWidget;
 // Transfer windows open under the main window. While one already sits there,
 // the next takes the first free place below the ones that are open, so none
 // hides another; a window keeps its place until it closes.
-class ClientSideChannels : public QObject, public SideChannels
+class ClientSideChannels : public QObject, public ClientUi::SideChannels
 {
     Q_OBJECT
 
@@ -47,9 +47,9 @@ public:
                    const QString &userName);
 
     // The open windows.
-    QList<frmSend *> sendWindows() const;
-    QList<frmReceive *> receiveWindows() const;
-    ttt *gameWindow() const { return m_gameWindow; }
+    QList<ClientUi::FrmSend *> sendWindows() const;
+    QList<ClientUi::FrmReceive *> receiveWindows() const;
+    ClientUi::Ttt *gameWindow() const { return m_gameWindow; }
     TicTacToeLauncher &launcher() { return m_launcher; }
 
     // Tests move the file transfers off the protocol's control port (the
@@ -61,10 +61,10 @@ public:
 private:
     int showModal(QDialog &dialog);
     void rememberSendFolder(const QString &folder);
-    void openTransferWindow(TransferWindow *window);
+    void openTransferWindow(ClientUi::TransferWindow *window);
     int freeStackSlot() const;
     int stackOffset(int slot) const;
-    void forgetTransferWindow(TransferWindow *window);
+    void forgetTransferWindow(ClientUi::TransferWindow *window);
     void openGameWindow(TicTacToeGame *game);
     void showGameWindow();
 
@@ -76,6 +76,6 @@ private:
     quint16 m_fileControlPort;
     TransferTiming m_timing;
 
-    QList<QPointer<TransferWindow>> m_transferWindows;
-    QPointer<ttt> m_gameWindow;
+    QList<QPointer<ClientUi::TransferWindow>> m_transferWindows;
+    QPointer<ClientUi::Ttt> m_gameWindow;
 };

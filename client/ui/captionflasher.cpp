@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace ClientUi {
+
 CaptionFlasher::CaptionFlasher(QWidget &window, std::function<bool()> programIsActive, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -58,3 +60,5 @@ void CaptionFlasher::stop()
     m_blinkey = false;
     m_reblink = false;
 }
+
+} // namespace ClientUi

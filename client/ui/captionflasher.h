@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace ClientUi {
+
 // Flashes the main window while text arrives that nobody sees: from the first
 // new line written while another program is in front until this program is
 // brought to the front again.
@@ -53,3 +55,5 @@ private:
     bool m_reblink = false; // the caption is in its inverted form
     QString m_normalCaption;
 };
+
+} // namespace ClientUi

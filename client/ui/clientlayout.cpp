@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace ClientUi {
+
 namespace ClientLayout {
 
 Controls forWindow(QSize windowTwips)
@@ -49,3 +51,5 @@ QRect pixels(const QRect &twips)
 }
 
 } // namespace ClientLayout
+
+} // namespace ClientUi

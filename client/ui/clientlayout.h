@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace ClientUi {
+
 // Where the main window's controls sit, in twips (15 to a pixel).
 //
 // The window's own measures count its border, caption and menu bar in, as a
@@ -56,3 +58,5 @@ int pixels(int twips);
 QRect pixels(const QRect &twips);
 
 } // namespace ClientLayout
+
+} // namespace ClientUi

@@ -1,9 +1,8 @@
 #include "client/ui/dlgbeep.h"
 
-#include "client/ui/dialogbuttons.h"
-#include "client/ui/keypressfilter.h"
-#include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/namebox.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,7 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
+namespace ClientUi {
+
+DlgBeep::DlgBeep(const QString &selectedText, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgBeep"));
@@ -26,10 +27,9 @@ dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
     m_user->setChecked(true);
     auto *userLabel = new QLabel(QStringLiteral("User : "), this);
     DialogStyle::makeBold(*userLabel);
-    m_text1 = new QLineEdit(selectedText, this);
+    m_text1 = new NameBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(Wire::MaxNameLength);
-    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
+    m_text1->setText(selectedText);
     userLabel->setBuddy(m_text1);
     m_server = new QRadioButton(QStringLiteral("Server"), this);
     m_server->setObjectName(QStringLiteral("BeepOpt_1"));
@@ -55,7 +55,7 @@ dlgBeep::dlgBeep(const QString &selectedText, QWidget *parent)
     m_text1->setFocus();
 }
 
-QString dlgBeep::target() const
+QString DlgBeep::target() const
 {
     if (m_server->isChecked())
         return kTargetServer;
@@ -63,3 +63,5 @@ QString dlgBeep::target() const
         return kTargetAll;
     return m_text1->text();
 }
+
+} // namespace ClientUi

@@ -6,10 +6,12 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace ClientUi {
+
 // "Beep User": who a wake-up call through the server goes to: one user, the
 // server itself, or everybody. The user's name starts as the text selected
 // in the chat pane; a typed space has no effect.
-class dlgBeep : public QDialog
+class DlgBeep : public QDialog
 {
     Q_OBJECT
 
@@ -18,7 +20,7 @@ public:
     static inline const QString kTargetServer = QStringLiteral("Server");
     static inline const QString kTargetAll = QStringLiteral("all");
 
-    dlgBeep(const QString &selectedText, QWidget *parent = nullptr);
+    DlgBeep(const QString &selectedText, QWidget *parent = nullptr);
 
     // What "Ok" appends to the call: the name, "Server" or "all".
     QString target() const;
@@ -36,3 +38,5 @@ private:
     QRadioButton *m_all = nullptr;    // BeepOpt(2)
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

@@ -2,6 +2,7 @@
 
 #include "client/settings/clientsettings.h"
 #include "client/ui/clientlayout.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent)
+namespace ClientUi {
+
+DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgConnect"));
@@ -33,26 +36,16 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_ipLabel->setBuddy(m_text1);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_findServers = new QPushButton(QStringLiteral("Find Servers"), this);
-    m_findServers->setObjectName(QStringLiteral("FindServers"));
-    for (QPushButton *button : {m_cancel, m_findServers})
-        button->setAutoDefault(false);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);
+    m_cancel = DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"), Enter::PassesOn, this);
+    m_findServers =
+        DialogButtons::make(QStringLiteral("Find Servers"), QStringLiteral("FindServers"), Enter::PassesOn, this);
 
     auto *addressRow = new QHBoxLayout;
     addressRow->setContentsMargins(22, 0, 0, 0); // under the options' text
     addressRow->addWidget(m_ipLabel);
     addressRow->addWidget(m_text1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_findServers);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -61,7 +54,7 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     layout->addWidget(m_connect);
     layout->addLayout(addressRow);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_findServers}, {m_ok, m_cancel}));
 
     connect(m_wait, &QRadioButton::clicked, this, [this] { showAddress(false); });
     connect(m_connect, &QRadioButton::clicked, this, [this] { showAddress(true); });
@@ -78,22 +71,22 @@ dlgConnect::dlgConnect(const QString &connectMode, const QString &remoteAddress,
     showAddress(connecting);
 }
 
-bool dlgConnect::waitForConnect() const
+bool DlgConnect::waitForConnect() const
 {
     return m_wait->isChecked();
 }
 
-QString dlgConnect::address() const
+QString DlgConnect::address() const
 {
     return m_text1->text();
 }
 
-void dlgConnect::setAddress(const QString &address)
+void DlgConnect::setAddress(const QString &address)
 {
     m_text1->setText(address);
 }
 
-void dlgConnect::showAddress(bool shown)
+void DlgConnect::showAddress(bool shown)
 {
     m_ipLabel->setVisible(shown);
     m_text1->setVisible(shown);
@@ -102,3 +95,5 @@ void dlgConnect::showAddress(bool shown)
     if (shown)
         m_text1->setFocus();
 }
+
+} // namespace ClientUi

@@ -7,6 +7,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace ClientUi {
+
 // "Connect As...": wait for another user to connect, or connect to an
 // address. The window is short while waiting is chosen and grows to show the
 // address when connecting is.
@@ -14,7 +16,7 @@ class QRadioButton;
 // "Find Servers" only announces itself (findServersRequested); whoever
 // searches the network shows its list over this dialog and hands a chosen
 // address back through setAddress.
-class dlgConnect : public QDialog
+class DlgConnect : public QDialog
 {
     Q_OBJECT
 
@@ -25,7 +27,7 @@ public:
     static constexpr int kWidthTwips = 4500;
 
     // connectMode "Client" chooses connecting; anything else waiting.
-    dlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent = nullptr);
+    DlgConnect(const QString &connectMode, const QString &remoteAddress, QWidget *parent = nullptr);
 
     // True when "Wait For Connect." is chosen (Option1(1)).
     bool waitForConnect() const;
@@ -41,7 +43,7 @@ public:
     QPushButton *findServersButton() const { return m_findServers; }
 
 Q_SIGNALS:
-    void findServersRequested(dlgConnect &dialog);
+    void findServersRequested(DlgConnect &dialog);
 
 private:
     void showAddress(bool shown);
@@ -54,3 +56,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_findServers = nullptr;
 };
+
+} // namespace ClientUi

@@ -1,6 +1,6 @@
 #include "client/ui/dlgkick.h"
 
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-dlgKick::dlgKick(const QString &selectedText, QWidget *parent)
+namespace ClientUi {
+
+DlgKick::DlgKick(const QString &selectedText, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgKick"));
@@ -43,12 +45,14 @@ dlgKick::dlgKick(const QString &selectedText, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgKick::name() const
+QString DlgKick::name() const
 {
     return m_text1->text();
 }
 
-OutgoingCommands::KickKind dlgKick::kind() const
+OutgoingCommands::KickKind DlgKick::kind() const
 {
     return m_kickAndBan->isChecked() ? OutgoingCommands::KickKind::KickAndBan : OutgoingCommands::KickKind::Kick;
 }
+
+} // namespace ClientUi

@@ -8,14 +8,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace ClientUi {
+
 // "Kick/Ban": who to throw out of the server, and whether to ban him too.
 // The name starts as the text selected in the chat pane; "Kick" is chosen.
-class dlgKick : public QDialog
+class DlgKick : public QDialog
 {
     Q_OBJECT
 
 public:
-    dlgKick(const QString &selectedText, QWidget *parent = nullptr);
+    DlgKick(const QString &selectedText, QWidget *parent = nullptr);
 
     QString name() const;
     OutgoingCommands::KickKind kind() const;
@@ -31,3 +33,5 @@ private:
     QRadioButton *m_kickAndBan = nullptr; // Option1(2)
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

@@ -1,9 +1,9 @@
 #include "client/ui/dlgmsg.h"
 
 #include "client/core/clienttexts.h"
-#include "client/ui/boundedplaintextedit.h"
-#include "client/ui/dialogbuttons.h"
 #include "common/net/protocol.h"
+#include "common/ui/boundedplaintextedit.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/notice.h"
 
@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ClientUi {
+
 namespace {
 
 // Room for a few lines of message before it scrolls.
@@ -21,7 +23,7 @@ constexpr int kMessageHeightPx = 90;
 
 } // namespace
 
-dlgmsg::dlgmsg(const QString &selectedText, QWidget *parent)
+DlgMsg::DlgMsg(const QString &selectedText, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgmsg"));
@@ -62,19 +64,19 @@ dlgmsg::dlgmsg(const QString &selectedText, QWidget *parent)
         m_text2->setFocus();
 }
 
-QString dlgmsg::recipient() const
+QString DlgMsg::recipient() const
 {
     return m_text1->text();
 }
 
-QString dlgmsg::message() const
+QString DlgMsg::message() const
 {
     QString text = m_text2->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }
 
-bool dlgmsg::eventFilter(QObject *watched, QEvent *event)
+bool DlgMsg::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_text2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -91,3 +93,5 @@ bool dlgmsg::eventFilter(QObject *watched, QEvent *event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace ClientUi

@@ -7,6 +7,8 @@ class BoundedPlainTextEdit;
 class QLineEdit;
 class QPushButton;
 
+namespace ClientUi {
+
 // "Send A Message": a private message to one user of the server. The
 // recipient starts as the text selected in the chat pane.
 //
@@ -14,12 +16,12 @@ class QPushButton;
 // Ctrl+Enter or Shift+Enter starts a new line of the message. The message
 // takes no more than one message can carry; a longer paste is refused with
 // a note.
-class dlgmsg : public QDialog
+class DlgMsg : public QDialog
 {
     Q_OBJECT
 
 public:
-    dlgmsg(const QString &selectedText, QWidget *parent = nullptr);
+    DlgMsg(const QString &selectedText, QWidget *parent = nullptr);
 
     QString recipient() const;
     // The message with CR LF between its lines.
@@ -37,3 +39,5 @@ private:
     BoundedPlainTextEdit *m_text2 = nullptr;
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

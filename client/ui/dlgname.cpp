@@ -1,15 +1,16 @@
 #include "client/ui/dlgname.h"
 
-#include "client/ui/dialogbuttons.h"
-#include "client/ui/keypressfilter.h"
-#include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/namebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-dlgName::dlgName(const QString &localName, QWidget *parent)
+namespace ClientUi {
+
+DlgName::DlgName(const QString &localName, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgName"));
@@ -18,12 +19,10 @@ dlgName::dlgName(const QString &localName, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Change Name To.."), this);
     DialogStyle::makeBold(*heading);
-    m_text1 = new QLineEdit(this);
+    m_text1 = new NameBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(Wire::MaxNameLength);
     m_text1->setText(localName);
     m_text1->selectAll();
-    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_text1);
     heading->setBuddy(m_text1);
 
     layout->addWidget(heading);
@@ -33,7 +32,9 @@ dlgName::dlgName(const QString &localName, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgName::name() const
+QString DlgName::name() const
 {
     return m_text1->text();
 }
+
+} // namespace ClientUi

@@ -5,14 +5,16 @@
 class QLineEdit;
 class QPushButton;
 
+namespace ClientUi {
+
 // "change": a new nickname for the user. It opens on the current name; a
 // typed space has no effect, and no more than a nickname's 8 characters fit.
-class dlgName : public QDialog
+class DlgName : public QDialog
 {
     Q_OBJECT
 
 public:
-    dlgName(const QString &localName, QWidget *parent = nullptr);
+    DlgName(const QString &localName, QWidget *parent = nullptr);
 
     QString name() const;
 
@@ -23,3 +25,5 @@ private:
     QLineEdit *m_text1 = nullptr;
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

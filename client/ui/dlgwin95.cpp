@@ -1,13 +1,14 @@
 #include "client/ui/dlgwin95.h"
 
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kNoteWidthPx = 260;
 
 } // namespace
 
-dlgwin95::dlgwin95(QWidget *parent)
+DlgWin95::DlgWin95(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgwin95"));
@@ -33,14 +34,9 @@ dlgwin95::dlgwin95(QWidget *parent)
     m_doNotShow = new QRadioButton(QStringLiteral("Do Not Show Splash Screen"), this);
     m_doNotShow->setObjectName(QStringLiteral("stay_1"));
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_ok->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
@@ -48,11 +44,13 @@ dlgwin95::dlgwin95(QWidget *parent)
     layout->addWidget(m_show);
     layout->addWidget(m_doNotShow);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok}));
     DialogStyle::makeFixed(*this);
 }
 
-bool dlgwin95::showSplash() const
+bool DlgWin95::showSplash() const
 {
     return !m_doNotShow->isChecked();
 }
+
+} // namespace ClientUi

@@ -5,14 +5,16 @@
 class QPushButton;
 class QRadioButton;
 
+namespace ClientUi {
+
 // "Splash Screen": the note shown when the splash is switched on, which
 // offers to keep it off after all.
-class dlgwin95 : public QDialog
+class DlgWin95 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit dlgwin95(QWidget *parent = nullptr);
+    explicit DlgWin95(QWidget *parent = nullptr);
 
     // False when "Do Not Show Splash Screen" was chosen.
     bool showSplash() const;
@@ -26,3 +28,5 @@ private:
     QRadioButton *m_doNotShow = nullptr; // stay(1)
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

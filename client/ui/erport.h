@@ -2,15 +2,19 @@
 
 #include "common/ui/messagewindow.h"
 
+namespace ClientUi {
+
 // "Error": the chat port cannot be listened on (taken) or the address cannot
 // be connected to.
-class erPort : public MessageWindow
+class ErPort : public MessageWindow
 {
 public:
-    explicit erPort(QWidget *parent = nullptr)
+    explicit ErPort(QWidget *parent = nullptr)
         : MessageWindow(QStringLiteral("Error"), {{QStringLiteral("Port Is In Use."), false}}, QStringLiteral("Ok"),
                         parent)
     {
         setObjectName(QStringLiteral("erPort"));
     }
 };
+
+} // namespace ClientUi

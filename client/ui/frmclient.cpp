@@ -13,7 +13,6 @@
 #include "client/ui/erport.h"
 #include "client/ui/frmop.h"
 #include "client/ui/frmopt.h"
-#include "client/ui/lengthvalidator.h"
 #include "client/ui/sidechannels.h"
 #include "client/ui/startupsplash.h"
 #include "common/core/waveplayer.h"
@@ -23,6 +22,7 @@
 #include "common/ui/colours.h"
 #include "common/ui/helpviewer.h"
 #include "common/ui/icons.h"
+#include "common/ui/lengthvalidator.h"
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
@@ -36,6 +36,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
+
+namespace ClientUi {
 
 namespace {
 
@@ -202,7 +204,7 @@ void FrmClient::connectCore()
     // The session goes on with its end once this returns, so the window
     // comes before the session's closing lines.
     connect(&chat, &ChatSession::errorDialogRequested, this, [this] {
-        erPort message(this);
+        ErPort message(this);
         showModal(message);
     });
 
@@ -445,19 +447,19 @@ void FrmClient::WakeUpCommand()
     if (commands.startWakeUp() != OutgoingCommands::WakeUpStart::NeedsTarget)
         return;
     // "Cancel" still sends the call, without a target.
-    dlgBeep dialog(m_pane->selectedText(), this);
+    DlgBeep dialog(m_pane->selectedText(), this);
     const bool chosen = showModal(dialog) == QDialog::Accepted;
     commands.finishWakeUp(chosen ? dialog.target() : QString());
 }
 
 void FrmClient::OptionsDialog()
 {
-    frmopt dialog(m_settings, m_player, this);
-    connect(&dialog, &frmopt::optionsStored, this, [this] {
+    FrmOpt dialog(m_settings, m_player, this);
+    connect(&dialog, &FrmOpt::optionsStored, this, [this] {
         ApplyOnTop(*this, m_settings.AlwaysOnTop);
         applyColours();
     });
-    connect(&dialog, &frmopt::coloursStored, this, &FrmClient::applyColours);
+    connect(&dialog, &FrmOpt::coloursStored, this, &FrmClient::applyColours);
     showModal(dialog);
 }
 
@@ -465,8 +467,8 @@ void FrmClient::ConnectDialog()
 {
     if (!session().fileConnect())
         return;
-    dlgConnect dialog(m_settings.ConnectMode, m_settings.RemoteAddress, this);
-    connect(&dialog, &dlgConnect::findServersRequested, this, &FrmClient::findServersRequested);
+    DlgConnect dialog(m_settings.ConnectMode, m_settings.RemoteAddress, this);
+    connect(&dialog, &DlgConnect::findServersRequested, this, &FrmClient::findServersRequested);
     if (showModal(dialog) == QDialog::Accepted)
         session().connectDialogAccepted(dialog.waitForConnect(), dialog.address());
     else
@@ -475,28 +477,28 @@ void FrmClient::ConnectDialog()
 
 void FrmClient::NameDialog()
 {
-    dlgName dialog(m_settings.LocalName, this);
+    DlgName dialog(m_settings.LocalName, this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().ChangeName(dialog.name());
 }
 
 void FrmClient::MessageDialog()
 {
-    dlgmsg dialog(m_pane->selectedText(), this);
+    DlgMsg dialog(m_pane->selectedText(), this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().sendPrivateMessage(dialog.recipient(), dialog.message());
 }
 
 void FrmClient::PasswordDialog()
 {
-    frmOp dialog(m_settings.OperatorPassword, this);
+    FrmOp dialog(m_settings.OperatorPassword, this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().submitOperatorPassword(dialog.password());
 }
 
 void FrmClient::KickDialog()
 {
-    dlgKick dialog(m_pane->selectedText(), this);
+    DlgKick dialog(m_pane->selectedText(), this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().kickUser(dialog.name(), dialog.kind());
 }
@@ -506,3 +508,5 @@ void FrmClient::SendFile()
     if (m_sideChannels)
         m_sideChannels->openSendDialog();
 }
+
+} // namespace ClientUi

@@ -7,17 +7,20 @@
 
 #include <functional>
 
-class CaptionFlasher;
 class ChatPane;
 class ClientCore;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class SideChannels;
 class TrayIcon;
 class WavePlayer;
-class dlgConnect;
+
+namespace ClientUi {
+
+class CaptionFlasher;
+class SideChannels;
+class DlgConnect;
 
 // "frmclient", the client's main window: the toolbar of pictures, the menus,
 // the chat pane txtOutput, the input line txtSend and the status line
@@ -92,7 +95,7 @@ public:
 Q_SIGNALS:
     // "Find Servers" in the connect dialog: show the servers found over the
     // dialog; a choice goes into dialog.setAddress and settings().PortNumber.
-    void findServersRequested(dlgConnect &dialog);
+    void findServersRequested(DlgConnect &dialog);
     // The exit steps are done: the program ends.
     void unloaded();
 
@@ -133,3 +136,5 @@ private:
     SideChannels *m_sideChannels = nullptr;
     bool m_exitStepsDone = false;
 };
+
+} // namespace ClientUi

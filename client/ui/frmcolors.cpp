@@ -1,8 +1,8 @@
 #include "client/ui/frmcolors.h"
 
-#include "client/ui/dialogbuttons.h"
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QColorDialog>
@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr int kInputHeightPx = 28;
 
 } // namespace
 
-frmColors::frmColors(ClientSettings &settings, QWidget *parent)
+FrmColors::FrmColors(ClientSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
 {
@@ -76,39 +78,26 @@ frmColors::frmColors(ClientSettings &settings, QWidget *parent)
                                       QStringLiteral("Click To Change Text To Send Color"), input));
     inputSamples->addStretch();
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
-    m_defaults = new QPushButton(QStringLiteral("Defaults"), this);
-    m_defaults->setObjectName(QStringLiteral("Command3"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_defaults);
-    buttons->addStretch();
-    for (QPushButton *button : {m_ok, m_cancel}) {
-        button->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
-        buttons->addWidget(button);
-    }
-    m_cancel->setAutoDefault(false);
-    m_defaults->setAutoDefault(false);
-    m_defaults->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
+    using DialogButtons::Enter;
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command1"), Enter::Presses, this);
+    m_cancel = DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("Command2"), Enter::PassesOn, this);
+    m_defaults = DialogButtons::make(QStringLiteral("Defaults"), QStringLiteral("Command3"), Enter::PassesOn, this);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         store();
         accept();
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_defaults, &QPushButton::clicked, this, &frmColors::restoreDefaults);
+    connect(m_defaults, &QPushButton::clicked, this, &FrmColors::restoreDefaults);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pane);
     layout->addWidget(input);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_defaults}, {m_ok, m_cancel}));
     DialogStyle::makeFixed(*this);
 }
 
-ColourSample *frmColors::addSample(Colour which, const QString &caption, const QString &objectName,
+ColourSample *FrmColors::addSample(Colour which, const QString &caption, const QString &objectName,
                                    const QString &toolTip, QWidget *parent)
 {
     const bool area = which == Colour::Background || which == Colour::SendBack;
@@ -122,7 +111,7 @@ ColourSample *frmColors::addSample(Colour which, const QString &caption, const Q
     return sample;
 }
 
-void frmColors::pickColour(Colour which)
+void FrmColors::pickColour(Colour which)
 {
     ColourSample *target = sample(which);
     QColorDialog picker(Colours::toQColor(target->colour()), this);
@@ -131,15 +120,17 @@ void frmColors::pickColour(Colour which)
         target->setColour(Colours::fromQColor(picker.selectedColor()));
 }
 
-void frmColors::store()
+void FrmColors::store()
 {
     for (int i = 0; i < kColourCount; ++i)
         m_settings.setColour(Colour(i), m_samples[size_t(i)]->colour());
     Q_EMIT coloursStored();
 }
 
-void frmColors::restoreDefaults()
+void FrmColors::restoreDefaults()
 {
     for (int i = 0; i < kColourCount; ++i)
         m_samples[size_t(i)]->setColour(ClientSettings::defaultColour(Colour(i)));
 }
+
+} // namespace ClientUi

@@ -9,12 +9,14 @@
 class ColourSample;
 class QPushButton;
 
+namespace ClientUi {
+
 // "Change Colors": a preview of the chat pane and the input line in the nine
 // colours of the settings. Clicking a sample opens the colour picker on its
 // colour; "Ok" stores all nine and says so (coloursStored), so the main
 // window repaints its controls at once. "Cancel" stores nothing; "Defaults"
 // only changes the samples.
-class frmColors : public QDialog
+class FrmColors : public QDialog
 {
     Q_OBJECT
 
@@ -22,7 +24,7 @@ public:
     using Colour = ClientSettings::Colour;
     static constexpr int kColourCount = 9;
 
-    frmColors(ClientSettings &settings, QWidget *parent = nullptr);
+    FrmColors(ClientSettings &settings, QWidget *parent = nullptr);
 
     ColourSample *sample(Colour which) const { return m_samples[size_t(which)]; }
     QPushButton *okButton() const { return m_ok; }
@@ -46,3 +48,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_defaults = nullptr;
 };
+
+} // namespace ClientUi

@@ -1,11 +1,13 @@
 #include "client/ui/frmop.h"
 
-#include "client/ui/dialogbuttons.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr int kPasswordWidthPx = 200;
 
 } // namespace
 
-frmOp::frmOp(const QString &operatorPassword, QWidget *parent)
+FrmOp::FrmOp(const QString &operatorPassword, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOp"));
@@ -39,7 +41,9 @@ frmOp::frmOp(const QString &operatorPassword, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString frmOp::password() const
+QString FrmOp::password() const
 {
     return m_text1->text();
 }
+
+} // namespace ClientUi

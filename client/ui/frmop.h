@@ -5,14 +5,16 @@
 class QLineEdit;
 class QPushButton;
 
+namespace ClientUi {
+
 // "Password": the operator password to submit. It opens on the password
 // last submitted; what is typed is masked.
-class frmOp : public QDialog
+class FrmOp : public QDialog
 {
     Q_OBJECT
 
 public:
-    frmOp(const QString &operatorPassword, QWidget *parent = nullptr);
+    FrmOp(const QString &operatorPassword, QWidget *parent = nullptr);
 
     QString password() const;
 
@@ -23,3 +25,5 @@ private:
     QLineEdit *m_text1 = nullptr;
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

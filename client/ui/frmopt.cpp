@@ -1,15 +1,15 @@
 #include "client/ui/frmopt.h"
 
 #include "client/settings/clientsettings.h"
-#include "client/ui/dialogbuttons.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
-#include "client/ui/keypressfilter.h"
 #include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
+#include "common/ui/keypressfilter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -40,10 +42,8 @@ QCheckBox *checkBox(const QString &text, const QString &name, const QString &too
 
 QPushButton *button(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
 {
-    auto *pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(name);
+    QPushButton *pushButton = DialogButtons::make(text, name, DialogButtons::Enter::PassesOn, parent);
     pushButton->setToolTip(toolTip);
-    pushButton->setAutoDefault(false);
     return pushButton;
 }
 
@@ -71,7 +71,7 @@ QString flagOf(const QCheckBox *box)
 
 } // namespace
 
-frmopt::frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
+FrmOpt::FrmOpt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
     , m_player(player)
@@ -86,12 +86,12 @@ frmopt::frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent)
     m_portNumText->setValidator(new DigitsValidator(m_portNumText));
 }
 
-QRadioButton *frmopt::startOption(int index) const
+QRadioButton *FrmOpt::startOption(int index) const
 {
     return index >= 1 && index <= 3 ? m_startOpt[index - 1] : nullptr;
 }
 
-void frmopt::buildControls()
+void FrmOpt::buildControls()
 {
     m_logDirectory = button(QStringLiteral("Change Directory"), QStringLiteral("Command1"),
                             QStringLiteral("Click Here To Change Log Directory"), this);
@@ -151,38 +151,28 @@ void frmopt::buildControls()
     columns->addLayout(left);
     columns->addLayout(right);
 
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("CmdOkay"));
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("CmdOkay"), DialogButtons::Enter::Presses, this);
     m_ok->setToolTip(QStringLiteral("Change Options"));
-    m_ok->setDefault(true);
     m_cancel =
         button(QStringLiteral("Cancel"), QStringLiteral("cmdcncl"), QStringLiteral("Cancel Option Changes"), this);
     m_defaults = button(QStringLiteral("Defaults"), QStringLiteral("Command4"),
                         QStringLiteral("Change Options To Default Options"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_defaults);
-    buttons->addStretch();
-    for (QPushButton *pushButton : {m_defaults, m_ok, m_cancel})
-        pushButton->setMinimumWidth(DialogButtons::kMinButtonWidthPx);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addSpacing(4);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_defaults}, {m_ok, m_cancel}));
     DialogStyle::makeFixed(*this);
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
-    connect(m_sound, &QPushButton::clicked, this, &frmopt::chooseSound);
-    connect(m_colors, &QPushButton::clicked, this, &frmopt::changeColours);
-    connect(m_ok, &QPushButton::clicked, this, &frmopt::store);
+    connect(m_sound, &QPushButton::clicked, this, &FrmOpt::chooseSound);
+    connect(m_colors, &QPushButton::clicked, this, &FrmOpt::changeColours);
+    connect(m_ok, &QPushButton::clicked, this, &FrmOpt::store);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_defaults, &QPushButton::clicked, this, &frmopt::fillDefaults);
+    connect(m_defaults, &QPushButton::clicked, this, &FrmOpt::fillDefaults);
 }
 
-void frmopt::loadControls()
+void FrmOpt::loadControls()
 {
     tick(m_checkLog, m_settings.LogOn);
     tick(m_checkFAA, m_settings.AutoAccept);
@@ -199,10 +189,10 @@ void frmopt::loadControls()
     m_portNumText->setText(m_settings.PortNumber);
 }
 
-void frmopt::store()
+void FrmOpt::store()
 {
     if (m_settings.SplashOn == kOff && m_checkSplash->isChecked()) {
-        dlgwin95 note(this);
+        DlgWin95 note(this);
         if (note.exec() == QDialog::Accepted && !note.showSplash())
             m_checkSplash->setChecked(false);
     }
@@ -225,7 +215,7 @@ void frmopt::store()
     accept();
 }
 
-void frmopt::fillDefaults()
+void FrmOpt::fillDefaults()
 {
     m_portNumText->setText(QString::number(Wire::DefaultChatPort));
     for (QCheckBox *on : {m_minTrayCheck, m_checkSplash, m_checkSound})
@@ -235,23 +225,25 @@ void frmopt::fillDefaults()
     m_startOpt[2]->setChecked(true);
 }
 
-void frmopt::chooseFolder(QString &setting)
+void FrmOpt::chooseFolder(QString &setting)
 {
     DlgChgDir chooser(setting, DlgChgDir::ToolTips::On, this);
     if (chooser.exec() == QDialog::Accepted)
         setting = chooser.folder();
 }
 
-void frmopt::chooseSound()
+void FrmOpt::chooseSound()
 {
-    dlgwav chooser(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Ok, this);
+    DlgWav chooser(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Ok, this);
     if (chooser.exec() == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser.soundFile();
 }
 
-void frmopt::changeColours()
+void FrmOpt::changeColours()
 {
-    frmColors colours(m_settings, this);
-    connect(&colours, &frmColors::coloursStored, this, &frmopt::coloursStored);
+    FrmColors colours(m_settings, this);
+    connect(&colours, &FrmColors::coloursStored, this, &FrmOpt::coloursStored);
     colours.exec();
 }
+
+} // namespace ClientUi

@@ -9,17 +9,19 @@ class QPushButton;
 class QRadioButton;
 class WavePlayer;
 
+namespace ClientUi {
+
 // "Parlino Options": flags, start position and port, edited in the dialog and
 // stored only by "Ok". The folder choosers, the sound chooser and the colour
 // dialog it opens store their choices at once, whatever the options dialog
 // does afterwards.
-class frmopt : public QDialog
+class FrmOpt : public QDialog
 {
     Q_OBJECT
 
 public:
     // player: the main window's, which the sound chooser plays through.
-    frmopt(ClientSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
+    FrmOpt(ClientSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
 
     QCheckBox *logCheck() const { return m_checkLog; }
     QCheckBox *autoAcceptCheck() const { return m_checkFAA; }
@@ -76,3 +78,5 @@ private:
     QPushButton *m_cancel = nullptr;            // cmdcncl
     QPushButton *m_defaults = nullptr;          // Command4
 };
+
+} // namespace ClientUi

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace ClientUi {
+
 // The direct connections beside the chat: file transfers and the game. The
 // main window hands them offers, invitations and its own moves, and closes
 // them at exit; it knows nothing of how they work.
@@ -23,3 +25,5 @@ public:
     // reach the chat log that is written next.
     virtual void closeAll() = 0;
 };
+
+} // namespace ClientUi

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+namespace ClientUi {
+
 StartUpSplash::StartUpSplash(QWidget *parent)
     : QDialog(parent)
 {
@@ -66,3 +68,5 @@ void StartUpSplash::mousePressEvent(QMouseEvent *event)
     m_timer.stop();
     accept();
 }
+
+} // namespace ClientUi

@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace ClientUi {
+
 // "StartUpSplash": the picture shown while the program starts, without
 // border or caption, in the middle of the screen. It closes by itself after
 // three seconds, or at once on a click.
@@ -40,3 +42,5 @@ private:
     QLabel *m_text1 = nullptr;
     QTimer m_timer; // Timer2
 };
+
+} // namespace ClientUi

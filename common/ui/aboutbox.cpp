@@ -1,10 +1,10 @@
 #include "common/ui/aboutbox.h"
 
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/helpviewer.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -26,8 +26,9 @@ AboutBox::AboutBox(const Content &content, QWidget *owner)
     : QDialog(owner)
     , m_content(content)
     , m_product(new QLabel(content.productName, this))
-    , m_introduction(new QPushButton(QStringLiteral("Introduction"), this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_introduction(DialogButtons::make(QStringLiteral("Introduction"), QString(),
+                                         DialogButtons::Enter::PressesWhenFocused, this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QString(), DialogButtons::Enter::Presses, this))
 {
     setObjectName(QStringLiteral("dlgabout"));
     setWindowTitle(QStringLiteral("About"));
@@ -56,13 +57,6 @@ AboutBox::AboutBox(const Content &content, QWidget *owner)
 
     if (!content.introductionToolTip.isEmpty())
         m_introduction->setToolTip(content.introductionToolTip);
-    m_ok->setDefault(true);
-    m_ok->setMinimumWidth(80);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_introduction);
-    buttons->addWidget(m_ok);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(20, 18, 20, 14);
@@ -72,7 +66,7 @@ AboutBox::AboutBox(const Content &content, QWidget *owner)
     layout->addWidget(m_product, 0, 1);
     layout->addWidget(versionLabel, 1, 1);
     layout->setRowMinimumHeight(2, 14);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addLayout(DialogButtons::row({m_introduction, m_ok}), 3, 0, 1, 2);
     layout->setColumnMinimumWidth(1, kMinTextWidthPx);
 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

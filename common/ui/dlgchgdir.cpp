@@ -1,6 +1,7 @@
 #include "common/ui/dlgchgdir.h"
 
 #include "common/io/paths.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/folderbrowser.h"
 #include "common/ui/unstorablepath.h"
@@ -21,14 +22,12 @@ constexpr int kFolderListHeightPx = 200;
 DlgChgDir::DlgChgDir(const QString &startFolder, ToolTips toolTips, QWidget *parent)
     : QDialog(parent)
     , m_browser(new FolderBrowser(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("DlgChgDir"));
     setWindowTitle(QStringLiteral("Change Dir"));
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_ok->setDefault(true);
     if (toolTips == ToolTips::On) {
         m_ok->setToolTip(QStringLiteral("Change Directory"));
         m_cancel->setToolTip(QStringLiteral("Cancel Changing Directory"));

@@ -3,10 +3,10 @@
 #include "common/ui/messagewindow.h"
 
 // Shown when a file chooser is confirmed with no file chosen.
-class dlgNoFile : public MessageWindow
+class DlgNoFile : public MessageWindow
 {
 public:
-    explicit dlgNoFile(QWidget *parent = nullptr)
+    explicit DlgNoFile(QWidget *parent = nullptr)
         : MessageWindow(
             QStringLiteral("No File"),
             {{QStringLiteral("No File Is Selected!"), true}, {QStringLiteral("Select A File, Or Cancel."), false}},

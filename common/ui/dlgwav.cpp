@@ -2,6 +2,7 @@
 
 #include "common/core/waveplayer.h"
 #include "common/io/paths.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/filelistview.h"
@@ -23,26 +24,32 @@ constexpr int kListHeightPx = 190;
 // The selected path wraps inside this width instead of widening the window.
 constexpr int kSelectedFileWidthPx = 2 * kListWidthPx;
 
+// Enter presses the button the caller chose (the server's chooser plays,
+// the client's takes the file); the others take it only while focused.
+DialogButtons::Enter enterFor(DlgWav::DefaultButton defaultButton, DlgWav::DefaultButton button)
+{
+    return defaultButton == button ? DialogButtons::Enter::Presses : DialogButtons::Enter::PressesWhenFocused;
+}
+
 } // namespace
 
-dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
+DlgWav::DlgWav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent)
     : QDialog(parent)
     , m_player(player)
     , m_settingFile(soundFile)
     , m_browser(new FolderBrowser(this))
     , m_files(new FileListView(this))
     , m_selected(new QLabel(soundFile, this))
-    , m_play(new QPushButton(QStringLiteral("Play"), this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_play(DialogButtons::make(QStringLiteral("Play"), QStringLiteral("playbutton"),
+                                 enterFor(defaultButton, DefaultButton::Play), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"),
+                               enterFor(defaultButton, DefaultButton::Ok), this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("dlgwav"));
     setWindowTitle(QStringLiteral("Wake Up Sound Select"));
-    m_play->setObjectName(QStringLiteral("playbutton"));
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_selected->setObjectName(QStringLiteral("Label2"));
-    (defaultButton == DefaultButton::Play ? m_play : m_ok)->setDefault(true);
 
     m_files->setNameFilters({QStringLiteral("*.wav")});
     m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);
@@ -76,14 +83,14 @@ dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     layout->addLayout(selectedRow, 1, 0, 1, 3);
 
     connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
-    connect(m_files, &FileListView::fileClicked, this, &dlgwav::selectFile);
+    connect(m_files, &FileListView::fileClicked, this, &DlgWav::selectFile);
     connect(m_files, &FileListView::fileDoubleClicked, this, [this](const QString &name) {
         selectFile(name);
         playSelected();
     });
-    connect(m_play, &QPushButton::clicked, this, &dlgwav::playSelected);
-    connect(m_ok, &QPushButton::clicked, this, &dlgwav::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &dlgwav::reject);
+    connect(m_play, &QPushButton::clicked, this, &DlgWav::playSelected);
+    connect(m_ok, &QPushButton::clicked, this, &DlgWav::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &DlgWav::reject);
 
     if (!m_browser->openFolder(QDir::currentPath()))
         m_browser->openFolder(Paths::programFolder());
@@ -91,26 +98,26 @@ dlgwav::dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgwav::soundFile() const
+QString DlgWav::soundFile() const
 {
     return m_selected->text();
 }
 
-void dlgwav::selectFile(const QString &name)
+void DlgWav::selectFile(const QString &name)
 {
     m_selected->setText(Paths::withSeparator(m_files->folder()) + name);
 }
 
-void dlgwav::playSelected()
+void DlgWav::playSelected()
 {
     if (!m_selected->text().isEmpty())
         m_player.playFile(m_selected->text());
 }
 
-void dlgwav::accept()
+void DlgWav::accept()
 {
     if (m_selected->text().isEmpty()) {
-        dlgNoFile message(this);
+        DlgNoFile message(this);
         message.exec();
         return;
     }
@@ -119,7 +126,7 @@ void dlgwav::accept()
     QDialog::accept();
 }
 
-void dlgwav::reject()
+void DlgWav::reject()
 {
     m_player.setFileName(m_settingFile);
     QDialog::reject();

@@ -14,18 +14,18 @@ class WavePlayer;
 // Label2 starts with the current sound file; a click on a file puts that
 // file's full path there. "Play" (or a double click) plays Label2 through the
 // main window's player. "OK" accepts with Label2 as soundFile(), or, when
-// Label2 is empty, shows dlgNoFile and stays open; a path the settings file
+// Label2 is empty, shows DlgNoFile and stays open; a path the settings file
 // cannot hold brings up UnstorablePath and it stays open too. "Cancel" (and
 // closing the window) gives the player back the current sound file, since a
 // "Play" may have changed it, and rejects.
-class dlgwav : public QDialog
+class DlgWav : public QDialog
 {
     Q_OBJECT
 
 public:
     enum class DefaultButton { Ok, Play };
 
-    dlgwav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent = nullptr);
+    DlgWav(const QString &soundFile, WavePlayer &player, DefaultButton defaultButton, QWidget *parent = nullptr);
 
     // The chosen file (Label2), meaningful once the dialog was accepted.
     QString soundFile() const;

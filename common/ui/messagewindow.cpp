@@ -1,8 +1,8 @@
 #include "common/ui/messagewindow.h"
 
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -40,15 +40,9 @@ MessageWindow::MessageWindow(const QString &caption, const QList<Line> &lines, c
     }
     layout->addSpacing(10);
 
-    m_button = new QPushButton(buttonText, this);
-    m_button->setDefault(true);
-    m_button->setMinimumWidth(80);
+    m_button = DialogButtons::make(buttonText, QString(), DialogButtons::Enter::Presses, this);
     connect(m_button, &QPushButton::clicked, this, &QDialog::accept);
-    auto *buttonRow = new QHBoxLayout;
-    buttonRow->addStretch();
-    buttonRow->addWidget(m_button);
-    buttonRow->addStretch();
-    layout->addLayout(buttonRow);
+    layout->addLayout(DialogButtons::centredRow({m_button}));
     // The layout fixes the window's size, so the width floor goes into it.
     layout->addStrut(kMinWindowWidthPx - layout->contentsMargins().left() - layout->contentsMargins().right());
 

@@ -17,6 +17,9 @@ class ServerSettings
 public:
     // The number of lines the file holds, one per field.
     static constexpr qsizetype kFieldCount = 24;
+    // The most characters the dialogs let the operator type as UserLimit: a
+    // limit has at most three digits. A longer stored value is kept as it is.
+    static constexpr qsizetype kMaxUserLimitLength = 3;
 
     // The file's bare name: it lives in the current folder.
     static QString fileName();

@@ -6,6 +6,8 @@ class BanList;
 class QListWidget;
 class QPushButton;
 
+namespace ServerUi {
+
 // "Banned Users": the bans in force, one line each ("3) name - address").
 // "Unban" lifts the selected one at once and takes it off the list; "Ok"
 // closes.
@@ -28,3 +30,5 @@ private:
     QPushButton *m_unban = nullptr;
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ServerUi

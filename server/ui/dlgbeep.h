@@ -6,19 +6,19 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// "Beep User": whom the server's wake-up call is for, one user (a name of up
-// to 8 characters, no spaces) or "All Users". target() is what the call
-// carries after its marker once "Ok" was pressed: the name, or "All".
-class dlgBeep : public QDialog
+namespace ServerUi {
+
+// "Beep User": whom the server's wake-up call is for, one user (a name as
+// long as the wire carries, a typed space has no effect) or "All Users".
+// target() is what the call carries after its marker once "Ok" was pressed:
+// the name, or "All".
+class DlgBeep : public QDialog
 {
     Q_OBJECT
 
 public:
-    // The longest name a user can have.
-    static constexpr int kMaxNameLength = 8;
-
     // selectedName: the user selected in the panel, empty when none is.
-    explicit dlgBeep(const QString &selectedName, QWidget *parent = nullptr);
+    explicit DlgBeep(const QString &selectedName, QWidget *parent = nullptr);
 
     QString target() const;
 
@@ -35,3 +35,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ServerUi

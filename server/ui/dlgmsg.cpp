@@ -1,6 +1,7 @@
 #include "server/ui/dlgmsg.h"
 
 #include "common/net/protocol.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
 #include <QHBoxLayout>
@@ -10,19 +11,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 constexpr QSize kContentsSizePx{300, 90};
-constexpr int kMinButtonWidthPx = 76;
 
 } // namespace
 
-dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
+DlgMsg::DlgMsg(const QString &selectedName, QWidget *parent)
     : QDialog(parent)
     , m_recipient(new QLineEdit(this))
     , m_contents(new QPlainTextEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("dlgmsg"));
     setWindowTitle(QStringLiteral("Send A Message"));
@@ -38,18 +38,10 @@ dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
     m_contents->setTabChangesFocus(true);
     m_contents->setFixedSize(kContentsSizePx);
     contentsLabel->setBuddy(m_contents);
-    m_ok->setDefault(true);
-    m_ok->setMinimumWidth(kMinButtonWidthPx);
-    m_cancel->setAutoDefault(false);
-    m_cancel->setMinimumWidth(kMinButtonWidthPx);
 
     auto *to = new QHBoxLayout;
     to->addWidget(toLabel);
     to->addWidget(m_recipient, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addLayout(to);
@@ -57,10 +49,10 @@ dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
     layout->addWidget(contentsLabel);
     layout->addWidget(m_contents);
     layout->addSpacing(4);
-    layout->addLayout(buttons);
+    const DialogButtons::Row buttons = DialogButtons::addOkCancel(*this, *layout, QStringLiteral("OK"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
 
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // With a recipient given, the message is what is left to type.
     if (m_recipient->text().isEmpty())
         m_recipient->setFocus();
@@ -69,14 +61,16 @@ dlgmsg::dlgmsg(const QString &selectedName, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgmsg::recipient() const
+QString DlgMsg::recipient() const
 {
     return m_recipient->text();
 }
 
-QString dlgmsg::contents() const
+QString DlgMsg::contents() const
 {
     QString text = m_contents->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
+
+} // namespace ServerUi

@@ -6,15 +6,17 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace ServerUi {
+
 // "Send A Message": the server operator's private message to one user. The
 // window sends it once "OK" was pressed (recipient() and contents()).
-class dlgmsg : public QDialog
+class DlgMsg : public QDialog
 {
     Q_OBJECT
 
 public:
     // selectedName: the user selected in the panel, empty when none is.
-    explicit dlgmsg(const QString &selectedName, QWidget *parent = nullptr);
+    explicit DlgMsg(const QString &selectedName, QWidget *parent = nullptr);
 
     QString recipient() const;
     // The contents with CR LF line ends, as the clients show them.
@@ -31,3 +33,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ServerUi

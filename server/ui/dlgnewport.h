@@ -2,11 +2,13 @@
 
 #include "common/ui/messagewindow.h"
 
+namespace ServerUi {
+
 // Tells the operator that a changed port applies from the next start.
-class dlgNewPort : public MessageWindow
+class DlgNewPort : public MessageWindow
 {
 public:
-    explicit dlgNewPort(QWidget *parent = nullptr)
+    explicit DlgNewPort(QWidget *parent = nullptr)
         : MessageWindow(QStringLiteral("Note : "),
                         {{QStringLiteral("New Port Settings Will Not Go Into Effect Until The Next Time The Server Is "
                                          "Started."),
@@ -16,3 +18,5 @@ public:
         setObjectName(QStringLiteral("dlgNewPort"));
     }
 };
+
+} // namespace ServerUi

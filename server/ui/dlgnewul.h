@@ -2,6 +2,8 @@
 
 #include "common/ui/messagewindow.h"
 
+namespace ServerUi {
+
 // Tells the operator that a changed user limit applies from the next start.
 class DlgNewUL : public MessageWindow
 {
@@ -16,3 +18,5 @@ public:
         setObjectName(QStringLiteral("DlgNewUL"));
     }
 };
+
+} // namespace ServerUi

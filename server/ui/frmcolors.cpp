@@ -2,6 +2,7 @@
 
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "server/ui/userpanel.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace ServerUi {
+
 namespace {
 
 using C = ServerSettings::Colour;
@@ -19,16 +22,17 @@ using C = ServerSettings::Colour;
 // The chat sample is about as wide as the pane's lines are long.
 constexpr int kChatSampleWidthPx = 240;
 constexpr int kUserSampleWidthPx = 130;
-constexpr int kMinButtonWidthPx = 76;
 
 } // namespace
 
-frmColors::frmColors(ServerSettings &settings, QWidget *parent)
+FrmColors::FrmColors(ServerSettings &settings, QWidget *parent)
     : QDialog(parent)
     , m_settings(settings)
-    , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
-    , m_defaults(new QPushButton(QStringLiteral("Defaults"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command1"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("Command2"), DialogButtons::Enter::PassesOn,
+                                   this))
+    , m_defaults(DialogButtons::make(QStringLiteral("Defaults"), QStringLiteral("Command3"),
+                                     DialogButtons::Enter::PassesOn, this))
 {
     setObjectName(QStringLiteral("frmColors"));
     setWindowTitle(QStringLiteral("Change Colors"));
@@ -126,24 +130,11 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     samples->addLayout(chat);
     samples->addLayout(users);
 
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
-    m_cancel->setAutoDefault(false);
-    m_defaults->setObjectName(QStringLiteral("Command3"));
-    m_defaults->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *button : {m_ok, m_cancel, m_defaults}) {
-        button->setMinimumWidth(kMinButtonWidthPx);
-        buttons->addWidget(button);
-    }
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(12);
     layout->addLayout(samples);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok, m_cancel, m_defaults}));
 
     for (std::size_t i = 0; i < kColourCount; ++i) {
         ColourSample *sample = m_samples.at(i);
@@ -152,7 +143,7 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     }
     showUserBackdrop();
 
-    connect(m_ok, &QPushButton::clicked, this, &frmColors::accept);
+    connect(m_ok, &QPushButton::clicked, this, &FrmColors::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_defaults, &QPushButton::clicked, this, [this] {
         for (std::size_t i = 0; i < kColourCount; ++i)
@@ -162,18 +153,18 @@ frmColors::frmColors(ServerSettings &settings, QWidget *parent)
     DialogStyle::makeFixed(*this);
 }
 
-ColourSample *frmColors::addSample(ServerSettings::Colour which, ColourSample *sample)
+ColourSample *FrmColors::addSample(ServerSettings::Colour which, ColourSample *sample)
 {
     m_samples.at(std::size_t(which)) = sample;
     return sample;
 }
 
-ColourSample *frmColors::sample(ServerSettings::Colour which) const
+ColourSample *FrmColors::sample(ServerSettings::Colour which) const
 {
     return m_samples.at(std::size_t(which));
 }
 
-QString &frmColors::setting(ServerSettings::Colour which)
+QString &FrmColors::setting(ServerSettings::Colour which)
 {
     switch (which) {
     case C::ConnectingUser: return m_settings.ConnectingUserColor;
@@ -190,7 +181,7 @@ QString &frmColors::setting(ServerSettings::Colour which)
     Q_UNREACHABLE();
 }
 
-void frmColors::pickColour(ColourSample *sample)
+void FrmColors::pickColour(ColourSample *sample)
 {
     // The picker is a child of this dialog: should the dialog go while the
     // picker is open, both are gone and nothing more is touched.
@@ -206,7 +197,7 @@ void frmColors::pickColour(ColourSample *sample)
     showUserBackdrop();
 }
 
-void frmColors::showUserBackdrop()
+void FrmColors::showUserBackdrop()
 {
     const Bgr backdrop = UserPanel::backdropFor(sample(C::NormalUser)->colour(), sample(C::Operator)->colour(),
                                                 sample(C::ConnectingUser)->colour());
@@ -221,9 +212,11 @@ void frmColors::showUserBackdrop()
     }
 }
 
-void frmColors::accept()
+void FrmColors::accept()
 {
     for (std::size_t i = 0; i < kColourCount; ++i)
         setting(C(i)) = BgrColour::toSetting(m_samples.at(i)->colour());
     QDialog::accept();
 }
+
+} // namespace ServerUi

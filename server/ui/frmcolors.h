@@ -10,16 +10,18 @@ class QPushButton;
 class QWidget;
 class ColourSample;
 
+namespace ServerUi {
+
 // "Change Colors": the ten colours of the server window. Each sample shows
 // its colour; a click opens the colour picker on it. "Ok" stores all ten and
 // accepts (the main window then repaints with them); "Cancel" stores
 // nothing; "Defaults" shows the default colours without storing them.
-class frmColors : public QDialog
+class FrmColors : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmColors(ServerSettings &settings, QWidget *parent = nullptr);
+    explicit FrmColors(ServerSettings &settings, QWidget *parent = nullptr);
 
     ColourSample *sample(ServerSettings::Colour which) const;
     QPushButton *okButton() const { return m_ok; }
@@ -43,3 +45,5 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_defaults = nullptr;
 };
+
+} // namespace ServerUi

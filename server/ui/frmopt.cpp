@@ -1,10 +1,12 @@
 #include "server/ui/frmopt.h"
 
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
-#include "common/ui/editingshortcuts.h"
+#include "common/ui/keypressfilter.h"
+#include "common/ui/wholetext.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/dlgnewport.h"
 #include "server/ui/dlgnewul.h"
@@ -15,7 +17,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -23,7 +24,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
+namespace ServerUi {
 
 namespace {
 
@@ -33,7 +34,6 @@ const QString kOff = QStringLiteral("0");
 // A long log folder is shortened in the middle; its tooltip holds it whole.
 constexpr int kLogDirLabelWidthPx = 190;
 constexpr int kShortBoxWidthPx = 70;
-constexpr int kMinButtonWidthPx = 76;
 
 // Shows a dialog made as a child of this one. Should this dialog go while
 // the child is open, the child goes with it: Rejected, and nothing is left
@@ -78,11 +78,8 @@ FrmOpt::FrmOpt(ServerSettings &settings, WavePlayer &player, QWidget *parent)
 void FrmOpt::buildControls()
 {
     const auto button = [this](const char *text, const char *name) {
-        auto *b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        b->setMinimumWidth(kMinButtonWidthPx);
-        return b;
+        return DialogButtons::make(QString::fromLatin1(text), QString::fromLatin1(name), DialogButtons::Enter::PassesOn,
+                                   this);
     };
     const auto check = [this](const char *text, const char *name) {
         auto *c = new QCheckBox(QString::fromLatin1(text), this);
@@ -145,7 +142,7 @@ void FrmOpt::buildControls()
     m_port = new QLineEdit(serverFrame);
     m_port->setObjectName(QStringLiteral("PortText"));
     m_port->setFixedWidth(kShortBoxWidthPx);
-    m_port->installEventFilter(this);
+    new KeyPressFilter(KeyPressFilter::Rule::DigitsAndBackspaceOnly, *m_port);
     m_userLimit = new QLineEdit(serverFrame);
     m_userLimit->setObjectName(QStringLiteral("UserTxt"));
     m_userLimit->setFixedWidth(kShortBoxWidthPx);
@@ -170,15 +167,9 @@ void FrmOpt::buildControls()
     }
     positionLayout->addStretch();
 
-    m_ok = button("Ok", "Command4");
-    m_ok->setDefault(true);
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command4"), DialogButtons::Enter::Presses, this);
     m_cancel = button("Cancel", "Command5");
     m_defaults = button("Defaults", "Command6");
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_defaults);
 
     auto *frames = new QGridLayout;
     frames->setSpacing(10);
@@ -192,7 +183,7 @@ void FrmOpt::buildControls()
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addLayout(frames);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok, m_cancel, m_defaults}));
 
     connect(m_changeDir, &QPushButton::clicked, this, &FrmOpt::changeDir);
     connect(m_changeSound, &QPushButton::clicked, this, &FrmOpt::changeSound);
@@ -217,10 +208,7 @@ void FrmOpt::loadControls()
     m_soundsOnCheck->setChecked(s.SoundOn == kOn);
     m_minToTrayCheck->setChecked(s.MinimizeToTray == kOn);
     m_onTopCheck->setChecked(s.AlwaysOnTop == kOn);
-    // A stored limit longer than three characters is shown whole, so "Ok"
-    // does not cut a value nobody touched; typing stays at three.
-    m_userLimit->setMaxLength(std::max(kMaxUserLimitLength, int(s.UserLimit.size())));
-    m_userLimit->setText(s.UserLimit);
+    ShowWholeText(*m_userLimit, s.UserLimit, ServerSettings::kMaxUserLimitLength);
     m_port->setText(s.PortNumber);
     m_password->setText(s.OperatorPassword);
     setLogDirectory(s.LogDirectory);
@@ -247,8 +235,7 @@ void FrmOpt::fillDefaults()
     m_password->setText(defaults.OperatorPassword);
     m_soundsOnCheck->setChecked(defaults.SoundOn == kOn);
     m_startUpOpt.at(2)->setChecked(true); // "None"
-    m_userLimit->setMaxLength(kMaxUserLimitLength);
-    m_userLimit->setText(defaults.UserLimit);
+    ShowWholeText(*m_userLimit, defaults.UserLimit, ServerSettings::kMaxUserLimitLength);
 }
 
 void FrmOpt::setLogDirectory(const QString &folder)
@@ -286,7 +273,7 @@ void FrmOpt::accept()
     }
     const QPointer<FrmOpt> guard(this);
     if (port != s.PortNumber)
-        showNote(new dlgNewPort(this));
+        showNote(new DlgNewPort(this));
     s.PortNumber = port;
     if (guard && userLimit != s.UserLimit)
         showNote(new DlgNewUL(this));
@@ -294,24 +281,6 @@ void FrmOpt::accept()
     s.StartupPosition = position;
     if (guard)
         QDialog::accept();
-}
-
-bool FrmOpt::eventFilter(QObject *watched, QEvent *event)
-{
-    // The port box takes digits and backspace; other characters typed are
-    // dropped. Keys that type nothing (arrows, Enter, Delete) and the editing
-    // shortcuts work as usual; a paste keeps only its digits (the validator).
-    if (watched == m_port && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (!text.isEmpty() && !IsEditingShortcut(*key)) {
-            const QChar c = text.front();
-            const bool typesCharacter = c.isPrint() && c != QChar(0x7F);
-            if (typesCharacter && !(c >= u'0' && c <= u'9'))
-                return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmOpt::changeDir()
@@ -324,8 +293,8 @@ void FrmOpt::changeDir()
 
 void FrmOpt::changeSound()
 {
-    const QPointer<dlgwav> chooser =
-        new dlgwav(m_settings.WakeUpSoundFile, m_player, dlgwav::DefaultButton::Play, this);
+    const QPointer<DlgWav> chooser =
+        new DlgWav(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Play, this);
     if (execChild(chooser) == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser->soundFile();
     delete chooser;
@@ -333,9 +302,11 @@ void FrmOpt::changeSound()
 
 void FrmOpt::changeColors()
 {
-    const QPointer<frmColors> colours = new frmColors(m_settings, this);
+    const QPointer<FrmColors> colours = new FrmColors(m_settings, this);
     const bool stored = execChild(colours) == QDialog::Accepted;
     delete colours;
     if (stored)
         Q_EMIT coloursStored();
 }
+
+} // namespace ServerUi

@@ -12,6 +12,8 @@ class QRadioButton;
 class ServerSettings;
 class WavePlayer;
 
+namespace ServerUi {
+
 // "Server Options": the server's settings, edited in the dialog and stored
 // only by "Ok", in a fixed order: the flags, folder and password first, the
 // on-top state (applied to the main window at once), then the port and the
@@ -26,9 +28,6 @@ class FrmOpt : public QDialog
     Q_OBJECT
 
 public:
-    // The user limit has at most three digits.
-    static constexpr int kMaxUserLimitLength = 3;
-
     // player: the main window's, which the sound chooser plays through.
     FrmOpt(ServerSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
 
@@ -60,9 +59,6 @@ Q_SIGNALS:
     void alwaysOnTopChanged(const QString &flag);
     // The colour dialog stored new colours: the main window repaints.
     void coloursStored();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -96,3 +92,5 @@ private:
     QPushButton *m_cancel = nullptr;       // Command5
     QPushButton *m_defaults = nullptr;     // Command6
 };
+
+} // namespace ServerUi

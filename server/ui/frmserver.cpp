@@ -36,6 +36,8 @@
 
 #include <cstdio>
 
+namespace ServerUi {
+
 namespace {
 
 using Picture = PanelState::Picture;
@@ -386,7 +388,7 @@ void FrmServer::beepUsers()
 {
     if (!m_core->checkUsersToBeep())
         return;
-    dlgBeep beep(selectedName(), this);
+    DlgBeep beep(selectedName(), this);
     // A cancelled dialog adds no target, and the call reaches nobody.
     const QString target = showModal(beep) == QDialog::Accepted ? beep.target() : QString();
     m_core->sendWakey(target);
@@ -394,7 +396,7 @@ void FrmServer::beepUsers()
 
 void FrmServer::messageUser()
 {
-    dlgmsg message(selectedName(), this);
+    DlgMsg message(selectedName(), this);
     if (showModal(message) == QDialog::Accepted)
         m_core->sendPrivateMessage(message.recipient(), message.contents());
 }
@@ -486,3 +488,5 @@ void FrmServer::changeEvent(QEvent *event)
         m_tray->TrayMinimize(m_settings.MinimizeToTray);
     QMainWindow::changeEvent(event);
 }
+
+} // namespace ServerUi

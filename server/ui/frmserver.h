@@ -17,8 +17,11 @@ class QPushButton;
 class QScrollArea;
 class ServerCore;
 class TrayIcon;
-class UserPanel;
 class WavePlayer;
+
+namespace ServerUi {
+
+class UserPanel;
 
 // "frmserver", the server's main window: the toolbar, the chat pane TxtDlg,
 // the operator's input line TxtSend, the buttons acting on the selected
@@ -119,3 +122,5 @@ private:
     bool m_checkokay = false;
     bool m_exitStepsDone = false;
 };
+
+} // namespace ServerUi

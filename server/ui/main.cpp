@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+using ServerUi::FrmServer;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

@@ -4,6 +4,8 @@
 
 #include <QRect>
 
+namespace ServerUi {
+
 // Where everything sits in the server window, in twips of its client area
 // (below the menu bar): 15 twips to a pixel, as the layout was drawn.
 namespace ServerWindowLayout {
@@ -58,3 +60,5 @@ constexpr QRect toPixels(const QRect &twips)
 }
 
 } // namespace ServerWindowLayout
+
+} // namespace ServerUi

@@ -6,6 +6,8 @@ class QLineEdit;
 class QPushButton;
 class ServerSettings;
 
+namespace ServerUi {
+
 // "Server Settings.": asked before each start when ShowPortDialog is "1".
 // "Ok" stores the port and the user limit (for later runs too) and accepts;
 // "Cancel" changes nothing, and the server stays stopped.
@@ -14,9 +16,6 @@ class Startup : public QDialog
     Q_OBJECT
 
 public:
-    // The user limit has at most three digits.
-    static constexpr int kMaxUserLimitLength = 3;
-
     explicit Startup(ServerSettings &settings, QWidget *parent = nullptr);
 
     QLineEdit *portBox() const { return m_port; }
@@ -33,3 +32,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ServerUi

@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 
+namespace ServerUi {
+
 namespace {
 
 // The backdrops the panel may take, darkest first; a tie goes to the darker.
@@ -417,3 +419,5 @@ void UserPanel::changeEvent(QEvent *event)
     }
     QWidget::changeEvent(event);
 }
+
+} // namespace ServerUi

@@ -15,6 +15,8 @@ struct ClientSlot;
 class ServerCore;
 class ServerSettings;
 
+namespace ServerUi {
+
 // The user panel of the server window: every slot's name in its colour with
 // a round selection mark in front of it, as many as 999 of them, drawn by
 // this one widget from the core's slot table.
@@ -132,3 +134,5 @@ private:
     QPixmap m_indicatorOff;
     int m_lastPaintedSlots = 0;
 };
+
+} // namespace ServerUi

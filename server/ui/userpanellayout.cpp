@@ -1,5 +1,7 @@
 #include "server/ui/userpanellayout.h"
 
+namespace ServerUi {
+
 UserPanelLayout::UserPanelLayout()
 {
     m_labels.push_back(kAnchorLabel);
@@ -31,3 +33,5 @@ std::optional<int> UserPanelLayout::PlaceUserLabel(int slot)
         QRect(ref.left() + ref.width() + kOptionGapTwips, ref.top(), anchorOption.width(), anchorOption.height()));
     return label.left() + label.width() + kWindowMarginTwips;
 }
+
+} // namespace ServerUi

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace ServerUi {
+
 // Where each slot's name and selection mark sit in the server window, in
 // twips of the window's client area ("PlaceUserLabel").
 //
@@ -49,3 +51,5 @@ private:
     std::vector<QRect> m_labels;
     std::vector<QRect> m_options;
 };
+
+} // namespace ServerUi

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using ServerUi::FrmServer;
+
 // The server's main window: what it shows of the core and what it forwards.
 class ServerWindowTest : public QObject
 {

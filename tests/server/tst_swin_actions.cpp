@@ -20,6 +20,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using ServerUi::DlgBans;
+using ServerUi::DlgBeep;
+using ServerUi::DlgMsg;
+using ServerUi::FrmOpt;
+using ServerUi::UserPanel;
+
 // What the operator does from the window to the users: the panel's buttons,
 // the beep and message dialogs, the "Banned Users" dialog, and every menu
 // entry and toolbar picture reaching its handler. Clients are real loopback
@@ -158,7 +164,7 @@ private Q_SLOTS:
 
         ModalDriver driver;
         QString preset;
-        driver.onModal<dlgBeep>([&](dlgBeep *d) {
+        driver.onModal<DlgBeep>([&](DlgBeep *d) {
             preset = d->nameBox()->text();
             if (choice == "cancel")
                 return d->cancelButton()->click();
@@ -182,7 +188,7 @@ private Q_SLOTS:
 
     void beepNameBoxRefusesSpacesAndLongNames()
     {
-        dlgBeep beep("alice");
+        DlgBeep beep("alice");
         QLineEdit *box = beep.nameBox();
         box->clear();
         QTest::keyClicks(box, "a b cdefghij");
@@ -214,7 +220,7 @@ private Q_SLOTS:
 
         ModalDriver driver;
         QString preset;
-        driver.onModal<dlgmsg>([&](dlgmsg *d) {
+        driver.onModal<DlgMsg>([&](DlgMsg *d) {
             preset = d->recipientBox()->text();
             d->contentsBox()->setPlainText("line one\nline two");
             d->okButton()->click();
@@ -241,10 +247,10 @@ private Q_SLOTS:
                                    << "exits";
         QTest::newRow("Tools Msg Users") << "mnumsguser"
                                          << "&Msg Users"
-                                         << "dlgmsg";
+                                         << "ServerUi::DlgMsg";
         QTest::newRow("Tools Beep Users") << "mnuwakey"
                                           << "&Beep Users"
-                                          << "dlgBeep";
+                                          << "ServerUi::DlgBeep";
         QTest::newRow("Tools Hide/Show Users") << "mnuHideShow"
                                                << "&Hide/Show Users"
                                                << "hides";
@@ -253,7 +259,7 @@ private Q_SLOTS:
                                           << "clears";
         QTest::newRow("Tools Options") << "mnuOptions"
                                        << "&Options"
-                                       << "FrmOpt";
+                                       << "ServerUi::FrmOpt";
         QTest::newRow("Help Help") << "mnuHelp"
                                    << "H&elp"
                                    << "help";
@@ -265,19 +271,19 @@ private Q_SLOTS:
                                             << "clears";
         QTest::newRow("picture Change Options") << "optpic"
                                                 << "Change Options"
-                                                << "FrmOpt";
+                                                << "ServerUi::FrmOpt";
         QTest::newRow("picture Unban Banned Users") << "Command3"
                                                     << "Unban Banned Users"
-                                                    << "DlgBans";
+                                                    << "ServerUi::DlgBans";
         QTest::newRow("picture View Help") << "helppic"
                                            << "View Help"
                                            << "help";
         QTest::newRow("picture Beep Users") << "beeppic"
                                             << "Beep Users"
-                                            << "dlgBeep";
+                                            << "ServerUi::DlgBeep";
         QTest::newRow("picture Message Selected User") << "MsgPic"
                                                        << "Message Selected User"
-                                                       << "dlgmsg";
+                                                       << "ServerUi::DlgMsg";
     }
 
     void everyEntryReachesItsHandler()
@@ -300,15 +306,15 @@ private Q_SLOTS:
             shown = d->metaObject()->className();
             d->reject();
         };
-        if (outcome == "dlgmsg")
-            driver.onModal<dlgmsg>(closeIt);
-        else if (outcome == "dlgBeep")
-            driver.onModal<dlgBeep>(closeIt);
-        else if (outcome == "FrmOpt")
+        if (outcome == "ServerUi::DlgMsg")
+            driver.onModal<DlgMsg>(closeIt);
+        else if (outcome == "ServerUi::DlgBeep")
+            driver.onModal<DlgBeep>(closeIt);
+        else if (outcome == "ServerUi::FrmOpt")
             driver.onModal<FrmOpt>(closeIt);
         else if (outcome == "AboutBox")
             driver.onModal<AboutBox>(closeIt);
-        else if (outcome == "DlgBans")
+        else if (outcome == "ServerUi::DlgBans")
             driver.onModal<DlgBans>(closeIt);
 
         action->trigger();

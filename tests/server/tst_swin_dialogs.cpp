@@ -23,6 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using ServerUi::FrmColors;
+using ServerUi::FrmOpt;
+using ServerUi::FrmServer;
+using ServerUi::Startup;
+using ServerUi::UserPanel;
+
 // The options dialog, the start-up prompt and the colour dialog, opened from
 // the window as the operator opens them.
 class SwinDialogsTest : public QObject
@@ -302,7 +308,7 @@ private Q_SLOTS:
         SwinFixture f;
         ModalDriver driver;
         withOptions(f, driver, [&](FrmOpt *o) {
-            driver.onModal<dlgwav>([](dlgwav *d) {
+            driver.onModal<DlgWav>([](DlgWav *d) {
                 d->selectedFileLabel()->setText("/sounds/gong.wav");
                 d->okButton()->click();
             });
@@ -372,7 +378,7 @@ private Q_SLOTS:
         const Bgr newSendBack = BgrColour::fromRgb(250, 250, 200);
         ModalDriver driver;
         withOptions(f, driver, [&](FrmOpt *o) {
-            driver.onModal<frmColors>([&](frmColors *c) {
+            driver.onModal<FrmColors>([&](FrmColors *c) {
                 // The operators' sample goes through the colour picker.
                 driver.onModal<QColorDialog>([&](QColorDialog *picker) {
                     picker->setCurrentColor(Colours::toQColor(newOperator));
@@ -405,13 +411,13 @@ private Q_SLOTS:
         settings.SendBackColor = "0";
         const QStringList before = settings.toFields();
         {
-            frmColors colours(settings);
+            FrmColors colours(settings);
             colours.sample(ServerSettings::Colour::Background)->setColour(123);
             colours.cancelButton()->click();
         }
         QCOMPARE(settings.toFields(), before);
         {
-            frmColors colours(settings);
+            FrmColors colours(settings);
             QCOMPARE(colours.sample(ServerSettings::Colour::Operator)->colour(), Bgr(255));
             colours.defaultsButton()->click();
             QCOMPARE(settings.toFields(), before); // nothing stored yet

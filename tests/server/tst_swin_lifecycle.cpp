@@ -18,6 +18,9 @@
 #include <csignal>
 #include <unistd.h>
 
+using ServerUi::FrmServer;
+using ServerUi::Startup;
+
 // The window's load and unload: the log at Clear Chat and at exit, the
 // settings saved at exit, the corrupt-settings message and the start at
 // load, minimising, and the program itself: one copy at a time, and its exit

@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QToolButton>
 
+using ServerUi::FrmServer;
+using ServerUi::UserPanel;
+using ServerUi::UserPanelLayout;
+namespace ServerWindowLayout = ServerUi::ServerWindowLayout;
+
 // The user panel: where each slot's name goes, how the window grows with the
 // columns and shrinks with "Hide <--", and what a click on a name selects.
 class SwinUserPanelTest : public QObject

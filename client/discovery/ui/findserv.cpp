@@ -2,15 +2,17 @@
 
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "client/discovery/core/serverfinder.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/windowplacement.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 FindServ::FindServ(ClientDiscoverySocket &socket, const QString &localAddress, QWidget *owner)
     : QDialog(owner)
@@ -26,19 +28,13 @@ FindServ::FindServ(ClientDiscoverySocket &socket, const QString &localAddress, Q
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     heading->setBuddy(m_list1);
-    m_ok = new QPushButton(QStringLiteral("Ok"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
+    m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->setSpacing(4);
     layout->addWidget(heading);
     layout->addWidget(m_list1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row({m_ok}));
 
     connect(m_ok, &QPushButton::clicked, this, &FindServ::okClicked);
     connect(m_list1, &QListWidget::itemDoubleClicked, this, &FindServ::entryDoubleClicked);
@@ -134,3 +130,5 @@ void FindServ::closeSocket()
     if (m_socket)
         m_socket->close();
 }
+
+} // namespace ClientUi

@@ -15,6 +15,8 @@ class QListWidgetItem;
 class QPushButton;
 class ServerFinder;
 
+namespace ClientUi {
+
 // "Select A Server": searches the network when it opens and lists every chat
 // service that answers ("Dedicated Server - a.b.c.d" or "name - a.b.c.d") for
 // as long as it is open. "Ok" on a selected entry, or a double click on one,
@@ -76,3 +78,5 @@ private:
     bool m_searchStarted = false;
     bool m_socketClosed = false;
 };
+
+} // namespace ClientUi

@@ -6,6 +6,8 @@
 #include "client/ui/dlgconnect.h"
 #include "client/ui/frmclient.h"
 
+namespace ClientUi {
+
 namespace ServerSearch {
 
 void connectFindServers(FrmClient &window, ClientDiscoverySocket &pingSock, ChatAddress chatAddress)
@@ -13,14 +15,14 @@ void connectFindServers(FrmClient &window, ClientDiscoverySocket &pingSock, Chat
     if (!chatAddress)
         chatAddress = [&window] { return window.session().LocalIP(); };
     QObject::connect(&window, &FrmClient::findServersRequested, &window,
-                     [&window, &pingSock, chatAddress](dlgConnect &connectDialog) {
+                     [&window, &pingSock, chatAddress](DlgConnect &connectDialog) {
                          FindServ finder(pingSock, chatAddress(), &connectDialog);
                          handChoiceOn(finder, connectDialog, window.settings());
                          finder.exec();
                      });
 }
 
-void handChoiceOn(FindServ &finder, dlgConnect &connectDialog, ClientSettings &settings)
+void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ClientSettings &settings)
 {
     QObject::connect(&finder, &FindServ::serverChosen, &connectDialog,
                      [&connectDialog, &settings](const QString &address, const QString &port) {
@@ -30,3 +32,5 @@ void handChoiceOn(FindServ &finder, dlgConnect &connectDialog, ClientSettings &s
 }
 
 } // namespace ServerSearch
+
+} // namespace ClientUi

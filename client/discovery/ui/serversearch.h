@@ -6,9 +6,12 @@
 
 class ClientDiscoverySocket;
 class ClientSettings;
+
+namespace ClientUi {
+
 class FindServ;
 class FrmClient;
-class dlgConnect;
+class DlgConnect;
 
 // The connect dialog's "Find Servers": "Select A Server" opens modally over
 // the dialog and searches, from the client's PingSock, the network of the
@@ -28,6 +31,8 @@ void connectFindServers(FrmClient &window, ClientDiscoverySocket &pingSock, Chat
 
 // What a choice in `finder` does: the address into the connect dialog, the
 // port into the settings.
-void handChoiceOn(FindServ &finder, dlgConnect &connectDialog, ClientSettings &settings);
+void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ClientSettings &settings);
 
 } // namespace ServerSearch
+
+} // namespace ClientUi

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace ClientUi {
+
 namespace {
 
 constexpr int pixels(int twips)
@@ -80,7 +82,7 @@ QSize wrappedLabelSize(const QFont &font, int minimumWidth)
 
 } // namespace
 
-ttt::ttt(TicTacToeGame *game, QWidget *parent)
+Ttt::Ttt(TicTacToeGame *game, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
     , m_game(game)
@@ -119,14 +121,14 @@ ttt::ttt(TicTacToeGame *game, QWidget *parent)
     m_playAgain->setVisible(game->playAgainVisible());
     placeControls();
 
-    connect(game, &TicTacToeGame::cellChanged, this, &ttt::showCell);
+    connect(game, &TicTacToeGame::cellChanged, this, &Ttt::showCell);
     connect(game, &TicTacToeGame::labelChanged, m_label, &QLabel::setText);
     connect(game, &TicTacToeGame::playAgainVisibleChanged, m_playAgain, &QPushButton::setVisible);
-    connect(game, &TicTacToeGame::closed, this, &ttt::finish);
+    connect(game, &TicTacToeGame::closed, this, &Ttt::finish);
     connect(m_playAgain, &QPushButton::clicked, game, &TicTacToeGame::playAgain);
 }
 
-void ttt::placeControls()
+void Ttt::placeControls()
 {
     // The layout in twips is the smallest the window gets. A larger desktop
     // font wraps the label into more lines and makes the window taller (and
@@ -159,31 +161,31 @@ void ttt::placeControls()
     m_playAgain->setGeometry(grown);
 }
 
-void ttt::changeEvent(QEvent *event)
+void Ttt::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         placeControls();
     QWidget::changeEvent(event);
 }
 
-void ttt::placeBeside(const QWidget &main)
+void Ttt::placeBeside(const QWidget &main)
 {
     const QRect mainFrame = main.frameGeometry();
     move(mainFrame.left() + mainFrame.width(), mainFrame.top());
 }
 
-TttCell *ttt::cell(int place) const
+TttCell *Ttt::cell(int place) const
 {
     return TicTacToeRules::isPlace(place) ? m_cells[place - 1] : nullptr;
 }
 
-void ttt::showCell(int place, const QString &mark)
+void Ttt::showCell(int place, const QString &mark)
 {
     if (TttCell *target = cell(place))
         target->setMark(mark);
 }
 
-void ttt::finish()
+void Ttt::finish()
 {
     if (m_finished)
         return;
@@ -193,7 +195,7 @@ void ttt::finish()
     deleteLater();
 }
 
-void ttt::closeEvent(QCloseEvent *event)
+void Ttt::closeEvent(QCloseEvent *event)
 {
     // The close box ends the game, which closes this window and the other
     // player's.
@@ -203,3 +205,5 @@ void ttt::closeEvent(QCloseEvent *event)
         finish();
     event->accept();
 }
+
+} // namespace ClientUi

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QPushButton;
+
+namespace ClientUi {
+
 class TttCell;
 
 // "ttt", the tic-tac-toe window: the board with its nine cells, the label
@@ -18,14 +21,14 @@ class TttCell;
 //
 // It stands beside the main window: left edge at the main window's right
 // edge, top at the main window's top.
-class ttt : public QWidget
+class Ttt : public QWidget
 {
     Q_OBJECT
 
 public:
     // The game stays the launcher's; the window only watches it. Create the
     // window before the game starts, so it sees every change.
-    explicit ttt(TicTacToeGame *game, QWidget *parent = nullptr);
+    explicit Ttt(TicTacToeGame *game, QWidget *parent = nullptr);
 
     void placeBeside(const QWidget &main);
 
@@ -38,7 +41,7 @@ public:
 
 Q_SIGNALS:
     // The game closed; the window is hidden and will be deleted.
-    void gameWindowClosed(ttt *window);
+    void gameWindowClosed(Ttt *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -57,3 +60,5 @@ private:
     QPushButton *m_playAgain = nullptr; // Command3
     bool m_finished = false;
 };
+
+} // namespace ClientUi

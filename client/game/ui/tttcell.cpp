@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace ClientUi {
+
 TttCell::TttCell(int place, QWidget *parent)
     : QWidget(parent)
     , m_place(place)
@@ -48,3 +50,5 @@ void TttCell::mouseReleaseEvent(QMouseEvent *event)
     if (click)
         Q_EMIT clicked(m_place);
 }
+
+} // namespace ClientUi

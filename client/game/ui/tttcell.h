@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace ClientUi {
+
 // One of the nine cells over the game board: transparent, showing the X or O
 // picture when it holds a mark, and reporting clicks.
 class TttCell : public QWidget
@@ -32,3 +34,5 @@ private:
     QPixmap m_picture;
     bool m_pressed = false;
 };
+
+} // namespace ClientUi

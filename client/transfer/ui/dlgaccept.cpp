@@ -1,11 +1,13 @@
 #include "client/transfer/ui/dlgaccept.h"
 
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -14,11 +16,12 @@ constexpr int kNameWidthPx = 300;
 
 } // namespace
 
-dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
+DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     : QDialog(parent)
     , m_name(new QLabel(nameOfFile, this))
-    , m_ok(new QPushButton(QStringLiteral("Ok"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("dlgAccept"));
     setWindowTitle(QStringLiteral("Accept File?"));
@@ -35,19 +38,10 @@ dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
     m_name->setMinimumWidth(qMin(kNameWidthPx, m_name->fontMetrics().horizontalAdvance(nameOfFile)));
     m_name->setMaximumWidth(kNameWidthPx);
 
-    m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setToolTip(QStringLiteral("Accept File"));
-    m_ok->setDefault(true);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setToolTip(QStringLiteral("Decline File"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 12);
@@ -55,7 +49,9 @@ dlgAccept::dlgAccept(const QString &nameOfFile, QWidget *parent)
     layout->addWidget(question);
     layout->addWidget(m_name, 0, Qt::AlignHCenter);
     layout->addSpacing(10);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::centredRow({m_ok, m_cancel}));
 
     DialogStyle::makeFixed(*this);
 }
+
+} // namespace ClientUi

@@ -5,15 +5,17 @@
 class QLabel;
 class QPushButton;
 
+namespace ClientUi {
+
 // "Accept File?": asks whether an offered file is to be received. "Ok"
 // accepts, "Cancel" declines. Closed from its title bar (or with Escape) it
 // declines too: no file is written without a yes.
-class dlgAccept : public QDialog
+class DlgAccept : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit dlgAccept(const QString &nameOfFile, QWidget *parent = nullptr);
+    explicit DlgAccept(const QString &nameOfFile, QWidget *parent = nullptr);
 
     QLabel *fnamelabel() const { return m_name; }
     QPushButton *okButton() const { return m_ok; }
@@ -24,3 +26,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ClientUi

@@ -1,22 +1,25 @@
 #include "client/transfer/ui/dlgsend.h"
 
 #include "common/io/paths.h"
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/dlgnofile.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
+#include "common/ui/keypressfilter.h"
 
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -25,28 +28,27 @@ constexpr int kListHeightPx = 190;
 
 } // namespace
 
-dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient, QWidget *parent)
+DlgSend::DlgSend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient, QWidget *parent)
     : QDialog(parent)
     , m_browser(new FolderBrowser(this))
     , m_files(new FileListView(this))
     , m_toLabel(new QLabel(QStringLiteral("Send To :"), this))
     , m_to(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
-    , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
+    , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
+                                   DialogButtons::Enter::PressesWhenFocused, this))
 {
     setObjectName(QStringLiteral("dlgsend"));
     setWindowTitle(QStringLiteral("Send Which File?"));
     m_toLabel->setObjectName(QStringLiteral("Label1"));
     m_to->setObjectName(QStringLiteral("Text1"));
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_ok->setDefault(true);
 
     m_browser->folderList()->setFixedSize(kListWidthPx, kListHeightPx);
     m_files->setFixedSize(kListWidthPx, kListHeightPx);
 
     m_to->setText(proposedRecipient);
-    m_to->installEventFilter(this);
+    // Nicknames have no spaces.
+    new KeyPressFilter(KeyPressFilter::Rule::DropSpaces, *m_to);
     m_toLabel->setBuddy(m_to);
     m_toLabel->setVisible(multiSession);
     m_to->setVisible(multiSession);
@@ -71,9 +73,9 @@ dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString 
     layout->addLayout(recipientRow, 1, 0, 1, 2);
 
     connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
-    connect(m_files, &FileListView::fileDoubleClicked, this, &dlgsend::accept);
-    connect(m_ok, &QPushButton::clicked, this, &dlgsend::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &dlgsend::reject);
+    connect(m_files, &FileListView::fileDoubleClicked, this, &DlgSend::accept);
+    connect(m_ok, &QPushButton::clicked, this, &DlgSend::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &DlgSend::reject);
 
     // A send folder that is gone (or was never set) opens the lists on the
     // working folder, or failing that on the program's own.
@@ -83,12 +85,12 @@ dlgsend::dlgsend(const QString &sendDirectory, bool multiSession, const QString 
     DialogStyle::makeFixed(*this);
 }
 
-QString dlgsend::folder() const
+QString DlgSend::folder() const
 {
     return m_browser->folder();
 }
 
-QString dlgsend::selectedFileName() const
+QString DlgSend::selectedFileName() const
 {
     const QModelIndexList selected = m_files->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
@@ -96,25 +98,19 @@ QString dlgsend::selectedFileName() const
     return selected.first().data(QFileSystemModel::FileNameRole).toString();
 }
 
-QString dlgsend::recipient() const
+QString DlgSend::recipient() const
 {
     return m_to->text();
 }
 
-void dlgsend::accept()
+void DlgSend::accept()
 {
     if (selectedFileName().isEmpty()) {
-        dlgNoFile message(this);
+        DlgNoFile message(this);
         message.exec();
         return;
     }
     QDialog::accept();
 }
 
-bool dlgsend::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_to && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->text() == QStringLiteral(" "))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
+} // namespace ClientUi

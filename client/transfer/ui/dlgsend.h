@@ -9,23 +9,25 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace ClientUi {
+
 // "Send Which File?": picks the file to offer and, in a many-user session,
 // the user to offer it to.
 //
 // The lists open on the send folder. "OK" (or a double click on a file)
-// accepts once a file is selected; with none, dlgNoFile comes up over the
+// accepts once a file is selected; with none, DlgNoFile comes up over the
 // dialog, which stays open. The caller does the rest with folder(),
 // selectedFileName() and recipient(). "Cancel" rejects.
 //
 // "Send To :" and its box are shown only in a many-user session; the box
 // starts with the text proposed (what is selected in the chat pane), and a
 // space typed into it is dropped: nicknames have none.
-class dlgsend : public QDialog
+class DlgSend : public QDialog
 {
     Q_OBJECT
 
 public:
-    dlgsend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient,
+    DlgSend(const QString &sendDirectory, bool multiSession, const QString &proposedRecipient,
             QWidget *parent = nullptr);
 
     // The folder open in the folder list (the file list shows its files).
@@ -44,9 +46,6 @@ public:
 
     void accept() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     FolderBrowser *m_browser = nullptr;
     FileListView *m_files = nullptr;
@@ -55,3 +54,5 @@ private:
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };
+
+} // namespace ClientUi

@@ -1,12 +1,14 @@
 #include "client/transfer/ui/flrcexists.h"
 
+#include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace ClientUi {
 
 namespace {
 
@@ -15,11 +17,11 @@ constexpr int kTextWidthPx = 300;
 
 } // namespace
 
-flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
+FlrcExists::FlrcExists(const QString &nameOfFile, QWidget *parent)
     : QDialog(parent)
     , m_fileName(nameOfFile)
     , m_text(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("OK"), this))
+    , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
 {
     setObjectName(QStringLiteral("flrcexists"));
     setWindowTitle(QStringLiteral("File Already Exists"));
@@ -35,14 +37,7 @@ flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
     m_text->setFixedWidth(kTextWidthPx);
     m_text->selectAll();
 
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &flrcexists::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addStretch();
+    connect(m_ok, &QPushButton::clicked, this, &FlrcExists::accept);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 12);
@@ -50,13 +45,15 @@ flrcexists::flrcexists(const QString &nameOfFile, QWidget *parent)
     layout->addWidget(prompt);
     layout->addWidget(m_text);
     layout->addSpacing(4);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::centredRow({m_ok}));
 
     DialogStyle::makeFixed(*this);
 }
 
-void flrcexists::accept()
+void FlrcExists::accept()
 {
     m_fileName = m_text->text();
     QDialog::accept();
 }
+
+} // namespace ClientUi

@@ -6,12 +6,14 @@
 class QLineEdit;
 class QPushButton;
 
+namespace ClientUi {
+
 // "File Already Exists": the file being received has a name that is taken in
 // the save folder. Text1 starts with that name; "OK" gives Text1's content
 // (a new name, or the same one to overwrite). Closed any other way, the
 // dialog gives the offered name unchanged, so the existing file is
 // overwritten.
-class flrcexists : public QDialog
+class FlrcExists : public QDialog
 {
     Q_OBJECT
 
@@ -22,7 +24,7 @@ public:
     static inline const QString Prompt =
         QStringLiteral("The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite.");
 
-    explicit flrcexists(const QString &nameOfFile, QWidget *parent = nullptr);
+    explicit FlrcExists(const QString &nameOfFile, QWidget *parent = nullptr);
 
     // The name to save under.
     QString fileName() const { return m_fileName; }
@@ -37,3 +39,5 @@ private:
     QLineEdit *m_text = nullptr; // Text1
     QPushButton *m_ok = nullptr;
 };
+
+} // namespace ClientUi

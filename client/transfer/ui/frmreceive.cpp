@@ -6,7 +6,9 @@
 
 #include <QPushButton>
 
-frmReceive::frmReceive(FileReceiver *receiver, ModalShower showModal, QWidget *parent)
+namespace ClientUi {
+
+FrmReceive::FrmReceive(FileReceiver *receiver, ModalShower showModal, QWidget *parent)
     : TransferWindow(parent)
     , m_receiver(receiver)
     , m_showModal(std::move(showModal))
@@ -20,20 +22,20 @@ frmReceive::frmReceive(FileReceiver *receiver, ModalShower showModal, QWidget *p
     setProgressMaximum(receiver->progressMaximum());
     setProgressValue(receiver->progressValue());
 
-    connect(receiver, &FileReceiver::captionChanged, this, &frmReceive::setWindowTitle);
-    connect(receiver, &FileReceiver::statusTextChanged, this, &frmReceive::setStatusText);
-    connect(receiver, &FileReceiver::percentTextChanged, this, &frmReceive::setPercentText);
-    connect(receiver, &FileReceiver::progressMaximumChanged, this, &frmReceive::setProgressMaximum);
-    connect(receiver, &FileReceiver::progressChanged, this, &frmReceive::setProgressValue);
-    connect(receiver, &FileReceiver::closed, this, &frmReceive::finish);
+    connect(receiver, &FileReceiver::captionChanged, this, &FrmReceive::setWindowTitle);
+    connect(receiver, &FileReceiver::statusTextChanged, this, &FrmReceive::setStatusText);
+    connect(receiver, &FileReceiver::percentTextChanged, this, &FrmReceive::setPercentText);
+    connect(receiver, &FileReceiver::progressMaximumChanged, this, &FrmReceive::setProgressMaximum);
+    connect(receiver, &FileReceiver::progressChanged, this, &FrmReceive::setProgressValue);
+    connect(receiver, &FileReceiver::closed, this, &FrmReceive::finish);
     // Queued: the dialogs run an event loop of their own, which must not run
     // inside the receiver's handling of a control message.
-    connect(receiver, &FileReceiver::acceptQuestion, this, &frmReceive::askAccept, Qt::QueuedConnection);
-    connect(receiver, &FileReceiver::existsQuestion, this, &frmReceive::askExistingFile, Qt::QueuedConnection);
+    connect(receiver, &FileReceiver::acceptQuestion, this, &FrmReceive::askAccept, Qt::QueuedConnection);
+    connect(receiver, &FileReceiver::existsQuestion, this, &FrmReceive::askExistingFile, Qt::QueuedConnection);
     connect(cancelButton(), &QPushButton::clicked, receiver, &FileReceiver::cancel);
 }
 
-void frmReceive::closeme()
+void FrmReceive::closeme()
 {
     if (m_receiver)
         m_receiver->closeme();
@@ -41,29 +43,31 @@ void frmReceive::closeme()
 
 // While a dialog is open anything may happen, this window's deletion
 // included: everything needed afterwards is held in locals.
-void frmReceive::askAccept(const QString &nameOfFile)
+void FrmReceive::askAccept(const QString &nameOfFile)
 {
     const QPointer<FileReceiver> receiver = m_receiver;
     if (!receiver || receiver->state() != FileReceiver::State::AwaitingAcceptAnswer)
         return;
     const ModalShower showModal = m_showModal;
-    const QPointer<dlgAccept> dialog = new dlgAccept(nameOfFile);
+    const QPointer<DlgAccept> dialog = new DlgAccept(nameOfFile);
     const bool accepted = showModal(*dialog) == QDialog::Accepted;
     delete dialog.data();
     if (receiver)
         receiver->answerAccept(accepted);
 }
 
-void frmReceive::askExistingFile(const QString &nameOfFile)
+void FrmReceive::askExistingFile(const QString &nameOfFile)
 {
     const QPointer<FileReceiver> receiver = m_receiver;
     if (!receiver || receiver->state() != FileReceiver::State::AwaitingNameAnswer)
         return;
     const ModalShower showModal = m_showModal;
-    const QPointer<flrcexists> dialog = new flrcexists(nameOfFile);
+    const QPointer<FlrcExists> dialog = new FlrcExists(nameOfFile);
     showModal(*dialog);
     const QString name = dialog ? dialog->fileName() : nameOfFile;
     delete dialog.data();
     if (receiver)
         receiver->answerExistingFile(name);
 }
+
+} // namespace ClientUi

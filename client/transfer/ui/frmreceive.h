@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace ClientUi {
+
 // "frmReceive": the receive window of one incoming offer. It mirrors the
 // receiver's caption, status, percentage and progress, and puts the
 // receiver's two questions to the user: "Accept File?" and "File Already
@@ -14,14 +16,14 @@
 // A question is asked from the event loop, never inside the receiver's own
 // signal, and its answer goes back only to a receiver that still exists: the
 // sender may cancel, and the window close, while the dialog is open.
-class frmReceive : public TransferWindow
+class FrmReceive : public TransferWindow
 {
     Q_OBJECT
 
 public:
     // Takes the receiver over (it becomes the window's child). Start the
     // receiver once the window is shown, so the window sees every change.
-    frmReceive(FileReceiver *receiver, ModalShower showModal, QWidget *parent = nullptr);
+    FrmReceive(FileReceiver *receiver, ModalShower showModal, QWidget *parent = nullptr);
 
     FileReceiver *receiver() const { return m_receiver; }
 
@@ -34,3 +36,5 @@ private:
     QPointer<FileReceiver> m_receiver;
     ModalShower m_showModal;
 };
+
+} // namespace ClientUi

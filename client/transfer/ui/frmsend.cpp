@@ -4,7 +4,9 @@
 
 #include <QPushButton>
 
-frmSend::frmSend(FileSender *sender, QWidget *parent)
+namespace ClientUi {
+
+FrmSend::FrmSend(FileSender *sender, QWidget *parent)
     : TransferWindow(parent)
     , m_sender(sender)
 {
@@ -17,15 +19,17 @@ frmSend::frmSend(FileSender *sender, QWidget *parent)
     setProgressMaximum(sender->progressMaximum());
     setProgressValue(sender->progressValue());
 
-    connect(sender, &FileSender::statusTextChanged, this, &frmSend::setStatusText);
-    connect(sender, &FileSender::percentTextChanged, this, &frmSend::setPercentText);
-    connect(sender, &FileSender::progressChanged, this, &frmSend::setProgressValue);
-    connect(sender, &FileSender::closed, this, &frmSend::finish);
+    connect(sender, &FileSender::statusTextChanged, this, &FrmSend::setStatusText);
+    connect(sender, &FileSender::percentTextChanged, this, &FrmSend::setPercentText);
+    connect(sender, &FileSender::progressChanged, this, &FrmSend::setProgressValue);
+    connect(sender, &FileSender::closed, this, &FrmSend::finish);
     connect(cancelButton(), &QPushButton::clicked, sender, &FileSender::cancel);
 }
 
-void frmSend::closeme()
+void FrmSend::closeme()
 {
     if (m_sender)
         m_sender->closeme();
 }
+
+} // namespace ClientUi

@@ -5,17 +5,19 @@
 
 #include <QPointer>
 
+namespace ClientUi {
+
 // "frmSend": the send window of one outgoing file. It mirrors the sender's
 // caption, status, percentage and progress; "Cancel" is the sender's cancel,
 // the close box its closeme.
-class frmSend : public TransferWindow
+class FrmSend : public TransferWindow
 {
     Q_OBJECT
 
 public:
     // Takes the sender over (it becomes the window's child). Start the sender
     // once the window is shown, so the window sees every change.
-    explicit frmSend(FileSender *sender, QWidget *parent = nullptr);
+    explicit FrmSend(FileSender *sender, QWidget *parent = nullptr);
 
     FileSender *sender() const { return m_sender; }
 
@@ -24,3 +26,5 @@ public:
 private:
     QPointer<FileSender> m_sender;
 };
+
+} // namespace ClientUi

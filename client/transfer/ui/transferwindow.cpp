@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace ClientUi {
+
 namespace {
 
 constexpr int pixels(int twips)
@@ -148,3 +150,5 @@ void TransferWindow::closeEvent(QCloseEvent *event)
         closeme();
     event->accept();
 }
+
+} // namespace ClientUi

@@ -6,6 +6,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace ClientUi {
+
 // What the send and the receive window share: a fixed tool window with the
 // status label compLabel, the progress bar ProgressBar1 with the percentage
 // label pctlabel to its right, and a "Cancel" button. It is as wide as the
@@ -80,3 +82,5 @@ private:
     bool m_finished = false;
     int m_stackSlot = 0;
 };
+
+} // namespace ClientUi

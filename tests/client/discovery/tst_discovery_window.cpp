@@ -19,6 +19,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+using ClientUi::DlgConnect;
+using ClientUi::FindServ;
+using ClientUi::FrmClient;
+namespace ServerSearch = ClientUi::ServerSearch;
+
 using namespace DiscoveryTest;
 using State = ClientDiscoverySocket::State;
 
@@ -28,7 +33,7 @@ namespace {
 // settings, take a choice through the client's own hand-over.
 struct WindowFixture
 {
-    dlgConnect owner{ConnectModes::Client, "xxx.xxx.xxx.xxx"};
+    DlgConnect owner{ConnectModes::Client, "xxx.xxx.xxx.xxx"};
     QLineEdit *text1 = owner.addressBox();
     ClientSettings settings;
     ClientDiscoverySocket socket{[] { return Discovery::ReplyFields{"Self", "127.0.0.9", "1001"}; }};
@@ -274,7 +279,7 @@ void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
     QString finderOwner;
     QString addressAfterChoice;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *connectDialog = qobject_cast<dlgConnect *>(modal);
+        auto *connectDialog = qobject_cast<DlgConnect *>(modal);
         if (!connectDialog)
             return modal->close(), void();
         ModalDriver::onNext(

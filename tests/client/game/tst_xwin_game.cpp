@@ -11,6 +11,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+using ClientUi::Ttt;
+
 using namespace XwinTest;
 
 namespace {
@@ -40,11 +42,11 @@ struct Players
         return runUntil([&] { return x() && o() && x()->label()->text() == "Play! - Your Turn First"; });
     }
 
-    ttt *x() const { return inviter.channels.gameWindow(); }
-    ttt *o() const { return invited.channels.gameWindow(); }
+    Ttt *x() const { return inviter.channels.gameWindow(); }
+    Ttt *o() const { return invited.channels.gameWindow(); }
 
     // A click on a cell, waiting until the other board shows the mark.
-    bool click(ttt *mover, ttt *other, int place)
+    bool click(Ttt *mover, Ttt *other, int place)
     {
         QTest::mouseClick(mover->cell(place), Qt::LeftButton);
         return runUntil([&] { return !other->cell(place)->mark().isEmpty(); });
@@ -70,7 +72,7 @@ void TestXwinGame::windowStandsBesideTheMainWindowAndFollowsIt()
 {
     Players players;
     QVERIFY(players.start());
-    ttt *window = players.x();
+    Ttt *window = players.x();
     QCOMPARE(window->windowTitle(), QString("Tic Tac Toe"));
     // The layout's size at the least: the label's text may need more room.
     QCOMPARE(window->width(), 3315 / 15);
@@ -103,8 +105,8 @@ void TestXwinGame::clicksPlayAGameToItsEnd()
 {
     Players players;
     QVERIFY(players.start());
-    ttt *x = players.x();
-    ttt *o = players.o();
+    Ttt *x = players.x();
+    Ttt *o = players.o();
     QVERIFY(runUntil([&] { return o->label()->text() == "Waiting On Remote To Take Turn!"; }));
 
     // Out of turn: nothing happens on either board.
@@ -141,8 +143,8 @@ void TestXwinGame::closeBoxClosesBothWindows()
 {
     Players players;
     QVERIFY(players.start());
-    const QPointer<ttt> x = players.x();
-    const QPointer<ttt> o = players.o();
+    const QPointer<Ttt> x = players.x();
+    const QPointer<Ttt> o = players.o();
     QVERIFY(o->close());
     QVERIFY(runUntil([&] { return x.isNull() && o.isNull(); }));
     QVERIFY(!players.inviter.channels.gameWindow());
@@ -158,8 +160,8 @@ void TestXwinGame::closeAllClosesTheGame()
 {
     Players players;
     QVERIFY(players.start());
-    const QPointer<ttt> x = players.x();
-    const QPointer<ttt> o = players.o();
+    const QPointer<Ttt> x = players.x();
+    const QPointer<Ttt> o = players.o();
     // As the main window's unload does it: from an event.
     QTimer::singleShot(0, &players.invited.channels, [&] { players.invited.channels.closeAll(); });
     QVERIFY(runUntil([&] { return x.isNull() && o.isNull(); }));
@@ -192,7 +194,7 @@ void TestXwinGame::textFitsAtEveryFontSize()
         QApplication::setFont(chosen);
 
     TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
-    ttt window(&game);
+    Ttt window(&game);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (changedWhileOpen)

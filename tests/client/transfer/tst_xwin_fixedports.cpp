@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using ClientUi::DlgSend;
+
 using namespace XwinTest;
 
 class TestXwinFixedPorts : public QObject
@@ -32,7 +34,7 @@ void TestXwinFixedPorts::sendDialogUsesTheControlPort()
     QVERIFY(writeFile(sending.path("fixed.bin"), content));
 
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog || !selectFile(dialog->fileList(), "fixed.bin"))
             return modal->close(), void();
         dialog->okButton()->click();

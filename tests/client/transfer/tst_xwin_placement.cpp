@@ -10,17 +10,19 @@
 #include <QPushButton>
 #include <QTest>
 
+using ClientUi::FrmSend;
+
 using namespace XwinTest;
 
 namespace {
 
 // A send window listening on a port of its own.
-frmSend *openSendWindow(ClientRig &client, const QString &name)
+FrmSend *openSendWindow(ClientRig &client, const QString &name)
 {
     const QString path = client.path(name);
     writeFile(path, QByteArray(4000, 'x'));
     client.channels.StartSend(name, path, "127.0.0.1", freePortPair(), "Alice");
-    for (frmSend *window : client.channels.sendWindows()) {
+    for (FrmSend *window : client.channels.sendWindows()) {
         if (window->sender()->nameOfFile() == name)
             return window;
     }
@@ -43,7 +45,7 @@ private Q_SLOTS:
 void TestXwinPlacement::windowSitsUnderTheMainWindow()
 {
     ClientRig client;
-    frmSend *window = openSendWindow(client, "one.txt");
+    FrmSend *window = openSendWindow(client, "one.txt");
     QVERIFY(window);
     QVERIFY(window->isVisible());
 
@@ -69,8 +71,8 @@ void TestXwinPlacement::windowSitsUnderTheMainWindow()
 void TestXwinPlacement::severalWindowsStackAndReuseFreedPlaces()
 {
     ClientRig client;
-    frmSend *first = openSendWindow(client, "1.txt");
-    frmSend *second = openSendWindow(client, "2.txt");
+    FrmSend *first = openSendWindow(client, "1.txt");
+    FrmSend *second = openSendWindow(client, "2.txt");
     QVERIFY(first && second);
     const int height = first->frameGeometry().height();
     QCOMPARE(second->frameGeometry().top(), first->frameGeometry().top() + height);
@@ -81,7 +83,7 @@ void TestXwinPlacement::severalWindowsStackAndReuseFreedPlaces()
     QCOMPARE(client.channels.sendWindows().size(), 1);
     QVERIFY(client.hasStatusLine("*** Transfer of 1.txt Incomplete."));
 
-    frmSend *third = openSendWindow(client, "3.txt");
+    FrmSend *third = openSendWindow(client, "3.txt");
     QVERIFY(third);
     QCOMPARE(third->frameGeometry().top(), firstTop);
     QCOMPARE(second->frameGeometry().top(), firstTop + height);
@@ -91,7 +93,7 @@ void TestXwinPlacement::severalWindowsStackAndReuseFreedPlaces()
 void TestXwinPlacement::closeBoxRunsTheClosingSteps()
 {
     ClientRig client;
-    const QPointer<frmSend> window = openSendWindow(client, "box.txt");
+    const QPointer<FrmSend> window = openSendWindow(client, "box.txt");
     QVERIFY(window);
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using ClientUi::DlgSend;
+
 using namespace XwinTest;
 
 class TestXwinSendDialog : public QObject
@@ -36,7 +38,7 @@ void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
     QString noFileCaption;
     bool stillOpenAfterNotice = false;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         ModalDriver::onNext(
@@ -65,7 +67,7 @@ void TestXwinSendDialog::okWhileNotConnectedRemembersTheFolder()
     QVERIFY(writeFile(folder + "/b.txt", "b"));
 
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         dialog->browser()->openFolder(folder);
@@ -114,7 +116,7 @@ void TestXwinSendDialog::onlyAFolderSetupCfgCanHoldIsRemembered()
     QVERIFY(writeFile(folder + "/e.txt", "e"));
 
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         dialog->browser()->openFolder(folder);
@@ -150,7 +152,7 @@ void TestXwinSendDialog::manyUserSessionNamesTheRecipient()
     bool recipientShown = false;
     QString proposed;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         recipientShown = dialog->recipientLabel()->isVisible() && dialog->recipientBox()->isVisible()
@@ -186,7 +188,7 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     QVERIFY(writeFile(client.path("d.txt"), "d"));
 
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         if (!selectFile(dialog->fileList(), "d.txt"))

@@ -15,6 +15,12 @@
 #include <QPushButton>
 #include <QTest>
 
+using ClientUi::DlgAccept;
+using ClientUi::DlgSend;
+using ClientUi::FlrcExists;
+using ClientUi::FrmReceive;
+using ClientUi::FrmSend;
+
 using namespace XwinTest;
 
 namespace {
@@ -79,7 +85,7 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QString dialogCaption;
     bool labelHidden = false;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgsend *>(modal);
+        auto *dialog = qobject_cast<DlgSend *>(modal);
         if (!dialog)
             return modal->close(), void();
         dialogCaption = dialog->windowTitle();
@@ -95,13 +101,13 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QVERIFY(runUntil([&] { return sending.chatReceived().endsWith("¥FileSendReq¥"); }));
     QCOMPARE(sending.settings.SendDirectory, QDir::toNativeSeparators(sending.dir.path()));
     QCOMPARE(sending.channels.sendWindows().size(), 1);
-    frmSend *sendWindow = sending.channels.sendWindows().first();
+    FrmSend *sendWindow = sending.channels.sendWindows().first();
     QCOMPARE(sendWindow->windowTitle(), QString("Sending data.bin"));
     QVERIFY(runUntil([&] { return sendWindow->compLabel()->text() == "Waiting On Receiver.."; }));
 
     QString offeredName;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgAccept *>(modal);
+        auto *dialog = qobject_cast<DlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();
         offeredName = dialog->fnamelabel()->text();
@@ -109,7 +115,7 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     });
     receiving.channels.StartReceive("127.0.0.1", port);
     QCOMPARE(receiving.channels.receiveWindows().size(), 1);
-    const QPointer<frmReceive> receiveWindow = receiving.channels.receiveWindows().first();
+    const QPointer<FrmReceive> receiveWindow = receiving.channels.receiveWindows().first();
     QCOMPARE(receiveWindow->windowTitle(), QString("Receiving File"));
     QVERIFY(runUntil([&] { return !offeredName.isEmpty(); }));
     QCOMPARE(offeredName, QString("data.bin"));
@@ -147,7 +153,7 @@ void TestXwinTransfer::acceptQuestion()
     bool okIsDefault = false;
     bool asked = false;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgAccept *>(modal);
+        auto *dialog = qobject_cast<DlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();
         asked = true;
@@ -205,7 +211,7 @@ void TestXwinTransfer::existingFile()
     QString prompt, preset, caption;
     int maxLength = 0;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<flrcexists *>(modal);
+        auto *dialog = qobject_cast<FlrcExists *>(modal);
         if (!dialog)
             return modal->close(), void();
         caption = dialog->windowTitle();
@@ -243,10 +249,10 @@ void TestXwinTransfer::answerAfterTheSenderCanceledIsDropped()
     const quint16 port = freePortPair();
     BareSender sending("late.txt", randomBytes(100, 5), port);
 
-    QPointer<frmReceive> window;
+    QPointer<FrmReceive> window;
     bool windowGoneBeforeAnswer = false;
     ModalDriver::onNext([&](QWidget *modal) {
-        auto *dialog = qobject_cast<dlgAccept *>(modal);
+        auto *dialog = qobject_cast<DlgAccept *>(modal);
         if (!dialog)
             return modal->close(), void();
         sending.sender->cancel();
@@ -272,7 +278,7 @@ void TestXwinTransfer::progressBeyondIntRange()
     LoopbackListener control;
     QVERIFY(control.listen(port));
     receiving.channels.StartReceive("127.0.0.1", port);
-    frmReceive *window = receiving.channels.receiveWindows().first();
+    FrmReceive *window = receiving.channels.receiveWindows().first();
     QVERIFY(runUntil([&] { return control.first() != nullptr; }));
 
     const qint64 size = 5'000'000'000;

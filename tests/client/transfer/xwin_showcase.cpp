@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using ClientUi::DlgAccept;
+using ClientUi::DlgSend;
+
 using namespace XwinTest;
 
 namespace {
@@ -108,7 +111,7 @@ int main(int argc, char *argv[])
                               QStringLiteral("Alice"));
     ModalDriver::onNext([&](QWidget *modal) {
         shoot(QStringLiteral("1-accept"));
-        if (auto *dialog = qobject_cast<dlgAccept *>(modal))
+        if (auto *dialog = qobject_cast<DlgAccept *>(modal))
             dialog->okButton()->click();
         else
             modal->close();
@@ -132,7 +135,7 @@ int main(int argc, char *argv[])
     // The send dialog of a many-user session, with a name proposed.
     alice.core->session().setMultiMode(true);
     ModalDriver::onNext([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<dlgsend *>(modal))
+        if (auto *dialog = qobject_cast<DlgSend *>(modal))
             selectFile(dialog->fileList(), QStringLiteral("notes.txt"));
         shoot(QStringLiteral("3-send-dialog"));
         modal->close();

@@ -22,7 +22,7 @@ constexpr int kWaitMs = 10000;
 
 // Side channels that only record what the window asked of them. closeAll
 // writes a line, so a test can see where in the exit it ran.
-class RecordingSideChannels : public SideChannels
+class RecordingSideChannels : public ClientUi::SideChannels
 {
 public:
     explicit RecordingSideChannels(PaneSink *pane = nullptr)
@@ -69,9 +69,9 @@ inline void removeSetupFile()
 struct WindowFixture
 {
     RecordingPlayer player;
-    std::unique_ptr<FrmClient> window;
+    std::unique_ptr<ClientUi::FrmClient> window;
 
-    WindowFixture() { window = std::make_unique<FrmClient>(player); }
+    WindowFixture() { window = std::make_unique<ClientUi::FrmClient>(player); }
 
     ~WindowFixture()
     {
@@ -80,7 +80,7 @@ struct WindowFixture
         removeSetupFile();
     }
 
-    FrmClient &w() { return *window; }
+    ClientUi::FrmClient &w() { return *window; }
     ClientSettings &settings() { return window->settings(); }
     ChatPane &pane() { return window->pane(); }
 

@@ -1,4 +1,3 @@
-#include "client/ui/boundedplaintextedit.h"
 #include "client/ui/clientlayout.h"
 #include "client/ui/dlgbeep.h"
 #include "client/ui/dlgconnect.h"
@@ -7,6 +6,7 @@
 #include "client/ui/startupsplash.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
+#include "common/ui/boundedplaintextedit.h"
 #include "tests/client/ui/cwinfixture.h"
 
 #include <QClipboard>
@@ -18,6 +18,14 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
+
+using ClientUi::DlgBeep;
+using ClientUi::DlgConnect;
+using ClientUi::DlgMsg;
+using ClientUi::DlgName;
+using ClientUi::FrmClient;
+using ClientUi::StartUpSplash;
+namespace ClientLayout = ClientUi::ClientLayout;
 
 class DialogsTest : public QObject
 {
@@ -42,7 +50,7 @@ private Q_SLOTS:
         const int connectHeight = ClientLayout::pixels(1830);
         const int waitHeight = ClientLayout::pixels(1350);
 
-        dlgConnect dialog(connectMode, QStringLiteral("127.1.2.3"));
+        DlgConnect dialog(connectMode, QStringLiteral("127.1.2.3"));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect As..."));
         QCOMPARE(dialog.connectOption()->isChecked(), connecting);
@@ -75,7 +83,7 @@ private Q_SLOTS:
         f.settings().ConnectMode = QStringLiteral("Server");
 
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
             QTest::mouseClick(dialog->connectOption(), Qt::LeftButton);
             dialog->addressBox()->setText(QStringLiteral("127.0.0.1"));
             dialog->okButton()->click();
@@ -95,7 +103,7 @@ private Q_SLOTS:
         f.activate(QStringLiteral("dc"));
         f.settings().PortNumber = QString::number(unusedPort());
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
             QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
             dialog->okButton()->click();
         });
@@ -110,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(f.w().Load());
         const QStringList before = f.settings().fields();
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
             QTest::mouseClick(dialog->waitOption(), Qt::LeftButton);
             dialog->addressBox()->setText(QStringLiteral("127.0.0.9"));
             dialog->cancelButton()->click();
@@ -129,18 +137,18 @@ private Q_SLOTS:
 
         // Nobody searching: the button does nothing.
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
             dialog->findServersButton()->click();
             dialog->cancelButton()->click();
         });
         f.activate(QStringLiteral("mnuCon"));
 
-        connect(&f.w(), &FrmClient::findServersRequested, this, [&](dlgConnect &dialog) {
+        connect(&f.w(), &FrmClient::findServersRequested, this, [&](DlgConnect &dialog) {
             dialog.setAddress(QStringLiteral("127.0.0.1"));
             f.settings().PortNumber = QStringLiteral("1234");
         });
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<dlgConnect *>(modal);
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
             dialog->findServersButton()->click();
             QCOMPARE(dialog->address(), QStringLiteral("127.0.0.1"));
             dialog->cancelButton()->click();
@@ -288,7 +296,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, pasted);
         QFETCH(bool, taken);
-        dlgmsg dialog(QStringLiteral("bob"));
+        DlgMsg dialog(QStringLiteral("bob"));
         dialog.show();
         dialog.messageBox()->setPlainText(QStringLiteral("hi"));
         dialog.messageBox()->selectAll();
@@ -369,13 +377,13 @@ private Q_SLOTS:
 
     void typedSpacesAreDropped()
     {
-        dlgName name(QStringLiteral("Local"));
+        DlgName name(QStringLiteral("Local"));
         QCOMPARE(name.nameBox()->text(), QStringLiteral("Local"));
         name.nameBox()->clear();
         QTest::keyClicks(name.nameBox(), QStringLiteral(" a b c d e f g h i "));
         QCOMPARE(name.nameBox()->text(), QStringLiteral("abcdefgh"));
 
-        dlgBeep beep{QString()};
+        DlgBeep beep{QString()};
         QVERIFY(beep.userOption()->isChecked());
         QTest::keyClicks(beep.nameBox(), QStringLiteral("b o b"));
         QCOMPARE(beep.nameBox()->text(), QStringLiteral("bob"));

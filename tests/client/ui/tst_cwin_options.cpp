@@ -1,11 +1,11 @@
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "client/ui/frmopt.h"
-#include "client/ui/keypressfilter.h"
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/folderbrowser.h"
+#include "common/ui/keypressfilter.h"
 #include "tests/client/ui/cwinfixture.h"
 
 #include <QCheckBox>
@@ -16,11 +16,15 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+using ClientUi::DlgWin95;
+using ClientUi::FrmColors;
+using ClientUi::FrmOpt;
+
 namespace {
 
 // Opens the colour picker from a sample and answers it: a colour to choose,
 // or an invalid one to cancel.
-void pickFromSample(frmColors &dialog, ClientSettings::Colour which, const QColor &answer)
+void pickFromSample(FrmColors &dialog, ClientSettings::Colour which, const QColor &answer)
 {
     ModalDriver::onNext(
         [answer](QWidget *modal) {
@@ -65,7 +69,7 @@ private Q_SLOTS:
         WindowFixture f;
         QVERIFY(f.w().Load());
         ModalDriver::onNext([](QWidget *modal) {
-            auto *dialog = qobject_cast<frmopt *>(modal);
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
             QVERIFY(dialog->minimizeToTrayCheck()->isChecked());
             QVERIFY(dialog->startOption(3)->isChecked());
             QCOMPARE(dialog->portBox()->text(), QStringLiteral("1001"));
@@ -89,7 +93,7 @@ private Q_SLOTS:
         bool onTopUnderDialog = true;
         ModalDriver::onNext([&](QWidget *modal) {
             onTopUnderDialog = f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            auto *dialog = qobject_cast<frmopt *>(modal);
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
             dialog->onTopCheck()->setChecked(false);
             dialog->okButton()->click();
         });
@@ -125,7 +129,7 @@ private Q_SLOTS:
         expected[line - 1] = tick ? QStringLiteral("1") : QStringLiteral("0");
 
         RecordingPlayer player;
-        frmopt dialog(settings, player);
+        FrmOpt dialog(settings, player);
         auto *check = dialog.findChild<QCheckBox *>(box);
         QVERIFY(check);
         QCOMPARE(check->isChecked(), !tick);
@@ -157,7 +161,7 @@ private Q_SLOTS:
         expected[8] = QDir::toNativeSeparators(folder.path()); // LogDirectory
 
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<frmopt *>(modal);
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
             QVERIFY(dialog->logCheck()->isChecked());
             QVERIFY(dialog->startOption(2)->isChecked());
             if (defaultsFirst) {
@@ -202,10 +206,10 @@ private Q_SLOTS:
 
         QString noteCaption;
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *dialog = qobject_cast<frmopt *>(modal);
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
             ModalDriver::onNext(
                 [&](QWidget *noteWindow) {
-                    auto *note = qobject_cast<dlgwin95 *>(noteWindow);
+                    auto *note = qobject_cast<DlgWin95 *>(noteWindow);
                     noteCaption = note->windowTitle();
                     QVERIFY(note->showOption()->isChecked());
                     note->doNotShowOption()->setChecked(doNotShow);
@@ -238,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QString, result);
         ClientSettings settings;
         RecordingPlayer player;
-        frmopt dialog(settings, player);
+        FrmOpt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         port->clear();
@@ -310,7 +314,7 @@ private Q_SLOTS:
         ClientSettings settings;
         settings.PortNumber = "1001";
         RecordingPlayer player;
-        frmopt dialog(settings, player);
+        FrmOpt dialog(settings, player);
         QLineEdit *port = dialog.portBox();
         QCOMPARE(port->text(), QString("1001"));
         QGuiApplication::clipboard()->setText(clipboard);
@@ -328,7 +332,7 @@ private Q_SLOTS:
         ClientSettings settings;
         settings.PortNumber = "10a1";
         RecordingPlayer player;
-        frmopt dialog(settings, player);
+        FrmOpt dialog(settings, player);
         QCOMPARE(dialog.portBox()->text(), QString("10a1"));
     }
 
@@ -345,10 +349,10 @@ private Q_SLOTS:
         const QColor newSendBack(10, 20, 30);
 
         ModalDriver::onNext([&](QWidget *modal) {
-            auto *options = qobject_cast<frmopt *>(modal);
+            auto *options = qobject_cast<FrmOpt *>(modal);
             ModalDriver::onNext(
                 [&](QWidget *coloursWindow) {
-                    auto *colours = qobject_cast<frmColors *>(coloursWindow);
+                    auto *colours = qobject_cast<FrmColors *>(coloursWindow);
                     QCOMPARE(colours->windowTitle(), QStringLiteral("Change Colors"));
                     using C = ClientSettings::Colour;
                     pickFromSample(*colours, C::ServerMessage, newServer);
@@ -386,7 +390,7 @@ private Q_SLOTS:
         settings.setColour(ClientSettings::Colour::SendFore, BgrColour::Blue);
         const QStringList before = settings.fields();
 
-        frmColors dialog(settings);
+        FrmColors dialog(settings);
         QCOMPARE(dialog.sample(ClientSettings::Colour::Background)->colour(), BgrColour::Red);
         dialog.defaultsButton()->click();
         QCOMPARE(dialog.sample(ClientSettings::Colour::Background)->colour(), BgrColour::White);
@@ -395,7 +399,7 @@ private Q_SLOTS:
         dialog.cancelButton()->click();
         QCOMPARE(settings.fields(), before);
 
-        frmColors confirmed(settings);
+        FrmColors confirmed(settings);
         confirmed.defaultsButton()->click();
         confirmed.okButton()->click();
         QCOMPARE(settings.BackgroundColor, QStringLiteral("16777215"));

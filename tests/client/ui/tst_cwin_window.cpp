@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using ClientUi::CaptionFlasher;
+using ClientUi::FrmClient;
+namespace ClientLayout = ClientUi::ClientLayout;
+
 namespace {
 
 QString readText(const QString &path)

@@ -222,7 +222,7 @@ private Q_SLOTS:
 
         RecordingPlayer player;
         QDir::setCurrent(path);
-        dlgwav sounds("/sounds/bells.wav", player, dlgwav::DefaultButton::Ok);
+        DlgWav sounds("/sounds/bells.wav", player, DlgWav::DefaultButton::Ok);
         sounds.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sounds));
         QListView *files = sounds.fileList();
@@ -245,7 +245,7 @@ private Q_SLOTS:
     {
         RecordingPlayer player;
         QDir::setCurrent(m_music);
-        dlgwav chooser("/sounds/bells.wav", player, dlgwav::DefaultButton::Ok);
+        DlgWav chooser("/sounds/bells.wav", player, DlgWav::DefaultButton::Ok);
         QCOMPARE(chooser.windowTitle(), "Wake Up Sound Select");
         QCOMPARE(chooser.browser()->folder(), m_music);
         QCOMPARE(chooser.fileList()->folder(), m_music);
@@ -258,7 +258,7 @@ private Q_SLOTS:
     void okWithoutClickingKeepsTheFile()
     {
         RecordingPlayer player;
-        dlgwav chooser("/sounds/bells.wav", player, dlgwav::DefaultButton::Ok);
+        DlgWav chooser("/sounds/bells.wav", player, DlgWav::DefaultButton::Ok);
         chooser.show();
         chooser.okButton()->click();
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
@@ -270,7 +270,7 @@ private Q_SLOTS:
     {
         RecordingPlayer player;
         QDir::setCurrent(m_music);
-        dlgwav chooser("/sounds/bells.wav", player, dlgwav::DefaultButton::Play);
+        DlgWav chooser("/sounds/bells.wav", player, DlgWav::DefaultButton::Play);
         QVERIFY(chooser.playButton()->isDefault());
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
@@ -292,7 +292,7 @@ private Q_SLOTS:
     {
         RecordingPlayer player;
         QDir::setCurrent(m_music);
-        dlgwav chooser("/sounds/bells.wav", player, dlgwav::DefaultButton::Ok);
+        DlgWav chooser("/sounds/bells.wav", player, DlgWav::DefaultButton::Ok);
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         QListView *files = chooser.fileList();
@@ -310,7 +310,7 @@ private Q_SLOTS:
     void okWithNothingSelectedShowsNoFileAndStaysOpen()
     {
         RecordingPlayer player;
-        dlgwav chooser("", player, dlgwav::DefaultButton::Ok);
+        DlgWav chooser("", player, DlgWav::DefaultButton::Ok);
         chooser.playButton()->click(); // nothing to play
         QVERIFY(player.commands.isEmpty());
 
@@ -372,7 +372,7 @@ private Q_SLOTS:
         std::unique_ptr<MessageWindow> message;
         switch (window) {
         case 0: message = std::make_unique<NoDrive>(); break;
-        case 1: message = std::make_unique<dlgNoFile>(); break;
+        case 1: message = std::make_unique<DlgNoFile>(); break;
         case 2: message = std::make_unique<NoLog>(); break;
         case 3: message = std::make_unique<NoSetupFile>(); break;
         default: message = std::make_unique<UnstorablePath>("/home/bob/bin-łódź/źródło"); break;

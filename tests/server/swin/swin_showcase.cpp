@@ -22,6 +22,13 @@
 #include <QPushButton>
 #include <QTest>
 
+using ServerUi::DlgBans;
+using ServerUi::DlgBeep;
+using ServerUi::DlgMsg;
+using ServerUi::FrmColors;
+using ServerUi::FrmOpt;
+using ServerUi::Startup;
+
 namespace {
 
 QString g_folder;
@@ -82,12 +89,12 @@ int main(int argc, char *argv[])
 
     ModalDriver driver;
     shoot<FrmOpt>(driver, QStringLiteral("FrmOpt"), [&] { f.action("optpic")->trigger(); });
-    shoot<frmColors>(driver, QStringLiteral("frmColors"), [&] {
-        frmColors colours(f.settings, &f.window());
+    shoot<FrmColors>(driver, QStringLiteral("frmColors"), [&] {
+        FrmColors colours(f.settings, &f.window());
         colours.exec();
     });
-    shoot<dlgBeep>(driver, QStringLiteral("dlgBeep"), [&] { f.action("beeppic")->trigger(); });
-    shoot<dlgmsg>(driver, QStringLiteral("dlgmsg"), [&] { f.action("MsgPic")->trigger(); });
+    shoot<DlgBeep>(driver, QStringLiteral("dlgBeep"), [&] { f.action("beeppic")->trigger(); });
+    shoot<DlgMsg>(driver, QStringLiteral("dlgmsg"), [&] { f.action("MsgPic")->trigger(); });
     shoot<AboutBox>(driver, QStringLiteral("AboutBox"), [&] { f.action("mnuAbout")->trigger(); });
     shoot<Startup>(driver, QStringLiteral("Startup"), [&] {
         Startup prompt(f.settings, &f.window());

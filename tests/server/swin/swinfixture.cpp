@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+using ServerUi::FrmServer;
+
 namespace {
 
 const QByteArray kWelcome = "\xB6Stat\xB6*** Welcome To Parlino Dedicated Server!";

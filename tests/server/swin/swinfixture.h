@@ -31,7 +31,7 @@ public:
 
     ServerSettings settings;
     RecordingPlayer player;
-    FrmServer &window() { return *m_window; }
+    ServerUi::FrmServer &window() { return *m_window; }
     ServerCore &core();
 
     bool start();
@@ -47,6 +47,6 @@ public:
     QAction *action(const char *objectName);
 
 private:
-    std::unique_ptr<FrmServer> m_window;
+    std::unique_ptr<ServerUi::FrmServer> m_window;
     QList<TestClient *> m_clients;
 };

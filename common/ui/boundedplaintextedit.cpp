@@ -1,4 +1,4 @@
-#include "client/ui/boundedplaintextedit.h"
+#include "common/ui/boundedplaintextedit.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

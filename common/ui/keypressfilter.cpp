@@ -1,4 +1,4 @@
-#include "client/ui/keypressfilter.h"
+#include "common/ui/keypressfilter.h"
 
 #include "common/ui/editingshortcuts.h"
 

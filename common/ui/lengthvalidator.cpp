@@ -1,4 +1,4 @@
-#include "client/ui/lengthvalidator.h"
+#include "common/ui/lengthvalidator.h"
 
 LengthValidator::LengthValidator(qsizetype maxLength, QObject *parent)
     : QValidator(parent)
