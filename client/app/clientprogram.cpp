@@ -5,7 +5,7 @@
 #include "client/sidechannels/clientsidechannels.h"
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
-#include "common/ui/exitsignals.h"
+#include "common/core/exitsignals.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
 

@@ -1,4 +1,4 @@
-#include "common/ui/exitsignals.h"
+#include "common/core/exitsignals.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
 #include "server/core/servercore.h"

@@ -1,5 +1,6 @@
-#include "common/ui/exitsignals.h"
+#include "common/core/exitsignals.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,6 +39,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
         QCOMPARE(spy.at(0).at(0).value<ExitSignals::Reason>(), ExitSignals::Reason::Signal);
         QCOMPARE(spy.at(0).at(1).toInt(), signalNumber);
+    }
+
+    // The desktop's logout request is connected by its name: a misspelt
+    // signature would only warn at run time, and logout would lose the log.
+    void connectsToTheDesktopsLogoutWithoutAWarning()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        ExitSignals exits;
     }
 
     void earlierHandlersComeBackAfterwards()

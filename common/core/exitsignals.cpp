@@ -1,6 +1,6 @@
-#include "common/ui/exitsignals.h"
+#include "common/core/exitsignals.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <array>
@@ -63,10 +63,12 @@ ExitSignals::ExitSignals(QObject *parent)
             ::sigaction(kExitSignals[i], &action, &g_previous[i]);
     }
 
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-#ifndef QT_NO_SESSIONMANAGER
-        connect(app, &QGuiApplication::commitDataRequest, this, [this] { report(Reason::SessionEnd, 0); });
-#endif
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        // The desktop's logout request exists only in a GUI application; it
+        // is connected by name so that a program without a window (and
+        // without the GUI library) uses this class as it is.
+        if (app->inherits("QGuiApplication"))
+            connect(app, SIGNAL(commitDataRequest(QSessionManager &)), this, SLOT(onSessionEnding()));
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { report(Reason::Quit, 0); });
     }
 }
@@ -81,6 +83,11 @@ ExitSignals::~ExitSignals()
     ::close(g_signalPipe[0]);
     ::close(g_signalPipe[1]);
     g_signalPipe[0] = g_signalPipe[1] = -1;
+}
+
+void ExitSignals::onSessionEnding()
+{
+    report(Reason::SessionEnd, 0);
 }
 
 void ExitSignals::readSignal()

@@ -37,6 +37,9 @@ Q_SIGNALS:
     // unless it already has, and quits.
     void exitRequested(ExitSignals::Reason reason, int signalNumber);
 
+private Q_SLOTS:
+    void onSessionEnding();
+
 private:
     void readSignal();
     void report(Reason reason, int signalNumber);

@@ -1,0 +1,143 @@
+// parlino-serverd: the chat server without a window, for a machine with no
+// display or a system service. It reads and writes servcfg.cfg and
+// server.log in its working folder as the windowed server does, writes its
+// pane to standard output, answers server searches, and takes chat from
+// standard input. A termination signal saves the settings and the log.
+
+#include "common/core/exitsignals.h"
+#include "server/core/chatserver.h"
+#include "server/core/servercore.h"
+#include "server/core/serverpane.h"
+#include "server/core/serverpingsock.h"
+#include "server/headless/consoleinput.h"
+#include "server/headless/mutebell.h"
+#include "server/headless/terminalpane.h"
+#include "server/settings/serverlog.h"
+#include "server/settings/serversettings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+struct Options
+{
+    std::optional<quint16> port;
+    std::optional<int> userLimit;
+};
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "parlino-serverd: %s\n", qUtf8Printable(text));
+}
+
+// Parses the command line, enters the folder to work in; ends the program
+// on --help, --version and on a value it cannot use.
+Options parseOptions(const QCoreApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The Parlino chat server without a window."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("Work in <folder>: servcfg.cfg and server.log are kept there."),
+                                    QStringLiteral("folder"));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Listen on <port> for this run (the settings keep theirs)."),
+                                  QStringLiteral("port"));
+    const QCommandLineOption userLimit(QStringLiteral("user-limit"),
+                                       QStringLiteral("Admit at most <count> users for this run (1 to 999)."),
+                                       QStringLiteral("count"));
+    parser.addOptions({folder, port, userLimit});
+    parser.process(app);
+
+    Options options;
+    if (parser.isSet(folder) && !QDir::setCurrent(parser.value(folder))) {
+        complain(QStringLiteral("cannot work in %1").arg(parser.value(folder)));
+        std::exit(2);
+    }
+    if (parser.isSet(port)) {
+        bool ok = false;
+        const uint value = parser.value(port).toUInt(&ok);
+        if (!ok || value == 0 || value > 65535) {
+            complain(QStringLiteral("--port takes a number from 1 to 65535"));
+            std::exit(2);
+        }
+        options.port = quint16(value);
+    }
+    if (parser.isSet(userLimit)) {
+        bool ok = false;
+        const int value = parser.value(userLimit).toInt(&ok);
+        if (!ok || value < 1 || value > 999) {
+            complain(QStringLiteral("--user-limit takes a number from 1 to 999"));
+            std::exit(2);
+        }
+        options.userLimit = value;
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("parlino-serverd"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PARLINO_VERSION));
+    const Options options = parseOptions(app);
+
+    ServerSettings settings;
+    if (settings.load(ServerSettings::fileName()) == ServerSettings::LoadOutcome::CorruptUsedDefaults)
+        complain(QStringLiteral("Setup File Corrupted! Using Default Options"));
+
+    QFile output;
+    // Each line leaves at once, a pipe to a journal included.
+    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    TerminalPane pane(output);
+    MuteBell bell;
+    ServerCore core(settings, pane, bell);
+    ServerPingSock pingSock(core);
+
+    // The exit steps of the window, reported on standard error.
+    ExitSignals exitSignals;
+    const QString savedUserLimit = settings.UserLimit;
+    QObject::connect(&exitSignals, &ExitSignals::exitRequested, &app, [&] {
+        core.chatServer().shutDownQuietly();
+        settings.UserLimit = savedUserLimit; // an override lasts one run
+        const PositionalFile::WriteResult saved = settings.save(ServerSettings::fileName());
+        if (!saved.ok)
+            complain(QStringLiteral("the settings could not be saved to %1 (%2)")
+                         .arg(ServerSettings::fileName(), saved.error));
+        const ServerLog::Result logged = ServerLog::SaveServerLog(settings, pane.plainText());
+        if (logged.outcome == ServerLog::Outcome::FolderMissing)
+            complain(QStringLiteral("no log written: the log folder %1 does not exist").arg(settings.LogDirectory));
+        else if (logged.outcome == ServerLog::Outcome::WriteFailed)
+            complain(ServerLog::failureMessage(logged));
+        QCoreApplication::exit(0);
+    });
+
+    ConsoleInput console(STDIN_FILENO);
+    QObject::connect(&console, &ConsoleInput::lineEntered, &core, &ServerCore::sendOperatorLine);
+    QObject::connect(&console, &ConsoleInput::lineRefused, &app, [] {
+        complain(QStringLiteral("that line is longer than one message can hold; nothing was sent"));
+    });
+
+    for (const QString &line : settings.checkPaths())
+        core.pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
+
+    // A server without a window is there to serve: it starts at once,
+    // whatever the window would do at start-up.
+    if (options.port)
+        core.chatServer().overrideListenPort(options.port);
+    if (options.userLimit)
+        settings.UserLimit = QString::number(*options.userLimit);
+    if (!core.chatServer().start())
+        return 1; // the pane has said why
+    return app.exec();
+}

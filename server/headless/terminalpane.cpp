@@ -1,0 +1,46 @@
+#include "server/headless/terminalpane.h"
+
+#include <QDateTime>
+#include <QIODevice>
+
+namespace {
+
+// Visible in place of a control character: tab stays, anything that a
+// terminal could take as a command does not.
+QString printable(QString line)
+{
+    for (QChar &c : line) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
+            c = QChar::ReplacementCharacter;
+    }
+    return line;
+}
+
+} // namespace
+
+TerminalPane::TerminalPane(QIODevice &output)
+    : m_output(output)
+{
+}
+
+void TerminalPane::append(const QString &text)
+{
+    m_text += text;
+    m_pending += text;
+    qsizetype end = 0;
+    while ((end = m_pending.indexOf(Pane::LineEnd)) >= 0) {
+        m_output.write(stamped(m_pending.left(end)).toUtf8() + '\n');
+        m_pending.remove(0, end + Pane::LineEnd.size());
+    }
+}
+
+void TerminalPane::clear()
+{
+    m_text.clear();
+}
+
+QString TerminalPane::stamped(const QString &line)
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + printable(line);
+}
