@@ -1,11 +1,11 @@
 #include "common/net/cp1252.h"
 #include "server/settings/serversettings.h"
+#include "tests/support/programprocess.h"
+#include "tests/support/testclient.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,29 +13,21 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = ProgramProcess::kWaitMs;
 
-// A wire client: it connects, takes a name, and keeps all it reads.
-struct WireUser
+// A wire client that has taken a name.
+bool join(TestClient &client, quint16 port, const QString &name)
 {
-    QTcpSocket socket;
-    QByteArray received;
+    if (!client.connectTo(port))
+        return false;
+    client.send(Cp1252::encode("/nick " + name));
+    return client.waitFor(Cp1252::encode("*** Current Users : "), 0, kWaitMs);
+}
 
-    bool join(quint16 port, const QString &name)
-    {
-        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] { received += socket.readAll(); });
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(kWaitMs))
-            return false;
-        socket.write(Cp1252::encode("/nick " + name));
-        return sees("*** Current Users : ");
-    }
-    void say(const QString &text) { socket.write(Cp1252::encode(text)); }
-    bool sees(const QString &text)
-    {
-        return QTest::qWaitFor([&] { return Cp1252::decode(received).contains(text); }, kWaitMs);
-    }
-};
+bool sees(TestClient &client, const QString &text)
+{
+    return client.waitFor(Cp1252::encode(text), 0, kWaitMs);
+}
 
 quint16 freePort()
 {
@@ -69,10 +61,10 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        m_server = std::make_unique<QProcess>();
-        m_server->setProcessEnvironment(env);
-        m_server->start(qEnvironmentVariable("PARLINO_BIN_DIR") + "/parlino-serverd",
-                        {"--folder", m_work->path(), "--port", QString::number(m_port)});
+        m_server = std::make_unique<ProgramProcess>("parlino-serverd", QString(), env);
+        m_server->setProcessChannelMode(QProcess::SeparateChannels);
+        m_server->setArguments({"--folder", m_work->path(), "--port", QString::number(m_port)});
+        m_server->start();
         QVERIFY(m_server->waitForStarted(kWaitMs));
         QVERIFY2(QTest::qWaitFor([&] { return stdoutText().contains("*** Multi Server Started."); }, kWaitMs),
                  qPrintable(stdoutText() + m_server->readAllStandardError()));
@@ -80,24 +72,20 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_server && m_server->state() != QProcess::NotRunning) {
-            m_server->kill();
-            m_server->waitForFinished(kWaitMs);
-        }
         m_server.reset();
         m_stdout.clear();
     }
 
     void chatsPrintsStampedLinesAndSavesOnTerm()
     {
-        WireUser alice, bob;
-        QVERIFY(alice.join(m_port, "alice"));
-        QVERIFY(bob.join(m_port, "bob"));
-        QVERIFY(alice.sees("*** bob Has Joined Multi Server."));
+        TestClient alice, bob;
+        QVERIFY(join(alice, m_port, "alice"));
+        QVERIFY(join(bob, m_port, "bob"));
+        QVERIFY(sees(alice, "*** bob Has Joined Multi Server."));
 
         // A client's escape sequence reaches the terminal as a visible mark.
-        alice.say("hello \x1b[31mthere");
-        QVERIFY(bob.sees("<alice> hello \x1b[31mthere"));
+        alice.send("hello \x1b[31mthere");
+        QVERIFY(sees(bob, "<alice> hello \x1b[31mthere"));
         const QRegularExpression stampedLine(
             QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d <alice> hello \x{FFFD}\[31mthere$)"),
             QRegularExpression::MultilineOption);
@@ -107,8 +95,8 @@ private Q_SLOTS:
         // A line on standard input is the console's chat, in UTF-8 there and
         // in Windows-1252 on the wire.
         m_server->write(QStringLiteral("caf\u00e9 is open\n").toUtf8());
-        QVERIFY(alice.sees(QStringLiteral("caf\u00e9 is open")));
-        QVERIFY(bob.sees(QStringLiteral("caf\u00e9 is open")));
+        QVERIFY(sees(alice, QStringLiteral("caf\u00e9 is open")));
+        QVERIFY(sees(bob, QStringLiteral("caf\u00e9 is open")));
 
         m_server->terminate();
         QVERIFY(m_server->waitForFinished(kWaitMs));
@@ -128,11 +116,11 @@ private Q_SLOTS:
     // A pasted line longer than one message is refused whole, not cut.
     void refusesAConsoleLineLongerThanOneMessage()
     {
-        WireUser alice;
-        QVERIFY(alice.join(m_port, "alice"));
+        TestClient alice;
+        QVERIFY(join(alice, m_port, "alice"));
         m_server->write(QByteArray(40000, 'x') + "\nshort line\n");
-        QVERIFY(alice.sees("short line"));
-        QVERIFY(!Cp1252::decode(alice.received).contains("xxxx"));
+        QVERIFY(sees(alice, "short line"));
+        QVERIFY(!alice.hasReceived("xxxx"));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 stdoutText();
@@ -150,7 +138,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<ProgramProcess> m_server;
     quint16 m_port = 0;
     QByteArray m_stdout;
     QByteArray m_stderr;
