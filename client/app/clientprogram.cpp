@@ -4,8 +4,8 @@
 #include "client/discovery/ui/serversearch.h"
 #include "client/sidechannels/clientsidechannels.h"
 #include "client/ui/frmclient.h"
-#include "common/ui/chatpane.h"
 #include "common/core/exitsignals.h"
+#include "common/ui/chatpane.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
 

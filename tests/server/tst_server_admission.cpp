@@ -1,6 +1,6 @@
 #include "server/core/chatserver.h"
-#include "tests/support/serverfixture.h"
 #include "tests/support/ipv6probe.h"
+#include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
