@@ -5,6 +5,7 @@
 // standard input. A termination signal saves the settings and the log.
 
 #include "common/core/exitsignals.h"
+#include "common/io/programoptions.h"
 #include "server/core/chatserver.h"
 #include "server/core/servercore.h"
 #include "server/core/serverpane.h"
@@ -17,7 +18,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -37,31 +37,22 @@ void complain(const QString &text)
     std::fprintf(stderr, "parlino-serverd: %s\n", qUtf8Printable(text));
 }
 
-// Parses the command line, enters the folder to work in; ends the program
-// on --help, --version and on a value it cannot use.
+// Parses the command line and enters the folder to work in; ends the
+// program on --help, --version and on a value it cannot use.
 Options parseOptions(const QCoreApplication &app)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The Parlino chat server without a window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("Work in <folder>: servcfg.cfg and server.log are kept there."),
-                                    QStringLiteral("folder"));
+    ProgramOptions programOptions(QStringLiteral("The Parlino chat server without a window."));
+    QCommandLineParser &parser = programOptions.parser();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Listen on <port> for this run (the settings keep theirs)."),
                                   QStringLiteral("port"));
     const QCommandLineOption userLimit(QStringLiteral("user-limit"),
                                        QStringLiteral("Admit at most <count> users for this run (1 to 999)."),
                                        QStringLiteral("count"));
-    parser.addOptions({folder, port, userLimit});
-    parser.process(app);
+    parser.addOptions({port, userLimit});
+    programOptions.process(app);
 
     Options options;
-    if (parser.isSet(folder) && !QDir::setCurrent(parser.value(folder))) {
-        complain(QStringLiteral("cannot work in %1").arg(parser.value(folder)));
-        std::exit(2);
-    }
     if (parser.isSet(port)) {
         bool ok = false;
         const uint value = parser.value(port).toUInt(&ok);
@@ -89,7 +80,6 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlino-serverd"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(PARLINO_VERSION));
     const Options options = parseOptions(app);
 
     ServerSettings settings;

@@ -1,4 +1,5 @@
 #include "common/core/exitsignals.h"
+#include "common/io/programoptions.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
 #include "server/core/servercore.h"
@@ -12,8 +13,12 @@ using ServerUi::FrmServer;
 
 int main(int argc, char *argv[])
 {
+    const QString name = QStringLiteral("Parlino Server");
+    const QString description = QStringLiteral("The Parlino chat server.");
+    ProgramOptions::answerWithoutDisplay(argc, argv, name, description);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Parlino Server"));
+    QApplication::setApplicationName(name);
+    ProgramOptions(description).process(app);
 
     // A second copy raises the first and ends before it reads any setting.
     SingleInstance instance(QStringLiteral("parlino-server"));
