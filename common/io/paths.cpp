@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Paths {
 
@@ -34,14 +35,54 @@ bool isUsableFileName(const QString &name)
     return true;
 }
 
+namespace {
+
+const QString kBellName = QStringLiteral("parlinobells.wav");
+
+// Where an installed program's data lies, seen from the program's folder.
+QString installedDataFolder(const QString &binaryFolder)
+{
+    return QDir::cleanPath(binaryFolder + QStringLiteral("/../share/parlino"));
+}
+
+} // namespace
+
+bool usesUserFolder(const QString &binaryFolder)
+{
+    // Installed: root may write to /usr/bin, but logs do not belong there.
+    const bool installed = QFileInfo(installedDataFolder(binaryFolder)).isDir();
+    return installed || !QFileInfo(binaryFolder).isWritable();
+}
+
 QString programFolder()
 {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    const QString binaryFolder = QCoreApplication::applicationDirPath();
+    // The per-user folder is only made when it is the one to use.
+    return usesUserFolder(binaryFolder) ? userFolder() : QDir::toNativeSeparators(binaryFolder);
+}
+
+QString userFolder()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/parlino");
+    QDir().mkpath(folder);
+    return QDir::toNativeSeparators(folder);
+}
+
+QString defaultWakeUpSoundFor(const QString &binaryFolder)
+{
+    const QString beside = withSeparator(QDir::toNativeSeparators(binaryFolder)) + kBellName;
+    if (fileExists(beside))
+        return beside;
+    const QString installed = installedDataFolder(binaryFolder) + u'/' + kBellName;
+    if (fileExists(installed))
+        return QDir::toNativeSeparators(installed);
+    return beside;
 }
 
 QString defaultWakeUpSound()
 {
-    return withSeparator(programFolder()) + QStringLiteral("parlinobells.wav");
+    return defaultWakeUpSoundFor(QCoreApplication::applicationDirPath());
 }
 
 bool fileExists(const QString &path)

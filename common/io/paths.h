@@ -18,11 +18,26 @@ QString plainFileName(const QString &name);
 // not empty, not "." or "..", no control characters, no separators.
 bool isUsableFileName(const QString &name);
 
-// The folder that holds the program file.
+// The folder that stands for "the program folder" in the defaults (log
+// folder, received files, the folder choosers' start): the folder that holds
+// the program file while the program runs from where it was built or
+// unpacked. An installed program (its data beside it in ../share/parlino)
+// and one whose folder cannot be written use the per-user folder instead.
 QString programFolder();
 
-// The program folder followed by the default wake-up sound's name.
+// The per-user folder, $XDG_DATA_HOME/parlino (~/.local/share/parlino), made
+// when it does not exist yet.
+QString userFolder();
+
+// The default wake-up sound: beside the program, else the installed one in
+// ../share/parlino; when neither exists, the name beside the program, so a
+// missing bell is reported where the user expects it.
 QString defaultWakeUpSound();
+
+// The rules behind programFolder() and defaultWakeUpSound(), for a program
+// in `binaryFolder`.
+bool usesUserFolder(const QString &binaryFolder);
+QString defaultWakeUpSoundFor(const QString &binaryFolder);
 
 // True when the path names an existing ordinary file that is not hidden.
 bool fileExists(const QString &path);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,74 @@ private Q_SLOTS:
         QVERIFY(!Paths::fileExists(dir.filePath(QStringLiteral(".hidden"))));
         QVERIFY(!Paths::fileExists(dir.path()));
         QVERIFY(!Paths::fileExists(dir.filePath(QStringLiteral("missing"))));
+    }
+
+    // An installed program keeps nothing beside itself: its defaults go to
+    // the per-user folder, and the bell is the installed one. Run from the
+    // build folder, everything stays beside the program.
+    void installedProgramUsesTheUserFolderAndTheInstalledBell_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("bellBeside");
+        QTest::addColumn<bool>("bellInstalled");
+        QTest::addColumn<bool>("usesUserFolder");
+        QTest::addColumn<QString>("bell");
+
+        QTest::newRow("build folder") << false << true << false << false << "bin/parlinobells.wav";
+        QTest::newRow("installed") << true << false << true << true << "share/parlino/parlinobells.wav";
+        QTest::newRow("installed, own bell beside") << true << true << true << true << "bin/parlinobells.wav";
+        QTest::newRow("no bell anywhere") << false << false << false << false << "bin/parlinobells.wav";
+    }
+
+    void installedProgramUsesTheUserFolderAndTheInstalledBell()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, bellBeside);
+        QFETCH(bool, bellInstalled);
+        QFETCH(bool, usesUserFolder);
+        QFETCH(QString, bell);
+
+        QTemporaryDir prefix;
+        QDir(prefix.path()).mkpath(QStringLiteral("bin"));
+        if (installed)
+            QDir(prefix.path()).mkpath(QStringLiteral("share/parlino"));
+        if (bellBeside)
+            QFile(prefix.filePath(QStringLiteral("bin/parlinobells.wav"))).open(QIODevice::WriteOnly);
+        if (bellInstalled)
+            QFile(prefix.filePath(QStringLiteral("share/parlino/parlinobells.wav"))).open(QIODevice::WriteOnly);
+
+        const QString binaryFolder = prefix.filePath(QStringLiteral("bin"));
+        QCOMPARE(Paths::usesUserFolder(binaryFolder), usesUserFolder);
+        QCOMPARE(Paths::defaultWakeUpSoundFor(binaryFolder), prefix.filePath(bell));
+    }
+
+    void unwritableProgramFolderUsesTheUserFolder()
+    {
+        QTemporaryDir prefix;
+        QFile::setPermissions(prefix.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool writable = QFileInfo(prefix.path()).isWritable();
+        QFile::setPermissions(prefix.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (writable)
+            QSKIP("this user may write to any folder");
+        QFile::setPermissions(prefix.path(), QFile::ReadOwner | QFile::ExeOwner);
+        const bool uses = Paths::usesUserFolder(prefix.path());
+        QFile::setPermissions(prefix.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(uses);
+    }
+
+    void userFolderIsMadeUnderTheDataHome()
+    {
+        QTemporaryDir home;
+        const bool wasSet = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        const QString folder = Paths::userFolder();
+        if (wasSet)
+            qputenv("XDG_DATA_HOME", saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(folder, home.filePath(QStringLiteral("parlino")));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     void chatLogAppendsEntries()

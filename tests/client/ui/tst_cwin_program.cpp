@@ -107,6 +107,39 @@ private Q_SLOTS:
         QFile::remove(ClientSettings::FileName);
     }
 
+    // Installed (its data in ../share/parlino) and started as the menu entry
+    // starts it: it works in the per-user folder, keeps its logs and
+    // received files there, and rings the installed bell.
+    void installedCopyWorksInTheUserFolder()
+    {
+        QTemporaryDir root;
+        const QString bin = root.filePath(QStringLiteral("usr/bin"));
+        const QString data = root.filePath(QStringLiteral("usr/share/parlino"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(data));
+        QVERIFY(QFile::copy(program(), bin + QStringLiteral("/parlino")));
+        const QString bell = data + QStringLiteral("/parlinobells.wav");
+        QVERIFY(QFile::copy(ProgramProcess::inBuild(QStringLiteral("parlinobells.wav")), bell));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home-data")));
+        ProgramProcess client(bin + QStringLiteral("/parlino"), QString(), env);
+        client.setArguments({QStringLiteral("--user-folder")});
+        client.start();
+        QVERIFY(client.waitForStarted(kStartMs));
+        QVERIFY(client.waitUntilItCatches(SIGTERM, kStartMs));
+        client.terminate();
+        QVERIFY(client.waitForFinished(kEndMs));
+        QCOMPARE(client.exitCode(), 0);
+
+        const QString userFolder = root.filePath(QStringLiteral("home-data/parlino"));
+        ClientSettings saved;
+        QCOMPARE(saved.load(userFolder + u'/' + ClientSettings::FileName), ClientSettings::LoadOutcome::Loaded);
+        QCOMPARE(saved.LogDirectory, userFolder);
+        QCOMPARE(saved.FileSaveDirectory, userFolder);
+        QCOMPARE(saved.WakeUpSoundFile, bell);
+        QVERIFY(!QFile::exists(ClientSettings::FileName)); // nothing in the folder it was started from
+    }
+
     // Started from a folder whose name setup.cfg cannot hold ("bin-łódź"):
     // the folders and the sound made from it are used for the run and the
     // pane says so, and setup.cfg gets empty lines for them, never "?" in
