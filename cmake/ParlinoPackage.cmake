@@ -7,8 +7,18 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Parlino developers")
 set(CPACK_PACKAGE_CONTACT "The Parlino developers <dev@parlino.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chat system for a local network")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Parlino is a chat system for a local network: parlino, the client each user runs, parlino-server, a many-user server with a window, and parlino-serverd, the same server without a window. Users chat peer to peer or through a server, take nicknames, send private messages and wake-up calls, become operators who kick and ban, send each other files, play tic-tac-toe and find servers on their network.\n.\nThe package ships a systemd unit for parlino-serverd, parlino-server.service, disabled.")
+# The extended description as dpkg shows it: lines of at most 80 columns,
+# "." for an empty one.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Parlino is a chat system for a local network: parlino, the client each"
+    "user runs; parlino-server, a many-user server with a window; and"
+    "parlino-serverd, the same server without a window. Users chat peer to"
+    "peer or through a server, take nicknames, send private messages and"
+    "wake-up calls, become operators who kick and ban, send each other files,"
+    "play tic-tac-toe and find servers on their network."
+    "."
+    "The package ships a systemd unit for parlino-serverd,"
+    "parlino-server.service, disabled.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Release binaries: the debugging symbols stay in the build tree.
 set(CPACK_STRIP_FILES ON)
