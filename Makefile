@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build build-tools test run bench clean
-.PHONY: test-sanitize fuzz soak lint
+.PHONY: test-sanitize fuzz soak lint package test-package
 
 all: build
 
@@ -63,6 +63,19 @@ lint: build
 # The soak tests against the real programs (long; not part of make test).
 soak: build-tools
 	@scripts/run-soak $(BUILD)
+
+# The Debian package, parlino_<version>_<arch>.deb in $(BUILD), from the
+# install rules (CPack, dependencies from dpkg-shlibdeps).
+package: build
+	@scripts/install-deps --package
+	@cmake --build $(BUILD) --target package
+	@ls $(BUILD)/parlino_*.deb
+
+# The package checked as a user's machine gets it: lintian, then unpacked
+# into a scratch root, every file where the desktop expects it, the programs
+# run from there, the unit verified.
+test-package: package
+	@scripts/test-package $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
