@@ -45,13 +45,14 @@ crlf() { printf '%s\r\n' "$@"; }
 
 wire_of() { [ "$1" = ngircd ] && echo irc || echo parlino; }
 
-# Starts one server of `kind` (parlino-server, parlino-core or ngircd) on
+# Starts one server of `kind` (parlino-server, parlino-serverd, parlino-core
+# or ngircd) on
 # `port`, its log in its own folder under $work; sets server_pid.
 start_server() {
     local kind=$1 port=$2 dir
     dir=$(mktemp -d "$work/$kind.XXXXXX")
     case $kind in
-    parlino-server)
+    parlino-server | parlino-serverd)
         # The program's own settings file, read from its working folder:
         # no prompt, started at once, no log, no sound.
         # MinimizeToTray ShowPortDialog StartServerOnStartup ConnectingUserColor
@@ -66,8 +67,14 @@ start_server() {
         chmod 600 "$dir/servcfg.cfg"
         # Its own temporary folder keeps its one-copy-at-a-time check apart
         # from any other parlino-server running on this machine.
-        (cd "$dir" && QT_QPA_PLATFORM=offscreen TMPDIR="$dir" QT_LOGGING_RULES='qt.qpa.*=false' \
-            exec "${prio[@]}" "$bin/parlino-server") > "$dir/log" 2>&1 &
+        if [ "$kind" = parlino-serverd ]; then
+            # No display at all; its pane goes to the log, its console reads
+            # nothing.
+            (cd "$dir" && exec "${prio[@]}" "$bin/parlino-serverd") < /dev/null > "$dir/log" 2>&1 &
+        else
+            (cd "$dir" && QT_QPA_PLATFORM=offscreen TMPDIR="$dir" QT_LOGGING_RULES='qt.qpa.*=false' \
+                exec "${prio[@]}" "$bin/parlino-server") > "$dir/log" 2>&1 &
+        fi
         ;;
     parlino-core)
         "${prio[@]}" "$bin/parlino-benchhost" --port "$port" --user-limit "$server_user_limit" > "$dir/log" 2>&1 &

@@ -16,7 +16,7 @@ constexpr double kMaxBurstOverIdeal = 1.05;      // burst time over the pacing i
 constexpr double kMaxCpuNsPerLine = 2000;        // server CPU per delivered line
 
 // The Parlino servers measured, in the order they are shown.
-const char *const kParlinoServers[] = {"parlino-server", "parlino-core"};
+const char *const kParlinoServers[] = {"parlino-server", "parlino-serverd", "parlino-core"};
 
 using Figures = std::map<std::string, std::vector<double>>;
 // (server, scenario) -> figure name -> values of every repeat
