@@ -1,7 +1,8 @@
 #include "server/headless/terminalpane.h"
 
-#include <QDateTime>
 #include <QIODevice>
+
+#include <ctime>
 
 namespace {
 
@@ -42,5 +43,12 @@ void TerminalPane::clear()
 
 QString TerminalPane::stamped(const QString &line)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + printable(line);
+    // The C library's clock and format: Qt's would load its time-zone
+    // machinery, about half a megabyte of a server that should stay small.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = {};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
+    return QString::fromLatin1(stamp) + printable(line);
 }
