@@ -78,6 +78,10 @@ Options parseOptions(const QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Qt's own event loop rather than GLib's: a server needs nothing of
+    // GLib's, and leaving it out keeps 300 kB of its code out of memory.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlino-serverd"));
     const Options options = parseOptions(app);
@@ -89,7 +93,9 @@ int main(int argc, char *argv[])
     QFile output;
     // Each line leaves at once, a pipe to a journal included.
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    TerminalPane pane(output);
+    // The log is written at exit from the text kept; it is switched on or
+    // off only in the settings file, so this run's choice holds throughout.
+    TerminalPane pane(output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing);
     MuteBell bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);

@@ -20,14 +20,16 @@ QString printable(QString line)
 
 } // namespace
 
-TerminalPane::TerminalPane(QIODevice &output)
+TerminalPane::TerminalPane(QIODevice &output, Keep keep)
     : m_output(output)
+    , m_keep(keep)
 {
 }
 
 void TerminalPane::append(const QString &text)
 {
-    m_text += text;
+    if (m_keep == Keep::Text)
+        m_text += text;
     m_pending += text;
     qsizetype end = 0;
     while ((end = m_pending.indexOf(Pane::LineEnd)) >= 0) {

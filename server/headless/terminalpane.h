@@ -9,7 +9,8 @@ class QIODevice;
 // The pane of a server without a window. Every line the window would show
 // goes to the output (standard output) as it is completed, after the local
 // time, in UTF-8 for a terminal or the journal. The whole text is kept as
-// the window's pane keeps it, for server.log at "Clear Chat" and at exit.
+// the window's pane keeps it, for server.log at exit, but only when the log
+// is on: with no window and no log, nothing would ever read it.
 //
 // Lines come from clients: control characters in them are shown as U+FFFD,
 // so that no client can move the operator's cursor, retitle the terminal or
@@ -17,7 +18,8 @@ class QIODevice;
 class TerminalPane : public PaneSink
 {
 public:
-    explicit TerminalPane(QIODevice &output);
+    enum class Keep { Text, Nothing };
+    TerminalPane(QIODevice &output, Keep keep);
 
     void setRunColour(Bgr) override {}
     void setRunBold(bool) override {}
@@ -31,6 +33,7 @@ public:
 
 private:
     QIODevice &m_output;
+    Keep m_keep;
     QString m_text;    // everything since the last clear, as the log gets it
     QString m_pending; // the line being put together
 };
