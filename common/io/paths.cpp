@@ -71,7 +71,7 @@ QString userFolder()
 
 QString defaultWakeUpSoundFor(const QString &binaryFolder)
 {
-    const QString beside = withSeparator(QDir::toNativeSeparators(binaryFolder)) + kBellName;
+    QString beside = withSeparator(QDir::toNativeSeparators(binaryFolder)) + kBellName;
     if (fileExists(beside))
         return beside;
     const QString installed = installedDataFolder(binaryFolder) + u'/' + kBellName;
