@@ -1,16 +1,77 @@
+#include "server/core/servercore.h"
+#include "server/ui/userpanel.h"
+#include "server/ui/userpanelaccessibility.h"
 #include "tests/server/swin/swinfixture.h"
 #include "tests/support/accessibletree.h"
 
 #include <QAccessible>
+#include <QMetaEnum>
 #include <QTest>
 
+using ServerUi::UserPanelAccessibility;
+
 // What a screen reader finds in the server window: every control named by
-// what it does, in the role that says how to use it.
+// what it does, in the role that says how to use it, and the user panel
+// read as a list of its users.
 class SwinAccessibilityTest : public QObject
 {
     Q_OBJECT
 
+    // Makes `count` free slots as admission does, without connections.
+    static void makeSlots(SwinFixture &f, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            f.core().slotTable().createSlot();
+    }
+
+    // Lists a slot as a user of that name, as admission and /nick do.
+    static void listSlot(SwinFixture &f, int slot, const QString &name, SlotStatus status = SlotStatus::NonOp)
+    {
+        SlotTable &slots = f.core().slotTable();
+        slots.setName(slot, name);
+        slots.setStatus(slot, status);
+        slots.setShown(slot, true);
+    }
+
+    static QAccessibleInterface *panelInterface(SwinFixture &f)
+    {
+        return QAccessible::queryAccessibleInterface(&f.window().userPanel());
+    }
+
+    // The names of the panel's items, as a screen reader walks them.
+    static QStringList itemNames(SwinFixture &f)
+    {
+        QStringList names;
+        QAccessibleInterface *panel = panelInterface(f);
+        for (int i = 0; i < panel->childCount(); ++i) {
+            QAccessibleInterface *item = panel->child(i);
+            if (!item || item->role() != QAccessible::ListItem || panel->indexOfChild(item) != i)
+                return {QStringLiteral("bad item at %1").arg(i)};
+            names.append(item->text(QAccessible::Name));
+        }
+        return names;
+    }
+
 private Q_SLOTS:
+    // What the panel tells assistive technology, as "event: item" lines:
+    // the item's name read when the event came (a leave: the row it held).
+    static void recordAnnouncements(SwinFixture &f, QStringList &told)
+    {
+        UserPanelAccessibility &accessibility = f.window().userPanel().accessibility();
+        QObject::connect(&accessibility, &UserPanelAccessibility::announced, &accessibility,
+                         [&f, &told](QAccessible::Event event, int row) {
+                             const QString type =
+                                 QString::fromLatin1(QMetaEnum::fromType<QAccessible::Event>().valueToKey(event));
+                             if (event == QAccessible::ObjectDestroyed) {
+                                 told.append(type + QStringLiteral(": row %1").arg(row));
+                                 return;
+                             }
+                             QAccessibleInterface *item = panelInterface(f)->child(row);
+                             told.append(type + QStringLiteral(": ")
+                                         + (item ? item->text(QAccessible::Name) : QStringLiteral("no item")));
+                         });
+    }
+
     void everyControlHasAName()
     {
         SwinFixture f;
@@ -64,6 +125,8 @@ private Q_SLOTS:
                                     << "";
         QTest::newRow("show users") << "Command1" << button << "Show Users"
                                     << "";
+        QTest::newRow("user panel") << "UserPanel" << QAccessible::List << "Users"
+                                    << "";
     }
     void controlsAreNamedByWhatTheyDo()
     {
@@ -78,6 +141,98 @@ private Q_SLOTS:
         QCOMPARE(node.name, name);
         if (!description.isEmpty())
             QCOMPARE(node.description, description);
+    }
+
+    void panelItemsFollowTheSlots()
+    {
+        SwinFixture f;
+        makeSlots(f, 5);
+        listSlot(f, 1, QStringLiteral("alice"), SlotStatus::Op);
+        listSlot(f, 2, QStringLiteral("bob"));
+        listSlot(f, 3, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        listSlot(f, 5, QStringLiteral("carol"));
+        QCOMPARE(itemNames(f), (QStringList{"alice, operator", "bob", "Connecting", "carol"}));
+        QCOMPARE(panelInterface(f)->child(2)->text(QAccessible::Description), QStringLiteral("connecting"));
+
+        // bob leaves: the rows close up.
+        f.core().slotTable().setShown(2, false);
+        QCOMPARE(itemNames(f), (QStringList{"alice, operator", "Connecting", "carol"}));
+        // the newcomer takes his name, alice is deopped, carol opped.
+        f.core().slotTable().setName(3, QStringLiteral("dave"));
+        f.core().slotTable().setStatus(3, SlotStatus::NonOp);
+        f.core().slotTable().setStatus(1, SlotStatus::NonOp);
+        f.core().slotTable().setStatus(5, SlotStatus::Op);
+        QCOMPARE(itemNames(f), (QStringList{"alice", "dave", "carol, operator"}));
+        // slot 4 joins between them.
+        listSlot(f, 4, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        QCOMPARE(itemNames(f), (QStringList{"alice", "dave", "Connecting", "carol, operator"}));
+
+        // The whole window's walk reads the same users.
+        QStringList walked;
+        for (const AccessibleTree::Node &node : AccessibleTree::walk(f.window())) {
+            if (node.role == QAccessible::ListItem)
+                walked.append(node.name);
+        }
+        QCOMPARE(walked, (QStringList{"alice", "dave", "Connecting", "carol, operator"}));
+    }
+
+    void joinsLeavesAndStatusesAreAnnounced()
+    {
+        SwinFixture f;
+        makeSlots(f, 3);
+        listSlot(f, 1, QStringLiteral("alice"));
+        listSlot(f, 3, QStringLiteral("carol"));
+        QStringList told;
+        recordAnnouncements(f, told);
+
+        listSlot(f, 2, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        QCOMPARE(told, QStringList{"ObjectCreated: Connecting"});
+
+        told.clear();
+        f.core().slotTable().setName(2, QStringLiteral("bob"));
+        f.core().slotTable().setStatus(2, SlotStatus::NonOp);
+        f.core().slotTable().setStatus(3, SlotStatus::Op);
+        QCOMPARE(told, (QStringList{"NameChanged: bob", "NameChanged: bob", "NameChanged: carol, operator"}));
+
+        told.clear();
+        f.core().slotTable().setShown(1, false);
+        QCOMPARE(told, QStringList{"ObjectDestroyed: row 0"});
+        QCOMPARE(itemNames(f), (QStringList{"bob", "carol, operator"}));
+    }
+
+    void selectionIsReadAndChangedThroughTheList()
+    {
+        SwinFixture f;
+        makeSlots(f, 3);
+        listSlot(f, 1, QStringLiteral("alice"));
+        listSlot(f, 3, QStringLiteral("carol"), SlotStatus::Op);
+        QAccessibleInterface *panel = panelInterface(f);
+        QAccessibleTableInterface *table = panel->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+
+        // A selection made in the panel is read through the list.
+        f.core().selectSlot(1);
+        QCOMPARE(table->selectedRows(), QList<int>{0});
+        QVERIFY(panel->child(0)->state().selected);
+        QVERIFY(!panel->child(1)->state().selected);
+
+        // A screen reader selects carol: the panel selects her slot, and the
+        // pictures follow as after a click (Deop for an operator).
+        QStringList told;
+        recordAnnouncements(f, told);
+        QVERIFY(table->selectRow(1));
+        QCOMPARE(f.core().panel().selectedSlot(), 3);
+        QVERIFY(panel->child(1)->state().selected);
+        QCOMPARE(table->selectedCells().size(), 1);
+        QCOMPARE(table->selectedCells().first()->text(QAccessible::Name), QStringLiteral("carol, operator"));
+        QCOMPARE(told, QStringList{"Selection: carol, operator"});
+
+        // The item's own press does the same.
+        panel->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.core().panel().selectedSlot(), 1);
+        QVERIFY(!table->selectRow(2));
+        QCOMPARE(f.core().panel().selectedSlot(), 1);
     }
 };
 
