@@ -24,6 +24,9 @@ DlgBeep::DlgBeep(const QString &selectedText, QWidget *parent)
 
     m_user = new QRadioButton(this);
     m_user->setObjectName(QStringLiteral("BeepOpt_0"));
+    // The option has no text: the "User : " label and the box beside it
+    // say what it chooses.
+    m_user->setAccessibleName(QStringLiteral("User"));
     m_user->setChecked(true);
     auto *userLabel = new QLabel(QStringLiteral("User : "), this);
     DialogStyle::makeBold(*userLabel);

@@ -63,15 +63,19 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
 
     m_pane = new ChatPane(m_area);
     m_pane->setObjectName(QStringLiteral("txtOutput"));
+    m_pane->setAccessibleName(QStringLiteral("Chat"));
     m_send = new QLineEdit(m_area);
     m_send->setObjectName(QStringLiteral("txtSend"));
     m_send->setToolTip(QStringLiteral("Type In Here"));
+    m_send->setAccessibleName(QStringLiteral("Message"));
+    m_send->setAccessibleDescription(QStringLiteral("Enter sends the line"));
     // A paste longer than one message is refused whole, with a note, rather
     // than cut short without a word.
     m_send->setMaxLength(LengthValidator::kLineEditLength);
     m_send->setValidator(new LengthValidator(Wire::MaxTextLength, m_send));
     m_status = new QLabel(m_area);
     m_status->setObjectName(QStringLiteral("txtstatus"));
+    m_status->setAccessibleName(QStringLiteral("Status"));
     m_status->setTextFormat(Qt::PlainText);
 
     m_core = new ClientCore(m_settings, *m_pane, &m_player, this);
@@ -102,7 +106,8 @@ QToolButton *FrmClient::picture(Picture picture) const
 
 // ---------------------------------------------------------------- building
 
-QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftTwips, const QString &toolTip)
+QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftTwips, const QString &actionName,
+                                   const QString &toolTip)
 {
     auto *button = new QToolButton(&area);
     button->setObjectName(name);
@@ -110,6 +115,10 @@ QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftT
     button->setIcon(Icons::picture(name));
     button->setIconSize(kPictureIconSize);
     button->setToolTip(toolTip);
+    // A screen reader says what the picture does; the tooltip, which says
+    // it at length, is its description.
+    button->setAccessibleName(actionName);
+    button->setAccessibleDescription(toolTip);
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(ClientLayout::pixels(QRect(leftTwips, ClientLayout::kPictureTopTwips,
                                                    ClientLayout::kPictureSizeTwips, ClientLayout::kPictureSizeTwips)));
@@ -124,20 +133,22 @@ void FrmClient::buildToolbar(QWidget &area)
         Picture picture;
         int leftTwips;
         const char *name;
+        const char *actionName;
         const char *toolTip;
     };
     // cmdconnect, listen and dc share one spot, as do picop and pickick.
     const SessionPicture sessionPictures[] = {
-        {Picture::cmdconnect, 240, "cmdconnect", "Connect To User"},
-        {Picture::listen, 240, "listen", "Wait For Connect"},
-        {Picture::dc, 240, "dc", "Disconnect"},
-        {Picture::picmsg, 2760, "picmsg", "Message To User"},
-        {Picture::picop, 3120, "picop", "Submit Operator Password"},
-        {Picture::pickick, 3120, "pickick", "Kick User"},
+        {Picture::cmdconnect, 240, "cmdconnect", "Connect", "Connect To User"},
+        {Picture::listen, 240, "listen", "Listen", "Wait For Connect"},
+        {Picture::dc, 240, "dc", "Disconnect", "Disconnect"},
+        {Picture::picmsg, 2760, "picmsg", "Message User", "Message To User"},
+        {Picture::picop, 3120, "picop", "Operator Password", "Submit Operator Password"},
+        {Picture::pickick, 3120, "pickick", "Kick", "Kick User"},
     };
     for (const SessionPicture &entry : sessionPictures) {
         m_sessionPictures[int(entry.picture)] =
-            addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
+            addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.actionName),
+                       QLatin1String(entry.toolTip));
     }
     connect(picture(Picture::cmdconnect), &QToolButton::clicked, &chat, &ChatSession::Connect);
     connect(picture(Picture::listen), &QToolButton::clicked, &chat, &ChatSession::Listen);
@@ -150,20 +161,21 @@ void FrmClient::buildToolbar(QWidget &area)
     {
         const char *name;
         int leftTwips;
+        const char *actionName;
         const char *toolTip;
         void (FrmClient::*action)();
     };
     const FixedPicture fixedPictures[] = {
-        {"picbeep", 720, "Beep Other Users", &FrmClient::WakeUpCommand},
-        {"Clearpic", 1080, "Clear Chat", &FrmClient::ClearChat},
-        {"newname", 1560, "Change Your Name", &FrmClient::NameDialog},
-        {"picopt", 1920, "Options", &FrmClient::OptionsDialog},
-        {"picsndfl", 2280, "Send A File To Other Users", &FrmClient::SendFile},
-        {"pichelp", 3600, "Help", &FrmClient::HelpContents},
+        {"picbeep", 720, "Beep Users", "Beep Other Users", &FrmClient::WakeUpCommand},
+        {"Clearpic", 1080, "Clear Chat", "Clear Chat", &FrmClient::ClearChat},
+        {"newname", 1560, "Change Name", "Change Your Name", &FrmClient::NameDialog},
+        {"picopt", 1920, "Options", "Options", &FrmClient::OptionsDialog},
+        {"picsndfl", 2280, "Send File", "Send A File To Other Users", &FrmClient::SendFile},
+        {"pichelp", 3600, "Help", "Help", &FrmClient::HelpContents},
     };
     for (const FixedPicture &entry : fixedPictures) {
-        QToolButton *button =
-            addPicture(area, QLatin1String(entry.name), entry.leftTwips, QLatin1String(entry.toolTip));
+        QToolButton *button = addPicture(area, QLatin1String(entry.name), entry.leftTwips,
+                                         QLatin1String(entry.actionName), QLatin1String(entry.toolTip));
         connect(button, &QToolButton::clicked, this, entry.action);
     }
 }

@@ -110,7 +110,8 @@ private:
     void buildToolbar(QWidget &area);
     void buildMenus();
     void connectCore();
-    QToolButton *addPicture(QWidget &area, const QString &name, int leftTwips, const QString &toolTip);
+    QToolButton *addPicture(QWidget &area, const QString &name, int leftTwips, const QString &actionName,
+                            const QString &toolTip);
     void placeControls();
     void mirrorSession();
     void applyColours();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyle>
 
+#include <algorithm>
+
 ChooserModel::ChooserModel(QObject *parent)
     : QFileSystemModel(parent)
     , m_up(QApplication::style()->standardIcon(QStyle::SP_FileDialogToParent))
@@ -10,6 +12,11 @@ ChooserModel::ChooserModel(QObject *parent)
     , m_file(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
 {
     setReadOnly(true);
+}
+
+int ChooserModel::columnCount(const QModelIndex &parent) const
+{
+    return std::min(1, QFileSystemModel::columnCount(parent));
 }
 
 QVariant ChooserModel::data(const QModelIndex &index, int role) const

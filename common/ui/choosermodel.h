@@ -14,6 +14,9 @@ public:
     explicit ChooserModel(QObject *parent = nullptr);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The lists show names only. The size, type and date columns would
+    // otherwise be read by a screen reader as items of their own.
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
 
 private:
     QIcon m_up;

@@ -10,6 +10,7 @@ FileListView::FileListView(QWidget *parent)
     , m_model(new ChooserModel(this))
 {
     setObjectName(QStringLiteral("File1"));
+    setAccessibleName(QStringLiteral("Files"));
     m_model->setFilter(QDir::Files);
     // Files that do not match are left out, not shown greyed.
     m_model->setNameFilterDisables(false);

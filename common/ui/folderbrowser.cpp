@@ -68,6 +68,11 @@ FolderBrowser::FolderBrowser(QWidget *parent)
 {
     m_drives->setObjectName(QStringLiteral("Drive1"));
     m_folders->setObjectName(QStringLiteral("Dir1"));
+    m_drives->setAccessibleName(QStringLiteral("Drive"));
+    // The drop-down list is read as a list of its own.
+    m_drives->view()->setAccessibleName(QStringLiteral("Drives"));
+    m_folders->setAccessibleName(QStringLiteral("Folders"));
+    m_path->setAccessibleName(QStringLiteral("Folder"));
 
     m_folders->setModel(m_model);
     m_folders->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -30,6 +30,7 @@ DlgBans::DlgBans(BanList &bans, QWidget *parent)
 
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setFixedSize(kListSizePx);
+    m_list->setAccessibleName(QStringLiteral("Banned Users"));
     m_list->addItems(bans.listing());
     m_unban->setToolTip(QStringLiteral("Unban Selected User"));
 

@@ -38,6 +38,9 @@ DlgBeep::DlgBeep(const QString &selectedName, QWidget *parent)
     m_user->setChecked(true);
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setFixedWidth(kNameBoxWidthPx);
+    // The box stands beside its option button, which names it by its text.
+    m_name->setAccessibleName(QStringLiteral("User"));
+    m_name->setAccessibleDescription(QStringLiteral("The name of the user to beep"));
     // Names are typed up to the wire's length, but the preset is shown whole
     // ("Connecting" for a user who has no name yet).
     if (selectedName != Wire::FreeSlotName)

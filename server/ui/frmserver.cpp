@@ -79,27 +79,36 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_pane = new ChatPane(m_canvas);
     m_pane->setObjectName(QStringLiteral("TxtDlg"));
     m_pane->setGeometry(L::toPixels(L::kTxtDlg));
+    m_pane->setAccessibleName(QStringLiteral("Chat"));
     m_send = new QLineEdit(m_canvas);
     m_send->setObjectName(QStringLiteral("TxtSend"));
     m_send->setGeometry(L::toPixels(L::kTxtSend));
+    m_send->setAccessibleName(QStringLiteral("Message"));
+    m_send->setAccessibleDescription(QStringLiteral("Enter sends the line to every user"));
 
     m_core = new ServerCore(settings, *m_pane, player, ServerLimits{}, this);
 
     m_pictures[std::size_t(Picture::StartPic)] =
-        addPicture("startpic", QStringLiteral("Start Server"), L::kStartPic, m_canvas);
-    m_pictures[std::size_t(Picture::StopPic)] =
-        addPicture("stoppic", QStringLiteral("Shut Server Down"), L::kStartPic, m_canvas);
-    QAction *clsPic = addPicture("clspic", QStringLiteral("Clear Chat"), L::kClsPic, m_canvas);
-    QAction *optPic = addPicture("optpic", QStringLiteral("Change Options"), L::kOptPic, m_canvas);
-    QAction *unbanPic = addPicture("Command3", QStringLiteral("Unban Banned Users"), L::kUnbanPic, m_canvas);
-    QAction *helpPic = addPicture("helppic", QStringLiteral("View Help"), L::kHelpPic, m_canvas);
+        addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
+    m_pictures[std::size_t(Picture::StopPic)] = addPicture("stoppic", QStringLiteral("Stop Server"),
+                                                           QStringLiteral("Shut Server Down"), L::kStartPic, m_canvas);
+    QAction *clsPic =
+        addPicture("clspic", QStringLiteral("Clear Chat"), QStringLiteral("Clear Chat"), L::kClsPic, m_canvas);
+    QAction *optPic =
+        addPicture("optpic", QStringLiteral("Options"), QStringLiteral("Change Options"), L::kOptPic, m_canvas);
+    QAction *unbanPic =
+        addPicture("Command3", QStringLiteral("Unban"), QStringLiteral("Unban Banned Users"), L::kUnbanPic, m_canvas);
+    QAction *helpPic =
+        addPicture("helppic", QStringLiteral("Help"), QStringLiteral("View Help"), L::kHelpPic, m_canvas);
 
     m_hideUsers = new QPushButton(QStringLiteral("Hide <--"), m_canvas);
     m_hideUsers->setObjectName(QStringLiteral("Command2"));
     m_hideUsers->setToolTip(QStringLiteral("Hide Users"));
+    m_hideUsers->setAccessibleName(QStringLiteral("Hide Users"));
     m_showUsers = new QPushButton(QStringLiteral("Users -->"), m_canvas);
     m_showUsers->setObjectName(QStringLiteral("Command1"));
     m_showUsers->setToolTip(QStringLiteral("Show User"));
+    m_showUsers->setAccessibleName(QStringLiteral("Show Users"));
     for (QPushButton *button : {m_hideUsers, m_showUsers}) {
         button->setGeometry(L::toPixels(L::kHideShowButton));
         button->setFocusPolicy(Qt::TabFocus);
@@ -109,16 +118,19 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_frame1 = new QGroupBox(m_canvas);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setGeometry(L::toPixels(L::kFrame1));
+    m_frame1->setAccessibleName(QStringLiteral("User Actions"));
     m_pictures[std::size_t(Picture::KickPic)] =
-        addPicture("KickPic", QStringLiteral("Kick Selected User"), L::kKickPic, m_frame1);
+        addPicture("KickPic", QStringLiteral("Kick"), QStringLiteral("Kick Selected User"), L::kKickPic, m_frame1);
     m_pictures[std::size_t(Picture::OpPic)] =
-        addPicture("Oppic", QStringLiteral("Op Selected User"), L::kOpPic, m_frame1);
+        addPicture("Oppic", QStringLiteral("Op"), QStringLiteral("Op Selected User"), L::kOpPic, m_frame1);
     m_pictures[std::size_t(Picture::DeopPic)] =
-        addPicture("DeopPic", QStringLiteral("Deop Selected User"), L::kOpPic, m_frame1);
+        addPicture("DeopPic", QStringLiteral("Deop"), QStringLiteral("Deop Selected User"), L::kOpPic, m_frame1);
     m_pictures[std::size_t(Picture::BanPic)] =
-        addPicture("Banpic", QStringLiteral("Ban Selected User"), L::kBanPic, m_frame1);
-    QAction *beepPic = addPicture("beeppic", QStringLiteral("Beep Users"), L::kBeepPic, m_frame1);
-    QAction *msgPic = addPicture("MsgPic", QStringLiteral("Message Selected User"), L::kMsgPic, m_frame1);
+        addPicture("Banpic", QStringLiteral("Ban"), QStringLiteral("Ban Selected User"), L::kBanPic, m_frame1);
+    QAction *beepPic =
+        addPicture("beeppic", QStringLiteral("Beep Users"), QStringLiteral("Beep Users"), L::kBeepPic, m_frame1);
+    QAction *msgPic = addPicture("MsgPic", QStringLiteral("Message User"), QStringLiteral("Message Selected User"),
+                                 L::kMsgPic, m_frame1);
 
     m_label1 = new QLabel(QStringLiteral("Users"), m_canvas);
     m_label1->setObjectName(QStringLiteral("Label1"));
@@ -145,6 +157,7 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_panelView->setWidgetResizable(false);
     m_panelView->move(UserPanel::kOriginPx);
     m_userPanel = new UserPanel(*m_core, settings);
+    m_userPanel->setAccessibleName(QStringLiteral("Users"));
     m_panelView->setWidget(m_userPanel);
     connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
         if (slot > 0)
@@ -192,7 +205,8 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
 
 FrmServer::~FrmServer() = default;
 
-QAction *FrmServer::addPicture(const char *name, const QString &toolTip, const QRect &placeTwips, QWidget *host)
+QAction *FrmServer::addPicture(const char *name, const QString &actionName, const QString &toolTip,
+                               const QRect &placeTwips, QWidget *host)
 {
     const QString objectName = QString::fromLatin1(name);
     auto *action = new QAction(Icons::picture(objectName), toolTip, this);
@@ -200,6 +214,10 @@ QAction *FrmServer::addPicture(const char *name, const QString &toolTip, const Q
     auto *button = new QToolButton(host);
     button->setObjectName(objectName);
     button->setDefaultAction(action);
+    // A screen reader says what the picture does; the tooltip, which says
+    // it at length, is its description.
+    button->setAccessibleName(actionName);
+    button->setAccessibleDescription(toolTip);
     button->setAutoRaise(true);
     button->setIconSize(kPictureIconSize);
     button->setFocusPolicy(Qt::NoFocus);

@@ -74,7 +74,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    QAction *addPicture(const char *name, const QString &toolTip, const QRect &placeTwips, QWidget *host);
+    QAction *addPicture(const char *name, const QString &actionName, const QString &toolTip, const QRect &placeTwips,
+                        QWidget *host);
     void buildMenus();
     void setWidthTwips(int widthTwips);
     void widenForColumn(int widthTwips);

@@ -4,6 +4,7 @@
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
+#include "server/ui/userpanelaccessibility.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,6 +84,58 @@ UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *
     connect(&slots, &SlotTable::slotChanged, this, &UserPanel::updateSlot);
     connect(&core.panel(), &PanelState::selectionChanged, this, &UserPanel::onSelectionChanged);
     m_drawnSelection = core.panel().selectedSlot();
+    m_accessibility = std::make_unique<UserPanelAccessibility>(*this, core);
+}
+
+UserPanel::~UserPanel() = default;
+
+int UserPanel::listedCount() const
+{
+    return rowBefore(m_layout.placedCount() + 1);
+}
+
+int UserPanel::listedSlot(int row) const
+{
+    if (row < 0)
+        return 0;
+    const SlotTable &slots = m_core.slotTable();
+    for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
+        if (slots.at(slot).shown && row-- == 0)
+            return slot;
+    }
+    return 0;
+}
+
+int UserPanel::rowOf(int slot) const
+{
+    if (slot < 1 || slot > m_layout.placedCount() || !m_core.slotTable().at(slot).shown)
+        return -1;
+    return rowBefore(slot);
+}
+
+int UserPanel::rowBefore(int slot) const
+{
+    const SlotTable &slots = m_core.slotTable();
+    const int last = std::min(slot - 1, m_layout.placedCount());
+    int row = 0;
+    for (int before = 1; before <= last; ++before)
+        row += slots.at(before).shown ? 1 : 0;
+    return row;
+}
+
+const ClientSlot &UserPanel::slotState(int slot) const
+{
+    return m_core.slotTable().at(slot);
+}
+
+int UserPanel::selectedSlot() const
+{
+    return m_core.panel().selectedSlot();
+}
+
+void UserPanel::select(int slot)
+{
+    m_core.selectSlot(slot);
 }
 
 QRect UserPanel::labelRect(int slot) const

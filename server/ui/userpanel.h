@@ -9,6 +9,7 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 struct ClientSlot;
@@ -16,6 +17,8 @@ class ServerCore;
 class ServerSettings;
 
 namespace ServerUi {
+
+class UserPanelAccessibility;
 
 // The user panel of the server window: every slot's name in its colour with
 // a round selection mark in front of it, as many as 999 of them, drawn by
@@ -28,7 +31,8 @@ namespace ServerUi {
 // one paint of the panel.
 //
 // The names sit on a backdrop chosen for the three user-list colours (see
-// backdropFor), so the default white names stay readable.
+// backdropFor), so the default white names stay readable. A screen reader
+// reads the names as a list (UserPanelAccessibility).
 class UserPanel : public QWidget
 {
     Q_OBJECT
@@ -42,6 +46,7 @@ public:
     static constexpr qreal kNamePointSize = 8.25;
 
     UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *parent = nullptr);
+    ~UserPanel() override;
 
     const UserPanelLayout &placeLayout() const { return m_layout; }
 
@@ -59,6 +64,21 @@ public:
 
     // The slots drawn by the last paint, for measuring what a change costs.
     int lastPaintedSlots() const { return m_lastPaintedSlots; }
+
+    // The listed slots (those drawn) as rows, in slot order: how many there
+    // are, the slot in a row (0 for none), a slot's row (-1 when it is not
+    // listed) and the row a slot would take, listed or not.
+    int listedCount() const;
+    int listedSlot(int row) const;
+    int rowOf(int slot) const;
+    int rowBefore(int slot) const;
+    const ClientSlot &slotState(int slot) const;
+
+    // The selected slot, and selecting one as a click on its name does.
+    int selectedSlot() const;
+    void select(int slot);
+
+    UserPanelAccessibility &accessibility() { return *m_accessibility; }
 
     // Of a few neutral greys, the one on which the least readable of the
     // three user-list colours reads best.
@@ -133,6 +153,7 @@ private:
     QPixmap m_indicatorOn;
     QPixmap m_indicatorOff;
     int m_lastPaintedSlots = 0;
+    std::unique_ptr<UserPanelAccessibility> m_accessibility;
 };
 
 } // namespace ServerUi

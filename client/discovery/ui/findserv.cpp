@@ -28,6 +28,9 @@ FindServ::FindServ(ClientDiscoverySocket &socket, const QString &localAddress, Q
     m_list1->setObjectName(QStringLiteral("List1"));
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     heading->setBuddy(m_list1);
+    // A list is not named by its buddy as a text box is.
+    m_list1->setAccessibleName(QStringLiteral("Servers"));
+    m_list1->setAccessibleDescription(heading->text());
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 8);

@@ -32,6 +32,8 @@ FlrcExists::FlrcExists(const QString &nameOfFile, QWidget *parent)
     prompt->setFixedWidth(kTextWidthPx);
 
     m_text->setObjectName(QStringLiteral("Text1"));
+    m_text->setAccessibleName(QStringLiteral("File Name"));
+    m_text->setAccessibleDescription(Prompt);
     m_text->setMaxLength(kMaxNameLength);
     m_text->setText(nameOfFile);
     m_text->setFixedWidth(kTextWidthPx);

@@ -6,6 +6,7 @@
 #include "client/ui/frmclient.h"
 #include "common/ui/chatpane.h"
 #include "tests/client/discovery/discoverysupport.h"
+#include "tests/support/accessibletree.h"
 #include "tests/support/modaldriver.h"
 #include "tests/support/recordingplayer.h"
 
@@ -84,6 +85,16 @@ class DiscoveryWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A screen reader finds every control of the finder named.
+    void everyControlHasAName()
+    {
+        WindowFixture f;
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QStringList unnamed = AccessibleTree::unnamedControls(f.window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
     void looksAsDesigned();
     void okOnASelectedEntryChoosesIt();
     void doubleClickChoosesUnderExec();

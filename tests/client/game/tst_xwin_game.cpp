@@ -3,6 +3,7 @@
 
 #include "client/game/ui/ttt.h"
 #include "client/game/ui/tttcell.h"
+#include "tests/support/accessibletree.h"
 #include "tests/support/clientrig.h"
 
 #include <QApplication>
@@ -60,6 +61,17 @@ class TestXwinGame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A screen reader finds every control of the game window named.
+    void everyControlHasAName()
+    {
+        TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+        Ttt window(&game);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList unnamed = AccessibleTree::unnamedControls(window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
     void windowStandsBesideTheMainWindowAndFollowsIt();
     void clicksPlayAGameToItsEnd();
     void closeBoxClosesBothWindows();

@@ -1,16 +1,22 @@
 // "Send Which File?": what OK does with no file, without a connection, and
 // in a many-user session.
 
+#include "client/transfer/ui/dlgaccept.h"
 #include "client/transfer/ui/dlgsend.h"
+#include "client/transfer/ui/flrcexists.h"
 #include "common/ui/filelistview.h"
 #include "common/ui/folderbrowser.h"
+#include "tests/support/accessibletree.h"
 #include "tests/support/clientrig.h"
 #include "tests/support/loopbackpeer.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 using ClientUi::DlgSend;
 
@@ -27,7 +33,35 @@ private Q_SLOTS:
     void onlyAFolderSetupCfgCanHoldIsRemembered();
     void manyUserSessionNamesTheRecipient();
     void doubleClickOnAFileActsAsOk();
+    void everyDialogControlHasAName_data();
+    void everyDialogControlHasAName();
 };
+
+void TestXwinSendDialog::everyDialogControlHasAName_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("send, one peer") << "send";
+    QTest::newRow("send, many users") << "send many";
+    QTest::newRow("accept") << "accept";
+    QTest::newRow("file exists") << "exists";
+}
+
+// A screen reader finds every control of the transfer dialogs named.
+void TestXwinSendDialog::everyDialogControlHasAName()
+{
+    QFETCH(QString, dialog);
+    std::unique_ptr<QWidget> window;
+    if (dialog.startsWith(u"send"))
+        window = std::make_unique<DlgSend>(QDir::tempPath(), dialog == u"send many", QStringLiteral("alice"));
+    else if (dialog == u"accept")
+        window = std::make_unique<ClientUi::DlgAccept>(QStringLiteral("a.txt"));
+    else
+        window = std::make_unique<ClientUi::FlrcExists>(QStringLiteral("a.txt"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList unnamed = AccessibleTree::unnamedControls(*window);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
 
 void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
 {
