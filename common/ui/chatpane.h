@@ -23,11 +23,11 @@ class ChatPane : public QPlainTextEdit, public PaneSink
 public:
     // The most a pane holds, in characters, where every line also counts
     // kLineCharge characters for the bookkeeping it costs beyond its text.
-    // Measured with parlino-bench-pane, a pane costs about 9 bytes per
-    // character of long lines and about 500 bytes per short line, so 1.2
-    // million characters stay under 16 MB whatever the line lengths: 36
-    // lines of the longest message (32,767 characters), or some 15,000
-    // ordinary chat lines, enough to scroll back through a busy evening.
+    // Measured with parlino-bench-pane, a full pane costs about 11.5 bytes
+    // per character of the longest lines and about 580 bytes per empty line,
+    // so 1.2 million characters stay under 16 MB whatever the line lengths
+    // (13.5 MB of 32,767-character lines, 10.4 MB of empty ones), while
+    // still holding some 9,000 ordinary chat lines to scroll back through.
     static constexpr qsizetype kMaxCharacters = 1'200'000;
     static constexpr qsizetype kLineCharge = 64;
 

@@ -81,10 +81,11 @@ QString topLineOf(const ChatPane &pane)
 }
 
 // A line of the given length, numbered so that every line is different; the
-// characters include some that only the log's code page holds.
+// characters include some that only the log's code page holds, and a
+// no-break space that the plain-text view would turn into a blank.
 QString numberedLine(int n, int length)
 {
-    const QString head = QStringLiteral("<user%1> \u00e4\u20ac ").arg(n);
+    const QString head = QStringLiteral("<user%1> \u00e4\u20ac\u00a0").arg(n);
     return (head + QStringLiteral("x").repeated(std::max(0, length - int(head.size())))).left(std::max(1, length));
 }
 
