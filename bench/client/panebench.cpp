@@ -12,7 +12,12 @@
 //   - how long a key typed into the input line waits before the line shows
 //     it, sampled every 20 ms throughout (the worst case must stay below
 //     50 ms);
-//   - resident memory per line.
+//   - resident memory: halfway through the 100,000 lines and at their end,
+//     which must be the same give or take 4 MB now that the pane holds only
+//     its newest text;
+//   - the memory of a full pane for lines of several lengths, from none to
+//     the longest message, each measured in a fresh process so no shape
+//     inherits another's heap (the goal: under 16 MB each).
 #include "common/ui/chatpane.h"
 
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -35,6 +41,12 @@ constexpr int kWindow = 1'000;  // lines per measured stretch
 constexpr int kTickMs = 10;     // the server's pacing tick
 constexpr int kKeyProbeMs = 20; // how often a key is typed
 constexpr double kMaxKeyWaitMs = 50;
+// A full pane's document keeps the text of lines that left until it
+// compacts its buffer, so its memory swings by up to its limit in UTF-16
+// (2.4 MB); flat means no more than that.
+constexpr long kFlatSlackKiB = 4 * 1024;
+constexpr long kFullPaneGoalKiB = 16 * 1024;
+const QString kFullPaneOption = QStringLiteral("--full-pane");
 
 long residentKiB()
 {
@@ -125,11 +137,51 @@ void appendLines(ChatPane &pane, int first, int count, int intervalMs, std::func
     timer->start();
 }
 
+// One shape of line into a shown pane until it is full and has let lines go
+// a few times; prints the resident memory the pane added, in KiB.
+int fillOnePane(int lineLength)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *pane = new ChatPane;
+    layout->addWidget(pane);
+    window.resize(400, 380);
+    window.show();
+    QCoreApplication::processEvents();
+    const long before = residentKiB();
+
+    int batches = 0;
+    QObject::connect(pane, &ChatPane::linesLeaving, pane, [&batches] { ++batches; });
+    const QString text = QStringLiteral("w").repeated(lineLength);
+    long peak = 0;
+    for (int i = 0; batches < 16; ++i) {
+        Pane::appendLine(*pane, i % 10 == 0 ? BgrColour::Grey : BgrColour::Black, i % 10 == 0, text);
+        if (i % 256 == 0) {
+            QCoreApplication::processEvents();
+            peak = std::max(peak, residentKiB());
+        }
+    }
+    QCoreApplication::processEvents();
+    peak = std::max(peak, residentKiB());
+    std::printf("%ld\n", peak - before);
+    return 0;
+}
+
+long fullPaneKiB(const QString &program, int lineLength)
+{
+    QProcess child;
+    child.start(program, {kFullPaneOption, QString::number(lineLength)});
+    child.waitForFinished(-1);
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == kFullPaneOption)
+        return fillOnePane(QString::fromLocal8Bit(argv[2]).toInt());
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *pane = new ChatPane;
@@ -143,6 +195,7 @@ int main(int argc, char *argv[])
     KeyProbe probe(*input);
     const long rssBefore = residentKiB();
     double fastFirst = 0, fastLast = 0, tickFirst = 0, tickLast = 0;
+    long rssHalf = 0;
     long rssAfter = 0;
 
     // first 1,000 fast; fill to 99,000 fast; last 1,000 fast (to 100,000);
@@ -150,18 +203,21 @@ int main(int argc, char *argv[])
     // 99,000 lines, another 1,000 at the tick rate.
     appendLines(*pane, 0, kWindow, 0, [&](double us) {
         fastFirst = us;
-        appendLines(*pane, kWindow, kLines - 2 * kWindow, 0, [&](double) {
-            appendLines(*pane, kLines - kWindow, kWindow, 0, [&](double us) {
-                fastLast = us;
-                rssAfter = residentKiB();
-                pane->clear();
-                appendLines(*pane, 0, kWindow, kTickMs, [&](double us) {
-                    tickFirst = us;
-                    appendLines(*pane, kWindow, kLines - 2 * kWindow, 0, [&](double) {
-                        appendLines(*pane, kLines - kWindow, kWindow, kTickMs, [&](double us) {
-                            tickLast = us;
-                            probe.stop();
-                            app.quit();
+        appendLines(*pane, kWindow, kLines / 2 - kWindow, 0, [&](double) {
+            rssHalf = residentKiB();
+            appendLines(*pane, kLines / 2, kLines / 2 - kWindow, 0, [&](double) {
+                appendLines(*pane, kLines - kWindow, kWindow, 0, [&](double us) {
+                    fastLast = us;
+                    rssAfter = residentKiB();
+                    pane->clear();
+                    appendLines(*pane, 0, kWindow, kTickMs, [&](double us) {
+                        tickFirst = us;
+                        appendLines(*pane, kWindow, kLines - 2 * kWindow, 0, [&](double) {
+                            appendLines(*pane, kLines - kWindow, kWindow, kTickMs, [&](double us) {
+                                tickLast = us;
+                                probe.stop();
+                                app.quit();
+                            });
                         });
                     });
                 });
@@ -170,19 +226,31 @@ int main(int argc, char *argv[])
     });
     app.exec();
 
-    const double perLineBytes = (rssAfter - rssBefore) * 1024.0 / kLines;
+    const long growthKiB = rssAfter - rssHalf;
     std::printf("chat pane, %d coloured lines (offscreen, window shown)\n", kLines);
     std::printf("  as fast as they come: %.1f us/line for lines 1-1000, %.1f us/line for 99001-100000 (ratio %.2f)\n",
                 fastFirst, fastLast, fastLast / fastFirst);
     std::printf("  one per 10 ms tick:   %.1f us/line on an empty pane, %.1f us/line at 99000 lines (ratio %.2f)\n",
                 tickFirst, tickLast, tickLast / tickFirst);
     std::printf("  input line: worst wait for a typed key %.1f ms over %d keys\n", probe.worstMs(), probe.samples());
-    std::printf("  memory: %.0f bytes per line (RSS %ld KiB -> %ld KiB)\n", perLineBytes, rssBefore, rssAfter);
+    std::printf("  memory: RSS %ld KiB at start, %ld KiB at line %d, %ld KiB at line %d (grew %ld KiB)\n", rssBefore,
+                rssHalf, kLines / 2, rssAfter, kLines, growthKiB);
+
+    long worstFullKiB = 0;
+    for (const int length : {0, 1, 60, 1'000, 32'767}) {
+        const long kib = fullPaneKiB(QCoreApplication::applicationFilePath(), length);
+        worstFullKiB = std::max(worstFullKiB, kib);
+        std::printf("  a full pane of %5d-character lines: %ld KiB\n", length, kib);
+    }
+
     const bool linear = fastLast <= 1.5 * fastFirst && tickLast <= 1.5 * tickFirst;
     const bool responsive = probe.worstMs() <= kMaxKeyWaitMs;
+    const bool flat = growthKiB <= kFlatSlackKiB;
+    const bool small = worstFullKiB <= kFullPaneGoalKiB;
     std::printf("SUMMARY pane: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= "
-                "%.0f), %.0f B/line -> %s\n",
-                fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs, perLineBytes,
-                linear && responsive ? "met" : "NOT met");
+                "%.0f), memory grew %ld KiB over the second 50,000 lines (goal <= %ld), fullest pane %ld KiB (goal <= "
+                "%ld) -> %s\n",
+                fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs, growthKiB, kFlatSlackKiB,
+                worstFullKiB, kFullPaneGoalKiB, linear && responsive && flat && small ? "met" : "NOT met");
     return 0;
 }

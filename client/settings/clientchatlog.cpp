@@ -26,12 +26,10 @@ QString fileNameFor(const QString &remoteName)
     return name;
 }
 
-Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText)
-{
-    if (!ClientSettings::isOn(settings.LogOn))
-        return {};
+namespace {
 
-    const ChatLog::Result written = ChatLog::append(settings.LogDirectory, fileNameFor(remoteName), paneText);
+Result resultOf(const ChatLog::Result &written)
+{
     Result result;
     result.path = written.path;
     result.error = written.error;
@@ -41,6 +39,22 @@ Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, co
     case ChatLog::Outcome::WriteFailed: result.outcome = Outcome::WriteFailed; break;
     }
     return result;
+}
+
+} // namespace
+
+Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText)
+{
+    if (!ClientSettings::isOn(settings.LogOn))
+        return {};
+    return resultOf(ChatLog::append(settings.LogDirectory, fileNameFor(remoteName), paneText));
+}
+
+Result SaveLeavingLines(const ClientSettings &settings, const QString &remoteName, const QString &lines)
+{
+    if (!ClientSettings::isOn(settings.LogOn))
+        return {};
+    return resultOf(ChatLog::appendLeavingLines(settings.LogDirectory, fileNameFor(remoteName), lines));
 }
 
 } // namespace ClientChatLog

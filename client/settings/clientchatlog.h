@@ -31,4 +31,8 @@ QString fileNameFor(const QString &remoteName);
 // when logging is on.
 Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText);
 
+// The oldest lines of a full pane, leaving it before the next save: they go
+// to the same log as the start of the entry SaveChatLog completes.
+Result SaveLeavingLines(const ClientSettings &settings, const QString &remoteName, const QString &lines);
+
 } // namespace ClientChatLog

@@ -238,6 +238,12 @@ void FrmClient::connectCore()
     connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
     connect(m_send, &QLineEdit::inputRejected, &m_core->inputLine(), &InputLine::pasteRefused);
     connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
+    // Lines leave a full pane in the middle of the chat: a failure to log
+    // them goes to the error output, never to a window that would stop it.
+    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
+        reportChatLog(ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), lines),
+                      ExitInteraction::Quiet);
+    });
     mirrorSession();
 }
 
@@ -329,8 +335,11 @@ void FrmClient::closeEvent(QCloseEvent *event)
 
 void FrmClient::saveChatLog(ExitInteraction interaction)
 {
-    const ClientChatLog::Result result =
-        ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText());
+    reportChatLog(ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText()), interaction);
+}
+
+void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction)
+{
     if (result.outcome == ClientChatLog::Outcome::FolderMissing) {
         report(interaction,
                QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (%1)")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/chatsession.h"
+#include "client/settings/clientchatlog.h"
 #include "client/settings/clientsettings.h"
 
 #include <QMainWindow>
@@ -119,6 +120,7 @@ private:
     void mainWindowGeometryChanged();
     // SaveChatLog with the window's reports of a missing folder or a failure.
     void saveChatLog(ExitInteraction interaction);
+    void reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction);
     void saveSettings(ExitInteraction interaction);
     // A failure during the exit steps: a window when someone can answer
     // it, the error output otherwise.

@@ -9,7 +9,9 @@
 
 namespace ChatLog {
 
-Result append(const QString &folder, const QString &fileName, const QString &paneText)
+namespace {
+
+Result write(const QString &folder, const QString &fileName, const QByteArray &bytes)
 {
     if (!QFileInfo(folder).isDir())
         return {Outcome::FolderMissing, {}, {}};
@@ -22,12 +24,23 @@ Result append(const QString &folder, const QString &fileName, const QString &pan
         result.error = file.errorString();
         return result;
     }
-    const QByteArray entry = Cp1252::encode(paneText) + "\r\n";
-    if (file.write(entry) != entry.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         result.outcome = Outcome::WriteFailed;
         result.error = file.errorString();
     }
     return result;
+}
+
+} // namespace
+
+Result append(const QString &folder, const QString &fileName, const QString &paneText)
+{
+    return write(folder, fileName, Cp1252::encode(paneText) + "\r\n");
+}
+
+Result appendLeavingLines(const QString &folder, const QString &fileName, const QString &lines)
+{
+    return write(folder, fileName, Cp1252::encode(lines));
 }
 
 } // namespace ChatLog

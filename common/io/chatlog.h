@@ -21,4 +21,10 @@ struct Result
 
 Result append(const QString &folder, const QString &fileName, const QString &paneText);
 
+// Lines that leave a full pane before it is saved: they are the start of the
+// entry the next append() completes, so they are written as they are, with no
+// CR LF of their own. Whatever leaves between two saves, the file ends up
+// holding the same bytes as if the pane had kept every line.
+Result appendLeavingLines(const QString &folder, const QString &fileName, const QString &lines);
+
 } // namespace ChatLog

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace {
 
 // A reader this close to the last line still counts as reading the end.
@@ -13,6 +15,17 @@ constexpr int kFollowSlackLines = 2;
 bool isAtEnd(int value, int maximum)
 {
     return value >= maximum - kFollowSlackLines;
+}
+
+// A full pane sheds an eighth of its limit at once, so lines leave (and reach
+// the log) in batches rather than one with every new line.
+constexpr qsizetype kTrimDivisor = 8;
+
+// A line's cost against the limit: its characters, its line end, and the
+// charge for being a line at all.
+qsizetype chargeOf(const QTextBlock &block)
+{
+    return block.length() + ChatPane::kLineCharge;
 }
 
 } // namespace
@@ -64,6 +77,8 @@ void ChatPane::append(const QString &text)
     cursor.beginEditBlock();
     insertRun(cursor, text);
     cursor.endEditBlock();
+    if (heldCharacters() > m_characterLimit)
+        dropOldestLines();
 
     // Text added to the last line may change no range; go to the end anyway.
     if (following)
@@ -89,6 +104,50 @@ void ChatPane::insertRun(QTextCursor &cursor, const QString &text)
     }
     if (start < n)
         cursor.insertText(text.mid(start), m_runFormat);
+}
+
+void ChatPane::dropOldestLines()
+{
+    const qsizetype target = m_characterLimit - m_characterLimit / kTrimDivisor;
+    qsizetype held = heldCharacters();
+    // The last block is the line still being written (or the empty one after
+    // the last line end): it never leaves, so no line is cut in the middle.
+    const QTextBlock last = document()->lastBlock();
+    QTextBlock firstKept = document()->firstBlock();
+    int leavingScreenLines = 0;
+    while (held > target && firstKept != last) {
+        held -= chargeOf(firstKept);
+        leavingScreenLines += std::max(1, firstKept.lineCount());
+        firstKept = firstKept.next();
+    }
+    if (firstKept == document()->firstBlock())
+        return;
+
+    QTextCursor leaving(document());
+    leaving.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    QString text = leaving.selectedText();
+    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
+    Q_EMIT linesLeaving(text);
+
+    // A reader who scrolled back keeps the lines he reads in view; one at the
+    // end is taken to the new end by the caller.
+    QScrollBar *bar = verticalScrollBar();
+    const int readingAt = bar->value();
+    leaving.removeSelectedText();
+    bar->setValue(std::max(0, readingAt - leavingScreenLines));
+}
+
+void ChatPane::setCharacterLimit(qsizetype limit)
+{
+    m_characterLimit = limit;
+    if (heldCharacters() > m_characterLimit)
+        dropOldestLines();
+}
+
+qsizetype ChatPane::heldCharacters() const
+{
+    const QTextDocument *doc = document();
+    return doc->characterCount() + doc->blockCount() * kLineCharge;
 }
 
 void ChatPane::clear()

@@ -27,6 +27,10 @@ QString fileName();
 
 Result SaveServerLog(const ServerSettings &settings, const QString &paneText);
 
+// The oldest lines of a full pane, leaving it before the next save: they go
+// to server.log as the start of the entry SaveServerLog completes.
+Result SaveLeavingLines(const ServerSettings &settings, const QString &lines);
+
 // One sentence for a failed write, naming the file and the reason.
 QString failureMessage(const Result &result);
 

@@ -87,6 +87,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_send->setAccessibleDescription(QStringLiteral("Enter sends the line to every user"));
 
     m_core = new ServerCore(settings, *m_pane, player, ServerLimits{}, this);
+    // Lines leave a full pane in the middle of the chat: a failure to log
+    // them goes to the error output, never to a window that would stop it.
+    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
+        reportLog(ServerLog::SaveLeavingLines(m_settings, lines), ExitMode::Quiet);
+    });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);

@@ -2,6 +2,7 @@
 #include "common/ui/colours.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 
@@ -72,6 +73,21 @@ struct ShownPane
             appendShortLine(pane, i);
     }
 };
+
+// The line at the top of the visible area.
+QString topLineOf(const ChatPane &pane)
+{
+    return pane.cursorForPosition(QPoint(4, 4)).block().text();
+}
+
+// A line of the given length, numbered so that every line is different; the
+// characters include some that only the log's code page holds, and a
+// no-break space that the plain-text view would turn into a blank.
+QString numberedLine(int n, int length)
+{
+    const QString head = QStringLiteral("<user%1> \u00e4\u20ac\u00a0").arg(n);
+    return (head + QStringLiteral("x").repeated(std::max(0, length - int(head.size())))).left(std::max(1, length));
+}
 
 } // namespace
 
@@ -190,6 +206,126 @@ private Q_SLOTS:
 
         QCOMPARE(bar->value(), readingAt);
         QVERIFY(!showsTheEnd(pane));
+    }
+
+    // ---- the bound
+
+    // Lines that leave a full pane, followed by what it still holds, are the
+    // text a pane without a limit would hold: nothing lost, nothing twice,
+    // in order, and every leaving batch made of whole lines.
+    void fullPaneLetsItsOldestWholeLinesGo_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("lineLengths");
+
+        QTest::newRow("short chat lines") << 2'000 << QList<int>{40, 60, 12};
+        QTest::newRow("lines near the limit") << 2'000 << QList<int>{1'500, 10, 1'700};
+        QTest::newRow("the longest message") << 40'000 << QList<int>{32'767, 80, 32'767, 5};
+        QTest::newRow("empty lines among others") << 1'000 << QList<int>{0, 30, 0, 0};
+    }
+    void fullPaneLetsItsOldestWholeLinesGo()
+    {
+        QFETCH(int, limit);
+        QFETCH(QList<int>, lineLengths);
+
+        ChatPane pane;
+        pane.setCharacterLimit(limit);
+        QString left;
+        int batches = 0;
+        connect(&pane, &ChatPane::linesLeaving, &pane, [&](const QString &lines) {
+            QVERIFY2(lines.endsWith(Pane::LineEnd), "a line was cut");
+            QVERIFY(pane.plainText().startsWith(lines)); // they leave from the top, after this
+            left += lines;
+            ++batches;
+        });
+
+        QString everything;
+        const int lines = 40 * int(lineLengths.size());
+        for (int i = 0; i < lines; ++i) {
+            const int length = lineLengths.at(i % lineLengths.size());
+            const QString text = length == 0 ? QString() : numberedLine(i, length);
+            Pane::appendLine(pane, BgrColour::Black, i % 2 == 0, text);
+            everything += text + Pane::LineEnd;
+            QVERIFY(pane.heldCharacters() <= limit);
+        }
+
+        QVERIFY(batches > 0);
+        QCOMPARE(left + pane.plainText(), everything);
+        QVERIFY(everything.endsWith(pane.plainText()));
+        QVERIFY(left.isEmpty() || pane.plainText().isEmpty() || left.endsWith(Pane::LineEnd));
+        QVERIFY(!pane.plainText().isEmpty()); // the newest line is always there
+    }
+
+    // A line still being written stays, however long it grows: the pane cuts
+    // no line, so it only lets go of the lines before it.
+    void lineBeingWrittenNeverLeaves()
+    {
+        ChatPane pane;
+        pane.setCharacterLimit(1'000);
+        QSignalSpy leaving(&pane, &ChatPane::linesLeaving);
+        Pane::appendLine(pane, BgrColour::Black, false, QStringLiteral("done"));
+        for (int i = 0; i < 30; ++i)
+            pane.append(QStringLiteral("0123456789").repeated(10));
+
+        QCOMPARE(leaving.size(), 1);
+        QCOMPARE(leaving.first().first().toString(), QStringLiteral("done\r\n"));
+        QCOMPARE(pane.plainText(), QStringLiteral("0123456789").repeated(300));
+    }
+
+    void clearLetsNothingLeaveThroughTheSignal()
+    {
+        ChatPane pane;
+        pane.setCharacterLimit(1'000);
+        QSignalSpy leaving(&pane, &ChatPane::linesLeaving);
+        Pane::appendLine(pane, BgrColour::Black, false, QStringLiteral("kept until the clear"));
+        pane.clear();
+        QCOMPARE(leaving.size(), 0);
+    }
+
+    // The lines that leave carry the runs' colours away with them: the lines
+    // left keep theirs.
+    void linesLeftKeepTheirStyle()
+    {
+        ChatPane pane;
+        pane.setCharacterLimit(1'000);
+        for (int i = 0; i < 40; ++i)
+            Pane::appendLine(pane, i % 2 == 0 ? BgrColour::Red : BgrColour::Blue, i % 2 == 0, numberedLine(i, 30));
+
+        const QList<Run> runs = runsOf(pane);
+        const Run &oldest = runs.first();
+        const int oldestLine = oldest.text.mid(5, 2).toInt(); // "<user" and two digits
+        QVERIFY(oldestLine > 0);
+        QCOMPARE(oldest.text, numberedLine(oldestLine, 30));
+        QCOMPARE(oldest.colour, Colours::toQColor(oldestLine % 2 == 0 ? BgrColour::Red : BgrColour::Blue));
+        QCOMPARE(oldest.bold, oldestLine % 2 == 0);
+        const Run &newest = runs.at(runs.size() - 2); // then the break before the empty last line
+        QCOMPARE(newest.text, numberedLine(39, 30));
+        QCOMPARE(newest.colour, Colours::toQColor(BgrColour::Blue));
+        QVERIFY(!newest.bold);
+    }
+
+    // Someone reading older lines while the oldest leave keeps reading the
+    // same line.
+    void readerWhoScrolledUpKeepsHisLineWhileOldLinesLeave()
+    {
+        ShownPane shown(0);
+        ChatPane &pane = shown.pane;
+        pane.setCharacterLimit(6'000);
+        for (int i = 0; i < 60; ++i)
+            appendShortLine(pane, i);
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QScrollBar *bar = pane.verticalScrollBar();
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        const QString reading = topLineOf(pane);
+
+        QSignalSpy leaving(&pane, &ChatPane::linesLeaving);
+        for (int i = 60; leaving.isEmpty(); ++i)
+            appendShortLine(pane, i);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(topLineOf(pane), reading);
     }
 };
 

@@ -69,6 +69,59 @@ private Q_SLOTS:
                             "<Server> after the clear\r\n\r\n"));
     }
 
+    // A pane that lets its oldest lines go hands them to server.log first:
+    // the log ends up holding exactly what a pane without a limit writes at
+    // Clear Chat and exit. With logging off they just leave.
+    void fullPaneLogsWhatAnUnboundedPaneWould_data()
+    {
+        QTest::addColumn<QString>("logOn");
+        QTest::newRow("logging on") << QStringLiteral("1");
+        QTest::newRow("logging off") << QStringLiteral("0");
+    }
+    void fullPaneLogsWhatAnUnboundedPaneWould()
+    {
+        QFETCH(QString, logOn);
+        constexpr qsizetype kSmallLimit = 3'000;
+
+        const auto logOf = [&](qsizetype limit) {
+            QTemporaryDir logs;
+            {
+                SwinFixture f([&](ServerSettings &s) {
+                    s.LogOn = logOn;
+                    s.LogDirectory = logs.path();
+                });
+                ChatPane &pane = f.window().pane();
+                pane.setCharacterLimit(limit);
+                f.window().show();
+                if (!f.start())
+                    return QByteArray("<not started>");
+                const auto say = [&](int i) {
+                    const QString line = QStringLiteral("line %1 of the chat, h\u00e4 \u20ac ").arg(i)
+                                         + QStringLiteral("w").repeated(i % 90);
+                    f.core().sendOperatorLine(line);
+                    if (!pane.plainText().endsWith(line + QStringLiteral("\r\n")) || pane.heldCharacters() > limit)
+                        return false;
+                    return true;
+                };
+                for (int i = 0; i < 200; ++i) {
+                    if (!say(i))
+                        return QByteArray("<newest line not shown, or pane over its limit>");
+                }
+                f.action("clspic")->trigger();
+                for (int i = 200; i < 300; ++i) {
+                    if (!say(i))
+                        return QByteArray("<newest line not shown, or pane over its limit>");
+                }
+                f.window().close();
+            }
+            return readFile(logs.filePath("server.log"));
+        };
+
+        const QByteArray unbounded = logOf(ChatPane::kMaxCharacters);
+        QCOMPARE(logOf(kSmallLimit), unbounded);
+        QCOMPARE(unbounded.startsWith("*** Multi Server Started.\r\n<Server> line 0 of the chat"), logOn == u"1");
+    }
+
     void clearChatReportsALogThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("problem");
