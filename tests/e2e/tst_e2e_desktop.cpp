@@ -25,7 +25,7 @@ private Q_SLOTS:
     void theStartupPromptAtLaunchIsCentredOverTheWindow()
     {
         XDesktop desktop;
-        QVERIFY2(desktop.isReady(), "no X server with a window manager came up");
+        QVERIFY2(desktop.isReady(), qPrintable(desktop.problem()));
 
         QTemporaryDir work;
         QTemporaryDir sockets;

@@ -50,18 +50,41 @@ public:
             m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         else
             stop(m_server);
-        if (m_display.isEmpty())
+        if (m_display.isEmpty()) {
+            m_problem =
+                QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
             return;
+        }
         m_windowManager.setProcessEnvironment(env());
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        m_ready = m_windowManager.waitForStarted(kWaitMs)
-                  && QTest::qWaitFor(
-                      [&] {
-                          return run(QStringLiteral("xprop"),
-                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                              .contains("window id");
-                      },
-                      kWaitMs);
+        // On a loaded machine the window manager has been seen to end at
+        // once, saying nothing, now and then: it gets three tries, and each
+        // failed one is told.
+        for (int attempt = 1; attempt <= 3 && !m_ready; ++attempt) {
+            m_windowManager.start(QStringLiteral("openbox"), {});
+            m_ready = m_windowManager.waitForStarted(kWaitMs)
+                      && QTest::qWaitFor(
+                          [&] {
+                              return m_windowManager.state() != QProcess::Running
+                                     || run(QStringLiteral("xprop"),
+                                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                            .contains("window id");
+                          },
+                          kWaitMs)
+                      && m_windowManager.state() == QProcess::Running;
+            if (!m_ready) {
+                m_windowManager.waitForFinished(1000);
+                m_problem = QStringLiteral("no window manager on %1 (openbox %2, exit code %3, Xvfb %4): %5 / %6")
+                                .arg(m_display, m_windowManager.state() == QProcess::Running ? QStringLiteral("running")
+                                                                                             : QStringLiteral("ended"))
+                                .arg(m_windowManager.exitCode())
+                                .arg(m_server.state() == QProcess::Running ? QStringLiteral("running")
+                                                                           : QStringLiteral("ended"),
+                                     QString::fromLocal8Bit(m_windowManager.readAllStandardError()),
+                                     QString::fromLocal8Bit(m_server.readAllStandardError()));
+                qWarning("attempt %d: %s", attempt, qPrintable(m_problem));
+                stop(m_windowManager);
+            }
+        }
     }
 
     ~XDesktop()
@@ -71,6 +94,8 @@ public:
     }
 
     bool isReady() const { return m_ready; }
+    // Why the desktop is not ready, for the test's failure message.
+    QString problem() const { return m_problem; }
     QString display() const { return m_display; }
 
     // The environment of a program shown on this desktop.
@@ -149,5 +174,6 @@ private:
     QProcess m_server;
     QProcess m_windowManager;
     QString m_display;
+    QString m_problem;
     bool m_ready = false;
 };
