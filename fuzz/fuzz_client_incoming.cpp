@@ -16,12 +16,12 @@
 #include "client/core/chatsession.h"
 #include "client/core/incomingdispatcher.h"
 #include "client/settings/clientsettings.h"
+#include "common/core/silentplayer.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/records.h"
 #include "tests/support/discardingpane.h"
-#include "tests/support/silentplayer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

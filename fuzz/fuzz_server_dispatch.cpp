@@ -19,6 +19,7 @@
 // and every message handed to a client, sent or still queued, begins with a
 // server tag or is the wake-up call.
 
+#include "common/core/silentplayer.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "fuzz/support/fuzzapp.h"
@@ -26,7 +27,6 @@
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "tests/support/discardingpane.h"
-#include "tests/support/silentplayer.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

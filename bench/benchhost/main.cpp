@@ -5,10 +5,10 @@
 // Measured beside the real program, it tells the core's own cost from the
 // window's.
 
+#include "common/core/silentplayer.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "tests/support/discardingpane.h"
-#include "tests/support/silentplayer.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

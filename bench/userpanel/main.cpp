@@ -9,12 +9,12 @@
 // time from the change until that paint has finished, which adds the event
 // loop's own scheduling. Prints the median and worst of each and a summary.
 
+#include "common/core/silentplayer.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanel.h"
 #include "tests/support/discardingpane.h"
-#include "tests/support/silentplayer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

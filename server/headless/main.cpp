@@ -5,13 +5,13 @@
 // standard input. A termination signal saves the settings and the log.
 
 #include "common/core/exitsignals.h"
+#include "common/core/silentplayer.h"
 #include "common/io/programoptions.h"
 #include "server/core/chatserver.h"
 #include "server/core/servercore.h"
 #include "server/core/serverpane.h"
 #include "server/core/serverpingsock.h"
 #include "server/headless/consoleinput.h"
-#include "server/headless/mutebell.h"
 #include "server/headless/terminalpane.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     // The log is written at exit from the text kept; it is switched on or
     // off only in the settings file, so this run's choice holds throughout.
     TerminalPane pane(output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing);
-    MuteBell bell;
+    SilentPlayer bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);
 

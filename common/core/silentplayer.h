@@ -2,8 +2,9 @@
 
 #include "common/core/waveplayer.h"
 
-// A wake-up sound device that plays nothing and keeps nothing, for runs that
-// go on for long (fuzzing, benchmarks) where only the code behind it counts.
+// A wake-up sound device that plays nothing and keeps nothing: the server
+// without a window has no one beside it to hear the bell, and long runs
+// (fuzzing, benchmarks) want only the code behind it.
 class SilentPlayer final : public WavePlayer
 {
 public:
