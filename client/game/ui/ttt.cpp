@@ -112,6 +112,8 @@ Ttt::Ttt(TicTacToeGame *game, QWidget *parent)
 
     m_playAgain = new QPushButton(QStringLiteral("Play Again"), this);
     m_playAgain->setObjectName(QStringLiteral("Command3"));
+    // Enter presses it as Space does, though the window is no dialog.
+    m_playAgain->setAutoDefault(true);
     m_playAgain->setVisible(game->playAgainVisible());
     placeControls();
     showLabel(game->label());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using ClientUi::Ttt;
@@ -230,7 +231,8 @@ void TestXwinGame::closeAllClosesTheGame()
 }
 
 // The board is one stop of the tab chain: Tab enters it at the cell last
-// focused, and goes on to "Play Again" while it is shown.
+// focused, and goes on to "Play Again" while it is shown, which Enter and
+// Space press.
 void TestXwinGame::tabEntersAndLeavesTheBoard()
 {
     TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
@@ -248,6 +250,11 @@ void TestXwinGame::tabEntersAndLeavesTheBoard()
     window.playAgainButton()->show();
     press(&window, Qt::Key_Tab);
     QCOMPARE(window.focusWidget(), window.playAgainButton());
+    QSignalSpy pressed(window.playAgainButton(), &QPushButton::clicked);
+    press(&window, Qt::Key_Return);
+    press(&window, Qt::Key_Enter);
+    press(&window, Qt::Key_Space);
+    QCOMPARE(pressed.size(), 3);
     press(&window, Qt::Key_Tab);
     QCOMPARE(placeOf(window, window.focusWidget()), 6);
     press(&window, Qt::Key_Backtab);
