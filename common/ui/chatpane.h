@@ -16,6 +16,12 @@
 // limit, the oldest whole lines leave it. They leave through linesLeaving()
 // first, so the window can append them to the log that would otherwise have
 // received them at Clear Chat or exit; the pane itself knows nothing of files.
+//
+// A listening screen reader hears each append as text inserted at the end,
+// and lines leaving as text removed from the start: the text edit tells it of
+// every change of its document. So each append must stay one insertion at
+// the end, and the pane raises no accessibility events of its own, which
+// would have every line read twice. Appending never takes the focus.
 class ChatPane : public QPlainTextEdit, public PaneSink
 {
     Q_OBJECT

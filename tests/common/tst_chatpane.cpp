@@ -74,6 +74,40 @@ struct ShownPane
     }
 };
 
+// One change of the pane's text as Qt tells a listening screen reader of it:
+// text inserted at a position, or characters removed there.
+struct TextChange
+{
+    int position;
+    int removed;
+    QString inserted; // line ends as "\n"
+
+    bool operator==(const TextChange &) const = default;
+};
+
+// Records the pane's text changes. Qt's text edits turn each change of their
+// document into one accessibility event: an insertion, a removal, or (both
+// at once) a replacement that a screen reader would read again in full.
+struct TextChanges
+{
+    QList<TextChange> changes;
+    QObject listening; // ends the recording when this goes, whatever outlives it
+
+    explicit TextChanges(const ChatPane &pane)
+    {
+        QTextDocument *document = pane.document();
+        QObject::connect(document, &QTextDocument::contentsChange, &listening,
+                         [this, document](int position, int removed, int added) {
+                             QTextCursor inserted(document);
+                             inserted.setPosition(position);
+                             inserted.setPosition(position + added, QTextCursor::KeepAnchor);
+                             QString text = inserted.selectedText();
+                             text.replace(QChar::ParagraphSeparator, u'\n');
+                             changes.append({position, removed, text});
+                         });
+    }
+};
+
 // The line at the top of the visible area.
 QString topLineOf(const ChatPane &pane)
 {
@@ -258,6 +292,60 @@ private Q_SLOTS:
 
     // A line still being written stays, however long it grows: the pane cuts
     // no line, so it only lets go of the lines before it.
+    // A screen reader reads each append as new text at the end: an
+    // insertion of just that text, never a change that takes anything out
+    // (which it would read as the whole text replaced).
+    void appendsReachAScreenReaderAsInsertionsAtTheEnd_data()
+    {
+        QTest::addColumn<QStringList>("appends");
+        QTest::addColumn<QList<TextChange>>("changes");
+
+        QTest::newRow("one line") << QStringList{"hello\r\n"} << QList<TextChange>{{0, 0, "hello\n"}};
+        QTest::newRow("runs of a line, each in its style")
+            << QStringList{"bob: ", "hi", "\r\n"} << QList<TextChange>{{0, 0, "bob: "}, {5, 0, "hi"}, {7, 0, "\n"}};
+        QTest::newRow("two lines in one append, lone CR and LF")
+            << QStringList{"one\rtwo\n"} << QList<TextChange>{{0, 0, "one\ntwo\n"}};
+        QTest::newRow("after earlier lines")
+            << QStringList{"first\r\n", "second\r\n"} << QList<TextChange>{{0, 0, "first\n"}, {6, 0, "second\n"}};
+    }
+
+    void appendsReachAScreenReaderAsInsertionsAtTheEnd()
+    {
+        QFETCH(QStringList, appends);
+        QFETCH(QList<TextChange>, changes);
+        ChatPane pane;
+        TextChanges seen(pane);
+        bool bold = false;
+        for (const QString &text : appends) {
+            bold = !bold; // each run in a style of its own
+            pane.setRunBold(bold);
+            pane.append(text);
+        }
+        QCOMPARE(seen.changes, changes);
+    }
+
+    // Lines leaving a full pane are one removal from its start, of exactly
+    // their characters, so the offsets a screen reader holds stay right; the
+    // next line is then inserted where the shortened text ends.
+    void linesLeavingReachAScreenReaderAsOneRemoval()
+    {
+        ChatPane pane;
+        for (int n = 0; n < 20; ++n)
+            appendShortLine(pane, n);
+        QSignalSpy leaving(&pane, &ChatPane::linesLeaving);
+        TextChanges seen(pane);
+
+        pane.setCharacterLimit(10 * ChatPane::kLineCharge);
+        QCOMPARE(leaving.size(), 1);
+        const QString left = leaving.first().first().toString();
+        // A line end is one character in the pane, two in what leaves it.
+        QCOMPARE(seen.changes, (QList<TextChange>{{0, int(left.size() - left.count(Pane::LineEnd)), ""}}));
+
+        const int end = int(pane.document()->characterCount()) - 1;
+        pane.append(QStringLiteral("new\r\n"));
+        QCOMPARE(seen.changes.last(), (TextChange{end, 0, "new\n"}));
+    }
+
     void lineBeingWrittenNeverLeaves()
     {
         ChatPane pane;

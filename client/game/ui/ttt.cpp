@@ -1,8 +1,8 @@
 #include "client/game/ui/ttt.h"
 
 #include "client/game/core/gametexts.h"
+#include "client/game/ui/tttboard.h"
 #include "client/game/ui/tttcell.h"
-#include "common/ui/icons.h"
 #include "common/ui/windowplacement.h"
 
 #include <QCloseEvent>
@@ -95,20 +95,14 @@ Ttt::Ttt(TicTacToeGame *game, QWidget *parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    m_board = new QLabel(this);
-    m_board->setObjectName(QStringLiteral("board"));
+    m_board = new TttBoard(this);
     m_board->resize(pixels(kBoardSizeTwips), pixels(kBoardSizeTwips));
-    m_board->setPixmap(Icons::render(Icons::ticTacToeBoardPath(), m_board->size(), devicePixelRatioF()));
-
-    for (int place = 1; place <= TicTacToeRules::CellCount; ++place) {
-        auto *cell = new TttCell(place, this);
-        cell->setMark(game->cell(place));
-        connect(cell, &TttCell::clicked, this, [this](int clicked) {
-            if (m_game)
-                m_game->clickCell(clicked);
-        });
-        m_cells[place - 1] = cell;
-    }
+    for (int place = 1; place <= TicTacToeRules::CellCount; ++place)
+        m_board->cell(place)->setMark(game->cell(place));
+    connect(m_board, &TttBoard::cellClicked, this, [this](int clicked) {
+        if (m_game)
+            m_game->clickCell(clicked);
+    });
 
     m_label = new QLabel(game->label(), this);
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -118,12 +112,15 @@ Ttt::Ttt(TicTacToeGame *game, QWidget *parent)
 
     m_playAgain = new QPushButton(QStringLiteral("Play Again"), this);
     m_playAgain->setObjectName(QStringLiteral("Command3"));
+    // Enter presses it as Space does, though the window is no dialog.
+    m_playAgain->setAutoDefault(true);
     m_playAgain->setVisible(game->playAgainVisible());
     placeControls();
+    showLabel(game->label());
 
     connect(game, &TicTacToeGame::cellChanged, this, &Ttt::showCell);
-    connect(game, &TicTacToeGame::labelChanged, m_label, &QLabel::setText);
-    connect(game, &TicTacToeGame::playAgainVisibleChanged, m_playAgain, &QPushButton::setVisible);
+    connect(game, &TicTacToeGame::labelChanged, this, &Ttt::showLabel);
+    connect(game, &TicTacToeGame::playAgainVisibleChanged, this, &Ttt::showPlayAgain);
     connect(game, &TicTacToeGame::closed, this, &Ttt::finish);
     connect(m_playAgain, &QPushButton::clicked, game, &TicTacToeGame::playAgain);
 }
@@ -147,10 +144,10 @@ void Ttt::placeControls()
     const QPoint shift((windowWidth - pixels(kWindowTwips.width())) / 2, 0);
     m_board->move(QPoint(pixels(kBoardLeftTwips), pixels(kBoardTopTwips)) + shift);
     for (int place = 1; place <= TicTacToeRules::CellCount; ++place) {
-        const int row = (place - 1) / 3;
-        const int column = (place - 1) % 3;
-        m_cells[place - 1]->setGeometry(
-            pixels(kCellLeftsTwips[column], kCellTopsTwips[row], kCellSizeTwips, kCellSizeTwips).translated(shift));
+        const int row = (place - 1) / TttBoard::kSide;
+        const int column = (place - 1) % TttBoard::kSide;
+        m_board->cell(place)->setGeometry(pixels(kCellLeftsTwips[column] - kBoardLeftTwips,
+                                                 kCellTopsTwips[row] - kBoardTopTwips, kCellSizeTwips, kCellSizeTwips));
     }
     m_label->setGeometry(sideMargin, labelTop, labelWidth, labelHeight);
 
@@ -176,13 +173,37 @@ void Ttt::placeBeside(const QWidget &main)
 
 TttCell *Ttt::cell(int place) const
 {
-    return TicTacToeRules::isPlace(place) ? m_cells[place - 1] : nullptr;
+    return TicTacToeRules::isPlace(place) ? m_board->cell(place) : nullptr;
 }
 
 void Ttt::showCell(int place, const QString &mark)
 {
     if (TttCell *target = cell(place))
         target->setMark(mark);
+}
+
+// The board tells a screen reader where the game stands, and the button why
+// it is there.
+void Ttt::showLabel(const QString &text)
+{
+    m_label->setText(text);
+    m_board->setAccessibleDescription(text);
+    m_playAgain->setAccessibleDescription(text);
+}
+
+void Ttt::showPlayAgain(bool visible)
+{
+    // The cells take no more moves: what is left to do is the button, and
+    // once it goes, the board again. The window may be inactive, so its own
+    // focus is what counts.
+    const QWidget *focused = focusWidget();
+    const bool focusOnBoard = m_board->isAncestorOf(focused);
+    const bool focusOnButton = focused == m_playAgain;
+    m_playAgain->setVisible(visible);
+    if (visible && focusOnBoard)
+        m_playAgain->setFocus(Qt::OtherFocusReason);
+    else if (!visible && focusOnButton)
+        m_board->currentCell()->setFocus(Qt::OtherFocusReason);
 }
 
 void Ttt::finish()

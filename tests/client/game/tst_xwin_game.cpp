@@ -1,15 +1,19 @@
 // The game window: where it stands, what a click does, the end of a game,
-// and closing.
+// and closing; the same game played from the keyboard and read by a screen
+// reader.
 
 #include "client/game/ui/ttt.h"
+#include "client/game/ui/tttboard.h"
 #include "client/game/ui/tttcell.h"
 #include "tests/support/accessibletree.h"
 #include "tests/support/clientrig.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using ClientUi::Ttt;
@@ -17,6 +21,8 @@ using ClientUi::Ttt;
 using namespace XwinTest;
 
 namespace {
+
+void press(QWidget *window, Qt::Key key);
 
 // Two clients in a peer session: the inviter's invitation is carried to the
 // invited player by hand, as the chat dispatcher would.
@@ -52,7 +58,46 @@ struct Players
         QTest::mouseClick(mover->cell(place), Qt::LeftButton);
         return runUntil([&] { return !other->cell(place)->mark().isEmpty(); });
     }
+
+    // The keys, then Enter on the cell they lead to, waiting until the other
+    // board shows the mark there.
+    bool play(Ttt *mover, Ttt *other, const QList<Qt::Key> &keys, int place)
+    {
+        for (const Qt::Key key : keys)
+            press(mover, key);
+        if (mover->focusWidget() != mover->cell(place))
+            return false;
+        press(mover, Qt::Key_Return);
+        return runUntil([&] { return !other->cell(place)->mark().isEmpty(); });
+    }
 };
+
+// A key as the window's own keyboard input, to whatever holds its focus.
+void press(QWidget *window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+// A cell's place on its board, 0 when the widget is none of its cells.
+int placeOf(const Ttt &window, const QWidget *widget)
+{
+    for (int place = 1; place <= 9; ++place) {
+        if (window.cell(place) == widget)
+            return place;
+    }
+    return 0;
+}
+
+// Where a widget stands in its window.
+QRect inWindow(const QWidget *widget)
+{
+    return {widget->mapTo(widget->window(), QPoint()), widget->size()};
+}
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
 
 } // namespace
 
@@ -74,6 +119,12 @@ private Q_SLOTS:
 
     void windowStandsBesideTheMainWindowAndFollowsIt();
     void clicksPlayAGameToItsEnd();
+    void tabEntersAndLeavesTheBoard();
+    void arrowKeysMoveAroundTheBoard_data();
+    void arrowKeysMoveAroundTheBoard();
+    void focusedCellWearsAFrame();
+    void keysPlayAGameToItsEnd();
+    void boardReadsAsATableOfTheGame();
     void closeBoxClosesBothWindows();
     void closeAllClosesTheGame();
     void textFitsAtEveryFontSize_data();
@@ -91,8 +142,8 @@ void TestXwinGame::windowStandsBesideTheMainWindowAndFollowsIt()
     QVERIFY(window->height() >= 3585 / 15);
     QVERIFY(window->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(window->cell(1)->geometry(), QRect(24, 24, 41, 41));
-    QCOMPARE(window->cell(9)->geometry(), QRect(152, 160, 41, 41));
+    QCOMPARE(inWindow(window->cell(1)), QRect(24, 24, 41, 41));
+    QCOMPARE(inWindow(window->cell(9)), QRect(152, 160, 41, 41));
     QCOMPARE(window->label()->geometry(), QRect(8, 224, 201, 17));
     // The button stays over the middle of the board, grown to its caption.
     const QRect button = window->playAgainButton()->geometry();
@@ -179,6 +230,195 @@ void TestXwinGame::closeAllClosesTheGame()
     QVERIFY(runUntil([&] { return x.isNull() && o.isNull(); }));
 }
 
+// The board is one stop of the tab chain: Tab enters it at the cell last
+// focused, and goes on to "Play Again" while it is shown, which Enter and
+// Space press.
+void TestXwinGame::tabEntersAndLeavesTheBoard()
+{
+    TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+    Ttt window(&game);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    press(&window, Qt::Key_Tab);
+    QCOMPARE(placeOf(window, window.focusWidget()), 5);
+    press(&window, Qt::Key_Right);
+    QCOMPARE(placeOf(window, window.focusWidget()), 6);
+    press(&window, Qt::Key_Tab);
+    QCOMPARE(placeOf(window, window.focusWidget()), 6); // nothing else to go to
+
+    window.playAgainButton()->show();
+    press(&window, Qt::Key_Tab);
+    QCOMPARE(window.focusWidget(), window.playAgainButton());
+    QSignalSpy pressed(window.playAgainButton(), &QPushButton::clicked);
+    press(&window, Qt::Key_Return);
+    press(&window, Qt::Key_Enter);
+    press(&window, Qt::Key_Space);
+    QCOMPARE(pressed.size(), 3);
+    press(&window, Qt::Key_Tab);
+    QCOMPARE(placeOf(window, window.focusWidget()), 6);
+    press(&window, Qt::Key_Backtab);
+    QCOMPARE(window.focusWidget(), window.playAgainButton());
+
+    // A click makes its cell the one Tab comes back to.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.cell(1), Qt::LeftButton);
+    QCOMPARE(placeOf(window, window.focusWidget()), 1);
+    press(&window, Qt::Key_Tab);
+    press(&window, Qt::Key_Tab);
+    QCOMPARE(placeOf(window, window.focusWidget()), 1);
+}
+
+// From the middle cell; the arrows wrap at the edges, so every cell is in
+// reach of every direction.
+void TestXwinGame::arrowKeysMoveAroundTheBoard_data()
+{
+    QTest::addColumn<QList<Qt::Key>>("keys");
+    QTest::addColumn<int>("place");
+
+    QTest::newRow("right") << QList<Qt::Key>{Qt::Key_Right} << 6;
+    QTest::newRow("up, left") << QList<Qt::Key>{Qt::Key_Up, Qt::Key_Left} << 1;
+    QTest::newRow("down, right") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Right} << 9;
+    QTest::newRow("left wraps to the row's end") << QList<Qt::Key>{Qt::Key_Left, Qt::Key_Left} << 6;
+    QTest::newRow("down wraps to the column's top") << QList<Qt::Key>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("other keys stay") << QList<Qt::Key>{Qt::Key_A, Qt::Key_Home, Qt::Key_Escape} << 5;
+}
+
+void TestXwinGame::arrowKeysMoveAroundTheBoard()
+{
+    QFETCH(QList<Qt::Key>, keys);
+    QFETCH(int, place);
+    TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+    Ttt window(&game);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    press(&window, Qt::Key_Tab);
+    for (const Qt::Key key : keys)
+        press(&window, key);
+    QCOMPARE(placeOf(window, window.focusWidget()), place);
+}
+
+void TestXwinGame::focusedCellWearsAFrame()
+{
+    TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+    Ttt window(&game);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    press(&window, Qt::Key_Tab);
+    QVERIFY(window.cell(5)->hasFocus());
+    const QImage focused = window.cell(5)->grab().toImage();
+    press(&window, Qt::Key_Right);
+    QVERIFY(window.cell(6)->hasFocus());
+    QVERIFY(window.cell(5)->grab().toImage() != focused);
+    QCOMPARE(window.cell(6)->grab().toImage(), focused);
+}
+
+// Enter and Space do what a click does, and nothing a click would not: no
+// move out of turn, none on a full cell. When the game ends the focus goes
+// to "Play Again", and back to the board when it is pressed.
+void TestXwinGame::keysPlayAGameToItsEnd()
+{
+    Players players;
+    QVERIFY(players.start());
+    Ttt *x = players.x();
+    Ttt *o = players.o();
+    QVERIFY(runUntil([&] { return o->label()->text() == "Waiting On Remote To Take Turn!"; }));
+    press(x, Qt::Key_Tab);
+    press(o, Qt::Key_Tab);
+
+    QVERIFY(players.play(x, o, {}, 5));
+    QCOMPARE(o->label()->text(), QString("Your Turn!"));
+    // Out of turn, and on a full cell: nothing, on either board.
+    press(x, Qt::Key_Right);
+    press(x, Qt::Key_Space);
+    QVERIFY(x->cell(6)->mark().isEmpty());
+    press(o, Qt::Key_Space);
+    QCOMPARE(o->cell(5)->mark(), QString("x"));
+    QCOMPARE(o->label()->text(), QString("Your Turn!"));
+
+    QVERIFY(players.play(o, x, {Qt::Key_Left}, 4));
+    QVERIFY(players.play(x, o, {Qt::Key_Up, Qt::Key_Left, Qt::Key_Left}, 1));
+    QVERIFY(players.play(o, x, {Qt::Key_Right, Qt::Key_Right}, 6));
+    QVERIFY(players.play(x, o, {Qt::Key_Left, Qt::Key_Down, Qt::Key_Down}, 9));
+
+    QVERIFY(runUntil([&] { return o->label()->text() == "Remote Wins! - Play Again?"; }));
+    QCOMPARE(x->focusWidget(), x->playAgainButton());
+    QCOMPARE(o->focusWidget(), o->playAgainButton());
+
+    press(o, Qt::Key_Space);
+    QVERIFY(runUntil([&] { return o->label()->text() == "Losers Go First! Your Turn!"; }));
+    QVERIFY(o->playAgainButton()->isHidden());
+    QCOMPARE(placeOf(*o, o->focusWidget()), 6);
+    QVERIFY(runUntil([&] { return x->playAgainButton()->isHidden(); }));
+    QCOMPARE(placeOf(*x, x->focusWidget()), 9);
+    QVERIFY(players.play(o, x, {}, 6));
+}
+
+// The board reads as a three by three table of the game: each cell by its
+// place and mark, changing with the game, and pressed to play.
+void TestXwinGame::boardReadsAsATableOfTheGame()
+{
+    Players players;
+    QVERIFY(players.start());
+    Ttt *x = players.x();
+    Ttt *o = players.o();
+
+    QAccessibleInterface *board = accessibleOf(x->board());
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->text(QAccessible::Name), QString("Board"));
+    QCOMPARE(board->text(QAccessible::Description), QString("Play! - Your Turn First"));
+    QCOMPARE(board->childCount(), 9);
+    QCOMPARE(board->tableInterface()->rowCount(), 3);
+    QCOMPARE(board->tableInterface()->columnCount(), 3);
+    for (int place = 1; place <= 9; ++place) {
+        QAccessibleInterface *cell = board->child(place - 1);
+        QCOMPARE(cell->object(), x->cell(place));
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->parent()->object(), x->board());
+        const int row = (place - 1) / 3;
+        const int column = (place - 1) % 3;
+        QCOMPARE(board->tableInterface()->cellAt(row, column), cell);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(cell->text(QAccessible::Name),
+                 QStringLiteral("Row %1, Column %2: Empty").arg(row + 1).arg(column + 1));
+    }
+
+    // Pressed through the tree, a cell plays as a click does.
+    QAccessibleInterface *xCorner = accessibleOf(x->cell(1));
+    QVERIFY(xCorner->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    xCorner->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(runUntil([&] { return o->cell(1)->mark() == "x"; }));
+    QCOMPARE(xCorner->text(QAccessible::Name), QString("Row 1, Column 1: X"));
+    QCOMPARE(xCorner->text(QAccessible::Value), QString("X"));
+    QCOMPARE(accessibleOf(o->cell(1))->text(QAccessible::Name), QString("Row 1, Column 1: X"));
+
+    // And does nothing a click would not.
+    accessibleOf(o->cell(1))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(o->cell(1)->mark(), QString("x"));
+    accessibleOf(x->cell(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(x->cell(2)->mark().isEmpty());
+
+    accessibleOf(o->cell(2))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(runUntil([&] { return x->cell(2)->mark() == "o"; }));
+    QCOMPARE(accessibleOf(x->cell(2))->text(QAccessible::Value), QString("O"));
+
+    // The end of the game: the board and the button say how it ended.
+    QVERIFY(players.click(x, o, 5));
+    QVERIFY(players.click(o, x, 3));
+    QVERIFY(players.click(x, o, 9));
+    QVERIFY(runUntil([&] { return x->playAgainButton()->isVisible(); }));
+    QCOMPARE(board->text(QAccessible::Description), QString("You Win! - Play Again?"));
+    const AccessibleTree::Node button = AccessibleTree::find(*x, QStringLiteral("Command3"));
+    QCOMPARE(button.role, QAccessible::PushButton);
+    QCOMPARE(button.name, QString("Play Again"));
+    QCOMPARE(button.description, QString("You Win! - Play Again?"));
+    QVERIFY(!button.state.invisible);
+    QCOMPARE(AccessibleTree::find(*x, QStringLiteral("Label1")).name, QString("You Win! - Play Again?"));
+}
+
 // Whatever font the desktop chooses, each label shows its every text whole
 // (descenders included) inside the window, and the button shows its caption.
 void TestXwinGame::textFitsAtEveryFontSize_data()
@@ -237,7 +477,7 @@ void TestXwinGame::textFitsAtEveryFontSize()
     QVERIFY(window.rect().contains(button->geometry()));
     QCOMPARE(button->size().expandedTo(button->sizeHint()), button->size());
     for (int place = 1; place <= 9; ++place)
-        QVERIFY(window.rect().contains(window.cell(place)->geometry()));
+        QVERIFY(window.rect().contains(inWindow(window.cell(place))));
 }
 
 QTEST_MAIN(TestXwinGame)

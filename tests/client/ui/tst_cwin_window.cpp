@@ -253,6 +253,28 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.w().windowTitle() != QStringLiteral("Parlino"), kWaitMs);
     }
 
+    // A screen reader hears new lines from the pane itself; the focus stays
+    // where the user types, and so does what he has typed so far.
+    void textArrivingLeavesTheFocusOnTheInputLine()
+    {
+        FakeChatServer server;
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.w().show();
+        f.w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w()));
+        QLineEdit &send = f.w().sendLine();
+        send.setFocus();
+        QTest::keyClicks(&send, QStringLiteral("half a li"));
+        QVERIFY(f.connectTo(server));
+
+        server.send(Wire::TextTag + QStringLiteral("bob: hello there"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.pane().plainText().contains(QStringLiteral("bob: hello there")), kWaitMs);
+        QCOMPARE(QApplication::focusWidget(), &send);
+        QCOMPARE(send.text(), QStringLiteral("half a li"));
+        QCOMPARE(send.cursorPosition(), send.text().size());
+    }
+
     // ---- Clear Chat and the chat log
 
     void clearChatLogsBeforeClearingAndExitLogsTheRest()

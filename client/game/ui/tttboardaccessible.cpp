@@ -1,0 +1,152 @@
+#include "client/game/ui/tttboardaccessible.h"
+
+#include "client/game/core/tictactoerules.h"
+#include "client/game/ui/tttboard.h"
+#include "client/game/ui/tttcell.h"
+
+namespace ClientUi {
+
+namespace {
+
+QAccessibleInterface *boardFactory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String(TttBoard::staticMetaObject.className()))
+        return new TttBoardAccessible(static_cast<TttBoard *>(object));
+    if (className == QLatin1String(TttCell::staticMetaObject.className()))
+        return new TttCellAccessible(static_cast<TttCell *>(object));
+    return nullptr;
+}
+
+int rowOf(int place)
+{
+    return (place - 1) / TttBoard::kSide;
+}
+
+int columnOf(int place)
+{
+    return (place - 1) % TttBoard::kSide;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the board
+
+TttBoardAccessible::TttBoardAccessible(TttBoard *board)
+    : QAccessibleWidget(board, QAccessible::Table)
+{
+}
+
+void TttBoardAccessible::installFactory()
+{
+    // Qt keeps each factory once, however often it is installed.
+    QAccessible::installFactory(boardFactory);
+}
+
+TttBoard *TttBoardAccessible::board() const
+{
+    return static_cast<TttBoard *>(widget());
+}
+
+void *TttBoardAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableInterface)
+        return static_cast<QAccessibleTableInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessibleInterface *TttBoardAccessible::cellAt(int row, int column) const
+{
+    if (row < 0 || row >= TttBoard::kSide || column < 0 || column >= TttBoard::kSide)
+        return nullptr;
+    return QAccessible::queryAccessibleInterface(board()->cell(row * TttBoard::kSide + column + 1));
+}
+
+QString TttBoardAccessible::columnDescription(int column) const
+{
+    return QStringLiteral("Column %1").arg(column + 1);
+}
+
+QString TttBoardAccessible::rowDescription(int row) const
+{
+    return QStringLiteral("Row %1").arg(row + 1);
+}
+
+int TttBoardAccessible::columnCount() const
+{
+    return TttBoard::kSide;
+}
+
+int TttBoardAccessible::rowCount() const
+{
+    return TttBoard::kSide;
+}
+
+// ---------------------------------------------------------------- one cell
+
+TttCellAccessible::TttCellAccessible(TttCell *cell)
+    : QAccessibleWidget(cell, QAccessible::Cell)
+{
+}
+
+TttCell *TttCellAccessible::cell() const
+{
+    return static_cast<TttCell *>(widget());
+}
+
+QString TttCellAccessible::spokenMark(const QString &mark)
+{
+    if (mark == TicTacToeRules::X)
+        return QStringLiteral("X");
+    if (mark == TicTacToeRules::O)
+        return QStringLiteral("O");
+    return QStringLiteral("Empty");
+}
+
+QString TttCellAccessible::text(QAccessible::Text type) const
+{
+    const int place = cell()->place();
+    switch (type) {
+    case QAccessible::Name:
+        return QStringLiteral("Row %1, Column %2: %3")
+            .arg(rowOf(place) + 1)
+            .arg(columnOf(place) + 1)
+            .arg(spokenMark(cell()->mark()));
+    case QAccessible::Value: return spokenMark(cell()->mark());
+    default: return QAccessibleWidget::text(type);
+    }
+}
+
+void *TttCellAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TableCellInterface)
+        return static_cast<QAccessibleTableCellInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QStringList TttCellAccessible::actionNames() const
+{
+    return {pressAction(), setFocusAction()};
+}
+
+// Pressing a cell is a click: the game alone decides whether it is a move.
+void TttCellAccessible::doAction(const QString &actionName)
+{
+    if (actionName == pressAction())
+        cell()->click();
+    else
+        QAccessibleWidget::doAction(actionName);
+}
+
+int TttCellAccessible::columnIndex() const
+{
+    return columnOf(cell()->place());
+}
+
+int TttCellAccessible::rowIndex() const
+{
+    return rowOf(cell()->place());
+}
+
+} // namespace ClientUi
