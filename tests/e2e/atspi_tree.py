@@ -3,7 +3,7 @@
 the accessibility bus serves it, one node a line, children indented by two
 spaces under their parent:
 
-    [role] "name" (description) {state, state}
+    [role] "name" (description) {state, state} <keys>
 
 The bus is the one of the session in DBUS_SESSION_BUS_ADDRESS (or the one in
 AT_SPI_BUS_ADDRESS when set). Exit status 0 when the application was found,
@@ -45,6 +45,21 @@ def state_words(node):
     return words
 
 
+def key_bindings(node):
+    """The keys a screen reader announces for the node's actions (a menu's
+    mnemonic, a button's shortcut), as the toolkit gives them."""
+    try:
+        actions = node.queryAction()
+    except NotImplementedError:
+        return []
+    keys = []
+    for index in range(actions.nActions):
+        binding = actions.getKeyBinding(index)
+        if binding and binding not in keys:
+            keys.append(binding)
+    return keys
+
+
 def describe(node):
     line = "[" + node.getRoleName() + "] " + quoted(node.name)
     if node.description:
@@ -52,6 +67,9 @@ def describe(node):
     words = state_words(node)
     if words:
         line += " {" + ", ".join(words) + "}"
+    keys = key_bindings(node)
+    if keys:
+        line += " <" + ", ".join(keys) + ">"
     return line
 
 

@@ -216,24 +216,23 @@ private:
     bool m_ready = false;
 };
 
-// One node of the printed tree: "  [list item] \"bob\" (description) {states}".
+// One node of the printed tree: "  [list item] \"bob\" (description) {states} <keys>".
 struct SpokenNode
 {
     int depth = 0;
     QString role;
     QString name;
-    QString rest; // description and states, as printed
 };
 
 std::optional<SpokenNode> parseNode(const QString &line)
 {
-    static const QRegularExpression shape(QStringLiteral(R"re(^( *)\[([^\]]*)\] "((?:[^"\\]|\\.)*)"(.*)$)re"));
+    static const QRegularExpression shape(QStringLiteral(R"re(^( *)\[([^\]]*)\] "((?:[^"\\]|\\.)*)")re"));
     const QRegularExpressionMatch match = shape.match(line);
     if (!match.hasMatch())
         return std::nullopt;
     QString name = match.captured(3);
     name.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-    return SpokenNode{int(match.captured(1).size() / 2), match.captured(2), name, match.captured(4).trimmed()};
+    return SpokenNode{int(match.captured(1).size() / 2), match.captured(2), name};
 }
 
 // The children of the first node with `role` and `name`, as printed.
@@ -344,9 +343,9 @@ private Q_SLOTS:
             kWaitMs);
         // What a screen reader reads, to be seen with ctest -V.
         if (allListed)
-            qInfo().noquote() << "the screen reader read:\n" << tree;
+            qInfo().noquote() << QStringLiteral("the screen reader read:\n") + tree;
         else
-            qWarning().noquote() << "the screen reader read:\n" << tree;
+            qWarning().noquote() << QStringLiteral("the screen reader read:\n") + tree;
         QVERIFY2(allListed, qPrintable(QStringLiteral("the users listed: ") + listed.join(QStringLiteral(" | "))));
         for (const SpokenNode &item : childrenOf(tree, QStringLiteral("list"), QStringLiteral("Users")))
             QCOMPARE(item.role, QStringLiteral("list item"));
