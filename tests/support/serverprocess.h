@@ -10,19 +10,22 @@
 
 // The real parlino-server, started in a folder of its own with settings that
 // make it listen at once on a free loopback port, and ended with SIGTERM.
-// The program is the one in PARLINO_BIN_DIR unless another path is given.
+// The program is the one in PARLINO_BIN_DIR unless another path is given; it
+// runs offscreen unless given another environment (a desktop's, say). The
+// rest of `settings` (operators, colours) is the test's to choose.
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const QString &program = ProgramProcess::inBuild("parlino-server"))
-        : m_process(program)
+    explicit ServerProcess(const QString &program = ProgramProcess::inBuild("parlino-server"),
+                           ServerSettings settings = {},
+                           const QProcessEnvironment &environment = ProgramProcess::offscreen())
+        : m_process(program, QString(), environment)
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
         probe.close();
 
-        ServerSettings settings;
         settings.ShowPortDialog = "0";
         settings.StartServerOnStartup = "1";
         settings.PortNumber = QString::number(m_port);
