@@ -129,17 +129,19 @@ void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
         // not a zero timer, so it comes before the window's repaint.
         if (!m_firstTickPosted && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
             m_firstTickPosted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_firstTickPosted = false;
-                    tick();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &Outboxes::writeStartingRound, Qt::QueuedConnection);
         }
     }
     checkUnsentBound(slot);
     updateReadingPause();
+}
+
+void Outboxes::writeStartingRound()
+{
+    if (!m_firstTickPosted)
+        return; // already written by the reader that placed its messages
+    m_firstTickPosted = false;
+    tick();
 }
 
 void Outboxes::DeliverToSlots(int sender, const QString &reply, const QString &line)
@@ -253,6 +255,7 @@ void Outboxes::tick()
     if (m_active.empty())
         m_tick.stop();
     updateReadingPause();
+    Q_EMIT roundWritten();
 }
 
 void Outboxes::updateReadingPause()
