@@ -8,6 +8,9 @@
 # start_server sets server_pid; stop_server ends that process, and only it.
 
 ngircd=/usr/sbin/ngircd
+inspircd=/usr/sbin/inspircd
+# The IRC servers measured beside ours, as yardsticks.
+irc_servers=" ngircd inspircd "
 server_pid=""
 
 # Room for a parlino-server: the user limit and whether operators may log in.
@@ -43,11 +46,14 @@ free_port() {
 
 crlf() { printf '%s\r\n' "$@"; }
 
-wire_of() { [ "$1" = ngircd ] && echo irc || echo parlino; }
+wire_of() { [[ $irc_servers == *" $1 "* ]] && echo irc || echo parlino; }
 
-# Starts one server of `kind` (parlino-server, parlino-serverd, parlino-core
-# or ngircd) on
-# `port`, its log in its own folder under $work; sets server_pid.
+# How many clients log in at once. InspIRCd completes a registration on its
+# once-a-second round only, so its clients log in many at a time.
+login_window_of() { [ "$1" = inspircd ] && echo 250 || echo 16; }
+
+# Starts one server of `kind` (parlino-server, parlino-serverd, parlino-core,
+# ngircd or inspircd) on `port`, its log in its own folder under $work; sets server_pid.
 start_server() {
     local kind=$1 port=$2 dir
     dir=$(mktemp -d "$work/$kind.XXXXXX")
@@ -106,6 +112,31 @@ PAM = no
 ConnectIPv6 = no
 EOF
         "${prio[@]}" "$ngircd" -n -f "$dir/ngircd.conf" > "$dir/log" 2>&1 &
+        ;;
+    inspircd)
+        # The same: loopback only, no host name or ident lookups (a lookup
+        # could only go to a name server on loopback), no flood limits or
+        # fake lag, no limit per address, everything it writes in its folder.
+        echo "benchmark" > "$dir/motd"
+        cat > "$dir/inspircd.conf" <<EOF
+<server name="yardstick2.bench.test" description="Parlino benchmark yardstick" network="Bench">
+<admin name="benchmark" nick="benchmark" email="bench@yardstick2.bench.test">
+<bind address="127.0.0.1" port="$port" type="clients">
+<connect name="bench" allow="127.0.0.1" maxchans="20" timeout="600" pingfreq="10m"
+         hardsendq="100M" softsendq="100M" recvq="10M" threshold="100000000" commandrate="100000000"
+         fakelag="no" localmax="100000" globalmax="100000" resolvehostnames="no" useident="no" limit="100000">
+<dns server="127.0.0.1" timeout="1">
+<performance netbuffersize="10240" somaxconn="4096" softlimit="4096" clonesonconnect="no" quietbursts="yes">
+<path configdir="$dir" datadir="$dir" logdir="$dir" runtimedir="$dir" moduledir="/usr/lib/inspircd/modules">
+<pid file="$dir/inspircd.pid">
+<files motd="$dir/motd">
+<log method="file" type="* -USERINPUT -USEROUTPUT" level="default" target="$dir/inspircd.log">
+EOF
+        # It will not run as root unless told to; the benchmarks may run as
+        # root on a scratch machine.
+        local asroot=()
+        [ "$(id -u)" -eq 0 ] && asroot=(--runasroot)
+        "${prio[@]}" "$inspircd" --nofork --config "$dir/inspircd.conf" "${asroot[@]}" > "$dir/log" 2>&1 &
         ;;
     esac
     server_pid=$!

@@ -5,6 +5,7 @@
 // Measured beside the real program, it tells the core's own cost from the
 // window's.
 
+#include "common/core/epolleventdispatcher.h"
 #include "common/core/silentplayer.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
@@ -36,6 +37,8 @@ void onQuitSignal(int)
 
 int main(int argc, char *argv[])
 {
+    // The loop of the server without a window.
+    QCoreApplication::setEventDispatcher(new EpollEventDispatcher);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const qsizetype portAt = args.indexOf(QStringLiteral("--port"));

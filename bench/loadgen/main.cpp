@@ -49,7 +49,7 @@ struct Options
     int tickMs = 10;
     std::string summarize;
     int sendFloor = 0; // connections for the send-cost floor; 0: no floor run
-    std::string yardstick = "ngircd";
+    std::string yardstick = "ngircd,inspircd";
 };
 
 void usage()
@@ -57,7 +57,7 @@ void usage()
     std::fprintf(stderr, "usage: parlino-loadgen --wire parlino|irc --port P --pid PID --server LABEL\n"
                          "                       --scenario fanout|burst [--clients N] [--lines L] [--senders S]\n"
                          "                       [--login-window W] [--settle-ms MS] [--quiet-ms MS] [--tick-ms MS]\n"
-                         "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL]\n"
+                         "       parlino-loadgen --summarize RESULTS_FILE [--yardstick LABEL,LABEL...]\n"
                          "       parlino-loadgen --send-floor CONNECTIONS\n");
 }
 

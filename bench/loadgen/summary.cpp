@@ -10,13 +10,20 @@
 
 namespace {
 
-// The goals the server core is held to.
+// The goals the servers are held to.
 constexpr double kMaxBytesPerClient = 10 * 1024; // RSS growth per named client
 constexpr double kMaxBurstOverIdeal = 1.05;      // burst time over the pacing ideal
-constexpr double kMaxCpuNsPerLine = 2000;        // server CPU per delivered line
+// Server CPU per delivered line over the cost of one small loopback send:
+// the protocol has no framing, so every delivered line needs a send of its
+// own, and the rest is what the server adds.
+constexpr double kMaxCpuOverFloor = 1.3;
+// The window's fan-out p99 over the bare core's in the same run.
+constexpr double kMaxWindowOverCore = 1.15;
 
 // The Parlino servers measured, in the order they are shown.
 const char *const kParlinoServers[] = {"parlino-server", "parlino-serverd", "parlino-core"};
+const char *const kWindowed = "parlino-server";
+const char *const kBareCore = "parlino-core";
 
 using Figures = std::map<std::string, std::vector<double>>;
 // (server, scenario) -> figure name -> values of every repeat
@@ -41,12 +48,12 @@ std::optional<double> figure(const Table &t, const std::string &server, const st
     return median(values->second);
 }
 
-std::string ratio(std::optional<double> ours, std::optional<double> theirs)
+std::string ratio(std::optional<double> ours, std::optional<double> theirs, const char *what)
 {
     if (!ours || !theirs || *theirs <= 0)
-        return "  (no ratio)";
-    char text[64];
-    std::snprintf(text, sizeof text, "  %.2fx the yardstick", *ours / *theirs);
+        return "";
+    char text[96];
+    std::snprintf(text, sizeof text, "  %.2fx %s", *ours / *theirs, what);
     return text;
 }
 
@@ -55,14 +62,20 @@ std::string verdict(bool met)
     return met ? "met" : "NOT MET";
 }
 
-} // namespace
+std::vector<std::string> splitList(const std::string &list)
+{
+    std::vector<std::string> items;
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty())
+            items.push_back(item);
+    return items;
+}
 
-int summarize(const std::string &resultsFile, const std::string &yardstick)
+Table readResults(const std::string &resultsFile, std::vector<std::string> &loadLines)
 {
     std::ifstream in(resultsFile);
     Table table;
-    int runs = 0;
-    std::vector<std::string> loadLines;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("LOAD ", 0) == 0)
             loadLines.push_back(line.substr(5));
@@ -82,45 +95,69 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
             if (end && *end == '\0' && !v.empty())
                 f[k].push_back(d);
         }
-        ++runs;
     }
-    if (runs == 0) {
+    return table;
+}
+
+} // namespace
+
+int summarize(const std::string &resultsFile, const std::string &yardstickList)
+{
+    std::vector<std::string> loadLines;
+    const Table table = readResults(resultsFile, loadLines);
+    if (table.empty()) {
         std::printf("No results in %s.\n", resultsFile.c_str());
         return 2;
     }
-
-    const auto show = [&](const char *server, const std::string &scenario, const char *name, const char *unit,
-                          double scale, const char *format) {
-        const std::optional<double> v = figure(table, server, scenario, name);
-        if (!v)
-            return;
-        char text[96];
-        std::snprintf(text, sizeof text, format, *v * scale);
-        const std::optional<double> y = figure(table, yardstick, scenario, name);
-        std::printf("  %-15s %12s %-8s%s\n", server, text, unit,
-                    std::string(server) == yardstick ? "" : ratio(v, y).c_str());
+    const std::vector<std::string> yardsticks = splitList(yardstickList);
+    const auto fig = [&](const std::string &server, const char *scenario, const char *name) {
+        return figure(table, server, scenario, name);
     };
-    const auto block = [&](const char *title, const std::string &scenario, const char *name, const char *unit,
-                           double scale, const char *format) {
+    // The best yardstick of a figure where lower is better.
+    const auto bestYardstick = [&](const char *scenario, const char *name) {
+        std::optional<double> best;
+        std::string who;
+        for (const std::string &y : yardsticks)
+            if (const std::optional<double> v = fig(y, scenario, name); v && (!best || *v < *best)) {
+                best = v;
+                who = y;
+            }
+        return std::pair{best, who};
+    };
+    const std::optional<double> floorNs = fig("kernel", "floor", "cpu_ns_per_send");
+
+    std::vector<std::string> servers(std::begin(kParlinoServers), std::end(kParlinoServers));
+    servers.insert(servers.end(), yardsticks.begin(), yardsticks.end());
+    const auto block = [&](const char *title, const char *scenario, const char *name, const char *unit, double scale,
+                           const char *format, bool againstFloor = false) {
         std::printf("%s\n", title);
-        for (const char *s : kParlinoServers)
-            show(s, scenario, name, unit, scale, format);
-        show(yardstick.c_str(), scenario, name, unit, scale, format);
+        const auto [best, bestName] = bestYardstick(scenario, name);
+        const std::string against = "best IRC server (" + bestName + ")";
+        for (const std::string &server : servers) {
+            const std::optional<double> v = fig(server, scenario, name);
+            if (!v)
+                continue;
+            char text[96];
+            std::snprintf(text, sizeof text, format, *v * scale);
+            const bool isYardstick = std::find(yardsticks.begin(), yardsticks.end(), server) != yardsticks.end();
+            std::printf("  %-15s %12s %-8s%s%s\n", server.c_str(), text, unit,
+                        isYardstick ? "" : ratio(v, best, against.c_str()).c_str(),
+                        againstFloor ? ratio(v, floorNs, "the send floor").c_str() : "");
+        }
     };
 
-    std::printf("\n== Figures: median of every repeat; the yardstick (%s) ran in the same run ==\n", yardstick.c_str());
+    std::printf("\n== Figures: median of every repeat; every server ran in the same run ==\n");
     block("Memory: server RSS growth per named client, 0 to all clients", "fanout", "per_client_b", "KB", 1.0 / 1024,
           "%.2f");
     block("Memory: RSS with every client named", "fanout", "rss_kb", "MB", 1.0 / 1024, "%.1f");
     block("Fan-out: one line to every client, time until the last has it, p99", "fanout", "p99_ms", "ms", 1, "%.2f");
     block("Fan-out: the same, median line", "fanout", "p50_ms", "ms", 1, "%.2f");
-    block("Fan-out: server CPU per delivered line", "fanout", "cpu_ns_per_line", "us", 1e-3, "%.3f");
+    block("Fan-out: server CPU per delivered line", "fanout", "cpu_ns_per_line", "us", 1e-3, "%.3f", true);
     block("Burst: all lines to every client, total time", "burst", "total_ms", "ms", 1, "%.1f");
-    block("Burst: server CPU per delivered line", "burst", "cpu_ns_per_line", "us", 1e-3, "%.3f");
+    block("Burst: server CPU per delivered line", "burst", "cpu_ns_per_line", "us", 1e-3, "%.3f", true);
     block("Faults seen by the clients (joined, cut, duplicate, out of order, missing)", "burst", "faults", "", 1,
           "%.0f");
-    const std::optional<double> floorNs = figure(table, "kernel", "floor", "cpu_ns_per_send");
-    const std::optional<double> syscallNs = figure(table, "kernel", "floor", "syscall_ns");
+    const std::optional<double> syscallNs = fig("kernel", "floor", "syscall_ns");
     if (floorNs && syscallNs)
         std::printf("Floor: one small loopback TCP send costs this machine %.3f us of CPU (a trivial system call "
                     "%.3f us); every delivered line costs a server at least one\n",
@@ -128,63 +165,60 @@ int summarize(const std::string &resultsFile, const std::string &yardstick)
     for (const std::string &load : loadLines)
         std::printf("Machine load (1, 5, 15 min) %s\n", load.c_str());
 
-    // The goals, judged on the program itself where it was measured, else
-    // on the headless core.
     bool allMet = true;
     int judged = 0;
     std::string summary;
-    const auto add = [&](const std::string &part) { summary += (summary.empty() ? "" : "; ") + part; };
+    const auto judge = [&](const char *server, bool met, const std::string &detail, const std::string &brief) {
+        allMet &= met;
+        std::printf("  %-15s %s: %s\n", server, detail.c_str(), verdict(met).c_str());
+        summary += (summary.empty() ? "" : "; ") + std::string(server) + " " + brief + (met ? "" : " (MISSED)");
+    };
+    const auto format = [](const char *pattern, auto... values) {
+        char text[256];
+        std::snprintf(text, sizeof text, pattern, values...);
+        return std::string(text);
+    };
     std::printf("\nGoals\n");
+    const auto [bestP99, bestP99Name] = bestYardstick("fanout", "p99_ms");
+    const std::optional<double> coreP99 = fig(kBareCore, "fanout", "p99_ms");
     for (const char *server : kParlinoServers) {
-        const std::optional<double> perClient = figure(table, server, "fanout", "per_client_b");
-        const std::optional<double> p99 = figure(table, server, "fanout", "p99_ms");
-        const std::optional<double> yP99 = figure(table, yardstick, "fanout", "p99_ms");
-        const std::optional<double> burst = figure(table, server, "burst", "total_ms");
-        const std::optional<double> ideal = figure(table, server, "burst", "ideal_ms");
-        const std::optional<double> faults = figure(table, server, "burst", "faults");
-        const std::optional<double> missing = figure(table, server, "burst", "missing");
-        const std::optional<double> cpuFan = figure(table, server, "fanout", "cpu_ns_per_line");
-        const std::optional<double> cpuBurst = figure(table, server, "burst", "cpu_ns_per_line");
+        const std::optional<double> perClient = fig(server, "fanout", "per_client_b");
+        const std::optional<double> p99 = fig(server, "fanout", "p99_ms");
+        const std::optional<double> burst = fig(server, "burst", "total_ms");
+        const std::optional<double> ideal = fig(server, "burst", "ideal_ms");
+        const std::optional<double> faults = fig(server, "burst", "faults");
+        const std::optional<double> missing = fig(server, "burst", "missing");
         if (!perClient && !burst)
             continue;
         ++judged;
-        char line[512];
-        if (perClient) {
-            const bool met = *perClient <= kMaxBytesPerClient;
-            allMet &= met;
-            std::printf("  %-15s memory %.2f KB/client <= %.0f KB: %s\n", server, *perClient / 1024,
-                        kMaxBytesPerClient / 1024, verdict(met).c_str());
-            std::snprintf(line, sizeof line, "%s %.2f KB/client%s", server, *perClient / 1024, met ? "" : " (MISSED)");
-            add(line);
-        }
-        if (p99 && yP99) {
-            const bool met = *p99 <= *yP99;
-            allMet &= met;
-            std::printf("  %-15s fan-out p99 %.2f ms <= yardstick %.2f ms: %s\n", server, *p99, *yP99,
-                        verdict(met).c_str());
-            std::snprintf(line, sizeof line, "fan-out p99 %.1f ms (%.2fx)%s", *p99, *p99 / *yP99,
-                          met ? "" : " (MISSED)");
-            add(line);
-        }
+        if (perClient)
+            judge(server, *perClient <= kMaxBytesPerClient,
+                  format("memory %.2f KB/client <= %.0f KB", *perClient / 1024, kMaxBytesPerClient / 1024),
+                  format("%.2f KB/client", *perClient / 1024));
+        if (p99 && bestP99)
+            judge(server, *p99 <= *bestP99,
+                  format("fan-out p99 %.2f ms <= best IRC server (%s) %.2f ms", *p99, bestP99Name.c_str(), *bestP99),
+                  format("fan-out p99 %.2f ms (%.2fx best IRC)", *p99, *p99 / *bestP99));
+        if (p99 && coreP99 && std::string(server) == kWindowed)
+            judge(server, *p99 <= kMaxWindowOverCore * *coreP99,
+                  format("fan-out p99 %.2f ms <= %.2f x the bare core's %.2f ms", *p99, kMaxWindowOverCore, *coreP99),
+                  format("%.2fx the core's p99", *p99 / *coreP99));
         if (burst && ideal) {
             const bool exact = faults.value_or(1) == 0 && missing.value_or(1) == 0;
-            const bool met = *burst <= kMaxBurstOverIdeal * *ideal && exact;
-            allMet &= met;
-            std::printf("  %-15s burst %.1f ms <= %.2f x %.0f ms, every line once, whole, in order: %s\n", server,
-                        *burst, kMaxBurstOverIdeal, *ideal, verdict(met).c_str());
-            std::snprintf(line, sizeof line, "burst %.0f ms (%.3fx ideal)%s", *burst, *burst / *ideal,
-                          met ? "" : " (MISSED)");
-            add(line);
+            judge(server, *burst <= kMaxBurstOverIdeal * *ideal && exact,
+                  format("burst %.1f ms <= %.2f x %.0f ms, every line once, whole, in order", *burst,
+                         kMaxBurstOverIdeal, *ideal),
+                  format("burst %.0f ms (%.3fx ideal)", *burst, *burst / *ideal));
         }
-        for (const auto &[what, cpu] : {std::pair{"fan-out", cpuFan}, std::pair{"burst", cpuBurst}}) {
-            if (!cpu)
+        for (const char *scenario : {"fanout", "burst"}) {
+            const std::optional<double> cpu = fig(server, scenario, "cpu_ns_per_line");
+            if (!cpu || !floorNs)
                 continue;
-            const bool met = *cpu <= kMaxCpuNsPerLine;
-            allMet &= met;
-            std::printf("  %-15s CPU per line (%s) %.3f us <= %.1f us: %s\n", server, what, *cpu / 1000,
-                        kMaxCpuNsPerLine / 1000, verdict(met).c_str());
-            std::snprintf(line, sizeof line, "CPU %s %.2f us/line%s", what, *cpu / 1000, met ? "" : " (MISSED)");
-            add(line);
+            const double overFloor = *cpu / *floorNs;
+            judge(server, overFloor <= kMaxCpuOverFloor,
+                  format("CPU per line (%s) %.3f us = %.2f x the send floor <= %.1f x", scenario, *cpu / 1000,
+                         overFloor, kMaxCpuOverFloor),
+                  format("CPU %s %.2fx floor", scenario, overFloor));
         }
     }
     if (judged == 0) {

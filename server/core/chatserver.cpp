@@ -223,6 +223,9 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
     ClientSlot &s = m_slots.at(slot);
     s.socket = socket;
+    s.connected = socket->state() == QAbstractSocket::ConnectedState;
+    s.descriptor = socket->socketDescriptor();
+    s.socketBuffered = false;
     s.address = SocketState::dottedAddress(socket->peerAddress());
     s.cutPending = false;
     const quint32 generation = ++s.generation;
@@ -235,6 +238,12 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     // and then travel, and be read, together with the next one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, slot] { m_reader->readClient(slot); });
+    // Direct: the slot knows at once what the socket knows.
+    connect(socket, &QTcpSocket::stateChanged, this, [this, slot, socket](QAbstractSocket::SocketState state) {
+        ClientSlot &c = m_slots.at(slot);
+        if (c.socket == socket)
+            c.connected = state == QAbstractSocket::ConnectedState;
+    });
     // Queued, so a close found while sending never runs inside that send.
     connect(
         socket, &QTcpSocket::stateChanged, this,
@@ -297,6 +306,9 @@ void ChatServer::freeSlot(int slot)
     ClientSlot &s = m_slots.at(slot);
     if (QTcpSocket *socket = s.socket) {
         s.socket = nullptr;
+        s.connected = false;
+        s.descriptor = -1;
+        s.socketBuffered = false;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();

@@ -55,6 +55,15 @@ struct ClientSlot
     // connection (a suspended kick) can tell a newcomer from its sender.
     quint32 generation = 0;
 
+    // Kept beside the socket, so that a round of sends to a thousand clients
+    // need not ask a thousand socket objects: whether the socket is
+    // connected (it follows the socket's state changes), its descriptor,
+    // and whether the socket's own write buffer may hold bytes (set when
+    // the system did not take a whole message at once).
+    bool connected = false;
+    qintptr descriptor = -1;
+    bool socketBuffered = false;
+
     // Bookkeeping of the outbox tick and the send bound.
     bool inTickList = false;
     bool cutPending = false;

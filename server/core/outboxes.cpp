@@ -35,14 +35,18 @@ constexpr qint64 kMinGapNs = kTickNs * 8 / 10;
 // not take at once, and every message behind it, goes through the socket's
 // buffer, so the order stays as placed. Returns true when the socket's buffer
 // holds nothing afterwards.
-bool sendNow(QTcpSocket &socket, const QByteArray &message)
+bool sendNow(ClientSlot &s, const QByteArray &message)
 {
+    QTcpSocket &socket = *s.socket;
+    // Asked only after a send left bytes there: most rounds never touch the
+    // socket object at all.
+    if (s.socketBuffered && socket.bytesToWrite() == 0)
+        s.socketBuffered = false;
 #ifdef Q_OS_UNIX
-    if (socket.bytesToWrite() == 0 && socket.socketDescriptor() >= 0) {
+    if (!s.socketBuffered && s.descriptor >= 0) {
         ssize_t sent = 0;
         do {
-            sent = ::send(int(socket.socketDescriptor()), message.constData(), size_t(message.size()),
-                          MSG_NOSIGNAL | MSG_DONTWAIT);
+            sent = ::send(int(s.descriptor), message.constData(), size_t(message.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
         } while (sent < 0 && errno == EINTR);
         if (sent == message.size())
             return true;
@@ -53,6 +57,7 @@ bool sendNow(QTcpSocket &socket, const QByteArray &message)
             sent = 0;
         }
         socket.write(message.constData() + sent, message.size() - sent);
+        s.socketBuffered = true;
         return false;
     }
 #endif
@@ -60,7 +65,8 @@ bool sendNow(QTcpSocket &socket, const QByteArray &message)
     // Hand it to the system now: the next message must not catch up with it
     // in the socket's buffer.
     socket.flush();
-    return socket.bytesToWrite() == 0;
+    s.socketBuffered = socket.bytesToWrite() > 0;
+    return !s.socketBuffered;
 }
 
 } // namespace
@@ -129,17 +135,19 @@ void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
         // not a zero timer, so it comes before the window's repaint.
         if (!m_firstTickPosted && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
             m_firstTickPosted = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_firstTickPosted = false;
-                    tick();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &Outboxes::writeStartingRound, Qt::QueuedConnection);
         }
     }
     checkUnsentBound(slot);
     updateReadingPause();
+}
+
+void Outboxes::writeStartingRound()
+{
+    if (!m_firstTickPosted)
+        return; // already written by the reader that placed its messages
+    m_firstTickPosted = false;
+    tick();
 }
 
 void Outboxes::DeliverToSlots(int sender, const QString &reply, const QString &line)
@@ -165,7 +173,7 @@ void Outboxes::sendDirect(int slot, const QString &message)
 void Outboxes::write(int slot, const QByteArray &message, qint64 atNs)
 {
     lastSentNs(slot) = atNs;
-    const bool allHandedOn = sendNow(*m_slots.at(slot).socket, message);
+    const bool allHandedOn = sendNow(m_slots.at(slot), message);
     Q_EMIT messageSent(slot, message);
     // All of it with the system: what is left unsent only shrank.
     if (!allHandedOn)
@@ -187,7 +195,7 @@ void Outboxes::clear(int slot)
 qint64 Outboxes::unsentBytes(int slot) const
 {
     const ClientSlot &s = m_slots.at(slot);
-    return s.queuedBytes + (s.socket ? s.socket->bytesToWrite() : 0);
+    return s.queuedBytes + (s.socket && s.socketBuffered ? s.socket->bytesToWrite() : 0);
 }
 
 void Outboxes::checkUnsentBound(int slot)
@@ -253,6 +261,7 @@ void Outboxes::tick()
     if (m_active.empty())
         m_tick.stop();
     updateReadingPause();
+    Q_EMIT roundWritten();
 }
 
 void Outboxes::updateReadingPause()

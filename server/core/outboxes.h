@@ -55,6 +55,13 @@ public:
     // Writes the message at once; skipped when the slot is not connected.
     void sendDirect(int slot, const QString &message);
 
+    // The dispatch that placed messages while no round was running has
+    // finished: their round, posted to start at once, is written now. The
+    // reader calls it after handing on what one read held, so the first
+    // round leaves in the same pass of the event loop, not after one more
+    // pass over every connection. Does nothing when no round is waiting.
+    void writeStartingRound();
+
     // Drops whatever a slot still has queued.
     void clear(int slot);
 
@@ -75,6 +82,9 @@ Q_SIGNALS:
     // as the bytes that went out. The program needs no notice of it; the
     // fuzz targets check every message that leaves.
     void messageSent(int slot, const QByteArray &message);
+    // A tick has written its round; the next is a tick away. Work that must
+    // not delay a message (the window's) fits best here.
+    void roundWritten();
 
 private:
     void tick();

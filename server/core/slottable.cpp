@@ -24,8 +24,8 @@ SlotTable::SlotTable(QObject *parent)
 
 bool SlotTable::isConnected(int slot) const
 {
-    const QTcpSocket *socket = at(slot).socket;
-    return socket && socket->state() == QAbstractSocket::ConnectedState;
+    const ClientSlot &s = at(slot);
+    return s.socket && s.connected;
 }
 
 int SlotTable::lowestFreeSlot() const

@@ -4,6 +4,7 @@
 // pane to standard output, answers server searches, and takes chat from
 // standard input. A termination signal saves the settings and the log.
 
+#include "common/core/epolleventdispatcher.h"
 #include "common/core/exitsignals.h"
 #include "common/core/silentplayer.h"
 #include "common/io/programoptions.h"
@@ -78,10 +79,15 @@ Options parseOptions(const QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
-    // Qt's own event loop rather than GLib's: a server needs nothing of
-    // GLib's, and leaving it out keeps 300 kB of its code out of memory.
+    // Not GLib's loop: a server needs nothing of GLib's, and leaving it out
+    // keeps 300 kB of its code out of memory. The main loop is one that asks
+    // the kernel only for the sockets that are ready, whatever the number of
+    // clients; any other thread gets Qt's own.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
+#ifdef Q_OS_LINUX
+    QCoreApplication::setEventDispatcher(new EpollEventDispatcher);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlino-serverd"));
     const Options options = parseOptions(app);

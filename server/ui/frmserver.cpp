@@ -1,5 +1,6 @@
 #include "server/ui/frmserver.h"
 
+#include "common/core/deferredpane.h"
 #include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
@@ -86,7 +87,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_send->setAccessibleName(QStringLiteral("Message"));
     m_send->setAccessibleDescription(QStringLiteral("Enter sends the line to every user"));
 
-    m_core = new ServerCore(settings, *m_pane, player, ServerLimits{}, this);
+    // The core's lines reach the pane between deliveries, never before one.
+    m_paneFeed = new DeferredPane(*m_pane, this);
+    m_core = new ServerCore(settings, *m_paneFeed, player, ServerLimits{}, this);
+    m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
+    connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
     // Lines leave a full pane in the middle of the chat: a failure to log
     // them goes to the error output, never to a window that would stop it.
     connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
@@ -378,8 +383,8 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    reportLog(ServerLog::SaveServerLog(m_settings, m_pane->plainText()), ExitMode::Interactive);
-    m_pane->clear();
+    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), ExitMode::Interactive);
+    m_paneFeed->clear();
 }
 
 void FrmServer::showOptions()
@@ -488,7 +493,7 @@ void FrmServer::runExitSteps(ExitMode mode)
                       QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
                       mode);
 
-    reportLog(ServerLog::SaveServerLog(m_settings, m_pane->plainText()), mode);
+    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), mode);
 }
 
 void FrmServer::bringToFront()

@@ -9,6 +9,7 @@
 #include <array>
 
 class ChatPane;
+class DeferredPane;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -41,7 +42,10 @@ public:
     ~FrmServer() override;
 
     ServerCore &core() { return *m_core; }
+    // The pane as drawn: the core's latest lines reach it a frame later.
     ChatPane &pane() { return *m_pane; }
+    // What the core writes to; reading its text shows everything at once.
+    DeferredPane &paneFeed() { return *m_paneFeed; }
     UserPanel &userPanel() { return *m_userPanel; }
     TrayIcon &trayIcon() { return *m_tray; }
 
@@ -104,6 +108,7 @@ private:
     ServerCore *m_core = nullptr;
     QWidget *m_canvas = nullptr;
     ChatPane *m_pane = nullptr;
+    DeferredPane *m_paneFeed = nullptr;
     QLineEdit *m_send = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_label1 = nullptr;

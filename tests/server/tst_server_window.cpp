@@ -1,3 +1,4 @@
+#include "common/core/deferredpane.h"
 #include "common/ui/chatpane.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
@@ -49,14 +50,14 @@ private Q_SLOTS:
         start->trigger();
         QVERIFY(window.core().chatServer().isListening());
         QVERIFY(!start->isVisible() && stop->isVisible());
-        QCOMPARE(window.pane().plainText(), QString("*** Multi Server Started.\r\n"));
+        QCOMPARE(window.paneFeed().plainText(), QString("*** Multi Server Started.\r\n"));
 
         auto *send = window.findChild<QLineEdit *>("TxtSend");
         QVERIFY(send);
         QTest::keyClicks(send, "hello");
         QTest::keyClick(send, Qt::Key_Return);
         QCOMPARE(send->text(), QString());
-        QVERIFY(window.pane().plainText().endsWith("<Server> hello\r\n"));
+        QVERIFY(window.paneFeed().plainText().endsWith("<Server> hello\r\n"));
 
         // "&Start/Stop Server" stops a running server and starts a stopped one.
         QAction *menuEntry = action(window, "mnuStartStop");

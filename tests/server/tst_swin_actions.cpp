@@ -1,3 +1,4 @@
+#include "common/core/deferredpane.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/helpviewer.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
         select(f, alice);
         const qsizetype mark = alice->mark();
         f.action("Oppic")->trigger();
-        QVERIFY(f.window().pane().plainText().endsWith("*** Operator Status Not Available\r\n"));
+        QVERIFY(f.window().paneFeed().plainText().endsWith("*** Operator Status Not Available\r\n"));
         QVERIFY(f.action("Oppic")->isVisible());
         QCOMPARE(f.core().slotTable().at(f.slotOf(alice)).status, SlotStatus::NonOp);
         QVERIFY(!alice->waitFor("\xB6Op4U\xB6", mark, 300));
@@ -175,7 +176,7 @@ private Q_SLOTS:
         f.action("beeppic")->trigger();
         QVERIFY(driver.missed().isEmpty());
         QCOMPARE(preset, QString("alice"));
-        QVERIFY(f.window().pane().plainText().endsWith("*** Sent Wake Up Call\r\n"));
+        QVERIFY(f.window().paneFeed().plainText().endsWith("*** Sent Wake Up Call\r\n"));
 
         const QByteArray wake = "\xE4\xE4WAK3\xE4\xE4";
         // A marker line after the call shows when everything before it has come.
@@ -206,7 +207,7 @@ private Q_SLOTS:
         driver.onModal<QDialog>([](QDialog *d) { d->reject(); });
         f.action("beeppic")->trigger();
         QVERIFY2(driver.seen().isEmpty(), qPrintable(driver.seen().join(',')));
-        QVERIFY(f.window().pane().plainText().endsWith("*** No Users To Beep\r\n"));
+        QVERIFY(f.window().paneFeed().plainText().endsWith("*** No Users To Beep\r\n"));
     }
 
     void messageGoesToTheUserNamed()
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(driver.missed().isEmpty());
         QCOMPARE(preset, QString("alice"));
         QVERIFY(alice->waitFor("\xB6NMsg\xB6Msg From Server : line one\r\nline two", mark));
-        QVERIFY(f.window().pane().plainText().endsWith("Msg To alice: line one\r\nline two\r\n"));
+        QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\nline two\r\n"));
     }
 
     // Each menu entry and toolbar picture, and what shows that it ran.
@@ -327,7 +328,7 @@ private Q_SLOTS:
         } else if (outcome == "hides") {
             QVERIFY(!f.window().usersShown());
         } else if (outcome == "clears") {
-            QCOMPARE(f.window().pane().plainText(), QString());
+            QCOMPARE(f.window().paneFeed().plainText(), QString());
         } else if (outcome == "help") {
             // The help window is a top-level window of its own, closed with
             // the main window.

@@ -1,3 +1,4 @@
+#include "common/core/deferredpane.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
 #include "common/ui/coloursample.h"
@@ -354,7 +355,7 @@ private Q_SLOTS:
             QCOMPARE(f.core().chatServer().activeUserLimit(), 25);
         } else {
             QCOMPARE(f.settings.toFields(), before);
-            QCOMPARE(f.window().pane().plainText(), QString());
+            QCOMPARE(f.window().paneFeed().plainText(), QString());
         }
     }
 

@@ -1,3 +1,4 @@
+#include "common/core/deferredpane.h"
 #include "common/io/paths.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/messagewindow.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
             QVERIFY(f.start());
             f.core().sendOperatorLine("before the clear");
             f.action("clspic")->trigger();
-            QCOMPARE(f.window().pane().plainText(), QString());
+            QCOMPARE(f.window().paneFeed().plainText(), QString());
             f.core().sendOperatorLine("after the clear");
             QVERIFY(f.window().close());
         }
@@ -99,7 +100,8 @@ private Q_SLOTS:
                     const QString line = QStringLiteral("line %1 of the chat, h\u00e4 \u20ac ").arg(i)
                                          + QStringLiteral("w").repeated(i % 90);
                     f.core().sendOperatorLine(line);
-                    if (!pane.plainText().endsWith(line + QStringLiteral("\r\n")) || pane.heldCharacters() > limit)
+                    const QString shown = f.window().paneFeed().plainText();
+                    if (!shown.endsWith(line + QStringLiteral("\r\n")) || pane.heldCharacters() > limit)
                         return false;
                     return true;
                 };
@@ -152,7 +154,7 @@ private Q_SLOTS:
         driver.onModal<MessageWindow>([](MessageWindow *m) { m->button()->click(); }, caption);
         f.action("mnuClear")->trigger();
         QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
-        QCOMPARE(f.window().pane().plainText(), QString()); // cleared all the same
+        QCOMPARE(f.window().paneFeed().plainText(), QString()); // cleared all the same
     }
 
     void exitSavesTheSettingsForTheOwnerOnly()
@@ -270,7 +272,7 @@ private Q_SLOTS:
         f.window().runLoadSteps(ServerSettings::LoadOutcome::Loaded);
         QCOMPARE(f.settings.LogDirectory, Paths::programFolder());
         const QString line = QString("*** Log Folder \"%1\" Does Not Exist. Using \"%2\" Instead.\r\n");
-        QCOMPARE(f.window().pane().plainText(), line.arg(gone, Paths::programFolder()));
+        QCOMPARE(f.window().paneFeed().plainText(), line.arg(gone, Paths::programFolder()));
     }
 
     void minimisingWithoutATrayIsAPlainMinimise()
