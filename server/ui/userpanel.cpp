@@ -65,7 +65,8 @@ UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("UserPanel"));
-    setFocusPolicy(Qt::ClickFocus);
+    // A stop of its own in the Tab chain: the arrows then walk the names.
+    setFocusPolicy(Qt::StrongFocus);
     // Growing the window exposes new room; what was drawn stays valid.
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -218,6 +219,17 @@ void UserPanel::placeSlot(int slot)
 
 void UserPanel::updateSlot(int slot)
 {
+    markDirty(slot);
+    // The focus mark rests on the first name while none is selected, so a
+    // join or a leave may move it.
+    if (hasFocus() && focusMarkSlot() != m_drawnFocusMark) {
+        markDirty(m_drawnFocusMark);
+        markDirty(focusMarkSlot());
+    }
+}
+
+void UserPanel::markDirty(int slot)
+{
     if (slot < 1 || slot > m_layout.placedCount())
         return;
     // The places are gathered and handed over once the change is complete:
@@ -250,9 +262,15 @@ void UserPanel::updateDirtyPlaces()
 
 void UserPanel::onSelectionChanged(int slot)
 {
-    updateSlot(m_drawnSelection);
+    markDirty(m_drawnSelection);
     m_drawnSelection = slot;
     updateSlot(slot);
+}
+
+int UserPanel::focusMarkSlot() const
+{
+    const int selected = m_core.panel().selectedSlot();
+    return rowOf(selected) >= 0 ? selected : listedSlot(0);
 }
 
 QRect UserPanel::indicatorRect(int slot) const
@@ -366,6 +384,8 @@ void UserPanel::paintEvent(QPaintEvent *event)
         forgetPreparedNames();
     }
     bool condensedFontSet = false;
+    const int focusMark = hasFocus() ? focusMarkSlot() : 0;
+    m_drawnFocusMark = focusMark;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
         const QRect label = m_labelPx[std::size_t(slot)];
         const QRect option = m_optionPx[std::size_t(slot)];
@@ -400,15 +420,25 @@ void UserPanel::paintEvent(QPaintEvent *event)
         } else {
             painter.drawStaticText(label.topLeft() + name.offset, name.text);
         }
-        if (slot == selected && hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = label.adjusted(-2, 0, 0, 0);
-            focus.backgroundColor = Colours::toQColor(m_backdrop);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-        }
+        if (slot == focusMark)
+            drawFocusMark(painter, label.adjusted(-2, 0, 0, 0));
+    }
+    // An empty list with the focus shows it where the first name will go.
+    if (hasFocus() && focusMark == 0 && m_layout.placedCount() >= 1) {
+        const QRect first = m_labelPx[1] | m_optionPx[1];
+        if (first.intersects(dirty))
+            drawFocusMark(painter, first);
     }
     m_lastPaintedSlots = painted;
+}
+
+void UserPanel::drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect;
+    focus.backgroundColor = Colours::toQColor(m_backdrop);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void UserPanel::mousePressEvent(QMouseEvent *event)
@@ -423,12 +453,14 @@ void UserPanel::mousePressEvent(QMouseEvent *event)
 
 void UserPanel::selectNeighbour(int step)
 {
+    const int selected = m_core.panel().selectedSlot();
+    // With nothing selected either arrow starts at the first name.
+    if (selected < 1) {
+        selectEdge(+1);
+        return;
+    }
     const SlotTable &slots = m_core.slotTable();
-    int slot = m_core.panel().selectedSlot();
-    for (;;) {
-        slot += step;
-        if (slot < 1 || slot > m_layout.placedCount())
-            return;
+    for (int slot = selected + step; slot >= 1 && slot <= m_layout.placedCount(); slot += step) {
         if (slots.at(slot).shown) {
             m_core.selectSlot(slot);
             return;
@@ -436,27 +468,41 @@ void UserPanel::selectNeighbour(int step)
     }
 }
 
+void UserPanel::selectEdge(int direction)
+{
+    const int count = listedCount();
+    if (count > 0)
+        m_core.selectSlot(listedSlot(direction > 0 ? 0 : count - 1));
+}
+
 void UserPanel::keyPressEvent(QKeyEvent *event)
 {
-    // The arrows walk the names as a group of option buttons does.
+    // The arrows walk the names as a group of option buttons does; each step
+    // selects as a click on the name would.
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Left: selectNeighbour(-1); break;
     case Qt::Key_Down:
     case Qt::Key_Right: selectNeighbour(+1); break;
+    case Qt::Key_Home: selectEdge(+1); break;
+    case Qt::Key_End: selectEdge(-1); break;
     default: QWidget::keyPressEvent(event); return;
     }
 }
 
 void UserPanel::focusInEvent(QFocusEvent *event)
 {
-    updateSlot(m_core.panel().selectedSlot());
+    updateSlot(focusMarkSlot());
+    if (listedCount() == 0)
+        update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusInEvent(event);
 }
 
 void UserPanel::focusOutEvent(QFocusEvent *event)
 {
-    updateSlot(m_core.panel().selectedSlot());
+    markDirty(m_drawnFocusMark);
+    if (m_drawnFocusMark == 0 && m_layout.placedCount() >= 1)
+        update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusOutEvent(event);
 }
 
