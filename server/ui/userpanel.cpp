@@ -1,6 +1,7 @@
 #include "server/ui/userpanel.h"
 
 #include "common/ui/colours.h"
+#include "common/ui/contrast.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
@@ -14,7 +15,6 @@
 #include <QStyleOptionButton>
 
 #include <array>
-#include <cmath>
 
 namespace ServerUi {
 
@@ -28,9 +28,6 @@ constexpr std::array<Bgr, 4> kBackdrops = {
     BgrColour::fromRgb(255, 255, 255),
 };
 
-// A name whose colour stands out less than this from the backdrop gets a
-// plate of its own.
-constexpr double kMinReadableContrast = 3.0;
 // The plate reaches this far beyond the name on either side.
 constexpr int kPlatePaddingPx = 3;
 constexpr qreal kPlateRadiusPx = 3.0;
@@ -38,24 +35,6 @@ constexpr qreal kPlateRadiusPx = 3.0;
 // Beyond this many changed places, one rectangle around them all is
 // repainted instead.
 constexpr qsizetype kMaxDirtyPlaces = 32;
-
-// Relative luminance of a colour as the usual contrast formula takes it.
-double luminance(Bgr colour)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(BgrColour::red(colour)) + 0.7152 * channel(BgrColour::green(colour))
-           + 0.0722 * channel(BgrColour::blue(colour));
-}
-
-double contrast(Bgr a, Bgr b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 } // namespace
 
@@ -169,8 +148,8 @@ Bgr UserPanel::backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser)
     Bgr best = kBackdrops.front();
     double bestWorst = -1;
     for (Bgr candidate : kBackdrops) {
-        const double worst =
-            std::min({contrast(candidate, normalUser), contrast(candidate, op), contrast(candidate, connectingUser)});
+        const double worst = std::min({Contrast::ratio(candidate, normalUser), Contrast::ratio(candidate, op),
+                                       Contrast::ratio(candidate, connectingUser)});
         if (worst > bestWorst) {
             bestWorst = worst;
             best = candidate;
@@ -340,10 +319,12 @@ const UserPanel::PreparedName &UserPanel::prepared(int slot, const ClientSlot &s
 
 Bgr UserPanel::plateFor(Bgr nameColour, Bgr backdrop)
 {
-    if (contrast(nameColour, backdrop) >= kMinReadableContrast)
+    if (Contrast::ratio(nameColour, backdrop) >= Contrast::kMinTextRatio)
         return backdrop;
-    return contrast(nameColour, BgrColour::White) >= contrast(nameColour, BgrColour::Black) ? BgrColour::White
-                                                                                            : BgrColour::Black;
+    // Every colour reads at better than 4.58 : 1 on white or on black.
+    return Contrast::ratio(nameColour, BgrColour::White) >= Contrast::ratio(nameColour, BgrColour::Black)
+               ? BgrColour::White
+               : BgrColour::Black;
 }
 
 Bgr UserPanel::cachedPlateFor(Bgr nameColour)

@@ -87,8 +87,9 @@ public:
     // three user-list colours reads best.
     static Bgr backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser);
 
-    // What a name is drawn on: the backdrop, or, where the name would be too
-    // faint on it, a small plate of white or black, whichever suits the name.
+    // What a name is drawn on: the backdrop, or, where the name would read
+    // at less than Contrast::kMinTextRatio on it, a small plate of white or
+    // black, whichever suits the name. The name keeps its colour.
     static Bgr plateFor(Bgr nameColour, Bgr backdrop);
 
 Q_SIGNALS:
