@@ -4,6 +4,7 @@
 #include "client/ui/clientlayout.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/taborder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,9 @@ DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress,
     layout->addLayout(addressRow);
     layout->addStretch();
     layout->addLayout(DialogButtons::row({m_findServers}, {m_ok, m_cancel}));
+
+    // "Find Servers" stands left of Ok and Cancel.
+    SetTabChain({m_wait, m_connect, m_text1, m_findServers, m_ok, m_cancel});
 
     connect(m_wait, &QRadioButton::clicked, this, [this] { showAddress(false); });
     connect(m_connect, &QRadioButton::clicked, this, [this] { showAddress(true); });

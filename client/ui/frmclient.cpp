@@ -26,6 +26,7 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
+#include "common/ui/taborder.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
 
@@ -36,6 +37,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ClientUi {
 
@@ -85,6 +88,7 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
 
     buildToolbar(*m_area);
     buildMenus();
+    buildTabChain();
     connectCore();
     applyColours();
 
@@ -119,7 +123,9 @@ QToolButton *FrmClient::addPicture(QWidget &area, const QString &name, int leftT
     // it at length, is its description.
     button->setAccessibleName(actionName);
     button->setAccessibleDescription(toolTip);
-    button->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, so the keyboard reaches what has no menu entry (Listen,
+    // Change Name, Send File, Message, Kick, the password); Space presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(ClientLayout::pixels(QRect(leftTwips, ClientLayout::kPictureTopTwips,
                                                    ClientLayout::kPictureSizeTwips, ClientLayout::kPictureSizeTwips)));
     return button;
@@ -205,6 +211,19 @@ void FrmClient::buildMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     add(help, QStringLiteral("&Contents"), QStringLiteral("mnuContents"), this, &FrmClient::HelpContents);
     add(help, QStringLiteral("&About Parlino"), QStringLiteral("mnuabout"), this, &FrmClient::About);
+}
+
+void FrmClient::buildTabChain()
+{
+    // The input line first, then the chat, then the toolbar from left to
+    // right; pictures sharing a place take their turn in it.
+    QList<QToolButton *> pictures = m_area->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const QToolButton *a, const QToolButton *b) { return a->x() < b->x(); });
+    QList<QWidget *> chain{m_send, m_pane};
+    for (QToolButton *button : pictures)
+        chain.append(button);
+    SetTabChain(chain);
 }
 
 void FrmClient::connectCore()

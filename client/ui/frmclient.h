@@ -110,6 +110,7 @@ protected:
 private:
     void buildToolbar(QWidget &area);
     void buildMenus();
+    void buildTabChain();
     void connectCore();
     QToolButton *addPicture(QWidget &area, const QString &name, int leftTwips, const QString &actionName,
                             const QString &toolTip);

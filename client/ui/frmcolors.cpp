@@ -4,6 +4,7 @@
 #include "common/ui/coloursample.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/taborder.h"
 
 #include <QColorDialog>
 #include <QGridLayout>
@@ -88,6 +89,10 @@ FrmColors::FrmColors(ClientSettings &settings, QWidget *parent)
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_defaults, &QPushButton::clicked, this, &FrmColors::restoreDefaults);
+
+    // The samples are made in the order they are read; the buttons (made
+    // after them) follow from the row's left end.
+    SetTabChain({sample(Colour::SendFore), m_defaults, m_ok, m_cancel});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pane);

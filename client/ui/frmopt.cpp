@@ -10,6 +10,7 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/taborder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -162,6 +163,10 @@ void FrmOpt::buildControls()
     layout->addSpacing(4);
     layout->addLayout(DialogButtons::row({m_defaults}, {m_ok, m_cancel}));
     DialogStyle::makeFixed(*this);
+
+    // The frames keep the order they are made in, which is how they are
+    // read; the button row follows from its left end.
+    SetTabChain({m_portNumText, m_defaults, m_ok, m_cancel});
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });

@@ -2,8 +2,12 @@
 
 #include "common/ui/colours.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 ColourSample::ColourSample(const QString &caption, Shows shows, QWidget *parent)
     : QLabel(caption, parent)
@@ -11,6 +15,8 @@ ColourSample::ColourSample(const QString &caption, Shows shows, QWidget *parent)
 {
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab only: a click chooses the sample at once.
+    setFocusPolicy(Qt::TabFocus);
     if (shows == Shows::Background)
         setAutoFillBackground(true);
 }
@@ -57,4 +63,29 @@ void ColourSample::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (click)
         Q_EMIT clicked();
+}
+
+void ColourSample::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ColourSample::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The caption's own colours are the user's; the style's focus frame is
+    // drawn round them.
+    QPainter painter(this);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect();
+    focus.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }

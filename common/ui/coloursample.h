@@ -8,7 +8,8 @@
 
 // One clickable sample of the colour dialog: a caption drawn in a text
 // colour over whatever lies under it, or an area filled with a background
-// colour that other samples sit on.
+// colour that other samples sit on. It is a Tab stop as a button is, and
+// Space chooses it as a click does.
 class ColourSample : public QLabel
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Shows m_shows;

@@ -83,7 +83,7 @@ DlgWav::DlgWav(const QString &soundFile, WavePlayer &player, DefaultButton defau
     layout->addLayout(selectedRow, 1, 0, 1, 3);
 
     connect(m_browser, &FolderBrowser::folderOpened, m_files, &FileListView::setFolder);
-    connect(m_files, &FileListView::fileClicked, this, &DlgWav::selectFile);
+    connect(m_files, &FileListView::fileSelected, this, &DlgWav::selectFile);
     connect(m_files, &FileListView::fileDoubleClicked, this, [this](const QString &name) {
         selectFile(name);
         playSelected();

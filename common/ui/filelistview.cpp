@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 
 FileListView::FileListView(QWidget *parent)
     : QListView(parent)
@@ -18,9 +19,10 @@ FileListView::FileListView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
 
-    connect(this, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            Q_EMIT fileClicked(m_model->fileName(index));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList chosen = selectionModel()->selectedIndexes();
+        if (chosen.size() == 1)
+            Q_EMIT fileSelected(m_model->fileName(chosen.first()));
     });
     connect(this, &QListView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

@@ -25,7 +25,9 @@ public:
     QStringList fileNames() const;
 
 Q_SIGNALS:
-    void fileClicked(const QString &name);
+    // A file became the selected one, by a click or by the arrow keys;
+    // only taking the focus with Tab chooses nothing.
+    void fileSelected(const QString &name);
     void fileDoubleClicked(const QString &name);
     void folderLoaded();
 

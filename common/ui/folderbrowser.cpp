@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QStorageInfo>
@@ -92,9 +93,9 @@ FolderBrowser::FolderBrowser(QWidget *parent)
     layout->addWidget(m_folders, 1);
 
     connect(m_drives, &QComboBox::activated, this, &FolderBrowser::chooseDrive);
-    // Double click, or Enter on a highlighted folder, opens it.
+    // Double click, or Enter on a highlighted folder (eventFilter), opens it.
     connect(m_folders, &QListView::doubleClicked, this, &FolderBrowser::openItem);
-    connect(m_folders, &QListView::activated, this, &FolderBrowser::openItem);
+    m_folders->installEventFilter(this);
 
     setDriveRoots(mountedVolumeRoots());
 }
@@ -156,6 +157,21 @@ void FolderBrowser::openItem(const QModelIndex &index)
         return;
     if (!openFolder(target))
         QApplication::beep();
+}
+
+bool FolderBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list would pass Enter on to the dialog as well, whose default
+    // button would then close it with the folder just opened: Enter on a
+    // highlighted folder opens it and goes no further.
+    if (watched == m_folders && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_folders->currentIndex().isValid()) {
+            openItem(m_folders->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FolderBrowser::showFolder()

@@ -13,9 +13,10 @@ class QModelIndex;
 
 // A drive list over a folder list, as the folder, sound and send-file choosers
 // show them. The drive list holds the mounted volumes; the folder list shows
-// the folders inside the *open* folder, with ".." to go up. A click only
-// highlights a folder; a double click (or Enter) opens it. The open folder,
-// not a highlighted one, is the browser's folder.
+// the folders inside the *open* folder, with ".." to go up. A click (or the
+// arrow keys) only highlights a folder; a double click, or Enter, opens it.
+// Enter with no folder highlighted is left to the dialog (its default
+// button). The open folder, not a highlighted one, is the browser's folder.
 //
 // A drive that cannot be read brings up NoDrive over the browser's window,
 // and the browser stays on its last good drive and folder.
@@ -45,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void chooseDrive(int row);

@@ -4,6 +4,7 @@
 #include "common/ui/coloursample.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/taborder.h"
 #include "server/ui/userpanel.h"
 
 #include <QColorDialog>
@@ -142,6 +143,14 @@ FrmColors::FrmColors(ServerSettings &settings, QWidget *parent)
         connect(sample, &ColourSample::clicked, this, [this, sample] { pickColour(sample); });
     }
     showUserBackdrop();
+
+    // The samples as they are read, the buttons (made first) after them.
+    QList<QWidget *> chain;
+    for (C which : {C::Background, C::NormalText, C::Message, C::ServerMessage, C::RemoteText, C::SendBack, C::SendFore,
+                    C::NormalUser, C::Operator, C::ConnectingUser})
+        chain.append(sample(which));
+    chain.append({m_ok, m_cancel, m_defaults});
+    SetTabChain(chain);
 
     connect(m_ok, &QPushButton::clicked, this, &FrmColors::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/taborder.h"
 #include "common/ui/wholetext.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/dlgnewport.h"
@@ -184,6 +185,12 @@ void FrmOpt::buildControls()
     layout->setSpacing(12);
     layout->addLayout(frames);
     layout->addLayout(DialogButtons::row({m_ok, m_cancel, m_defaults}));
+
+    // Frame by frame as they are read, each check box before the button on
+    // its row, and the dialog's own buttons (made last) at the end.
+    SetTabChain({m_logCheck, m_changeDir, m_opCheck, m_password, m_soundsOnCheck, m_changeSound, m_onTopCheck,
+                 m_minToTrayCheck, m_changeColors, m_port, m_userLimit, m_ssosuCheck, m_pdCheck, m_startUpOpt.at(0),
+                 m_startUpOpt.at(1), m_startUpOpt.at(2), m_ok, m_cancel, m_defaults});
 
     connect(m_changeDir, &QPushButton::clicked, this, &FrmOpt::changeDir);
     connect(m_changeSound, &QPushButton::clicked, this, &FrmOpt::changeSound);

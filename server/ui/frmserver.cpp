@@ -11,6 +11,7 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
+#include "common/ui/taborder.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
 #include "server/core/servercore.h"
@@ -165,6 +166,8 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_panelView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_panelView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_panelView->setWidgetResizable(false);
+    // The panel inside takes the focus itself.
+    m_panelView->setFocusPolicy(Qt::NoFocus);
     m_panelView->move(UserPanel::kOriginPx);
     m_userPanel = new UserPanel(*m_core, settings);
     m_userPanel->setAccessibleName(QStringLiteral("Users"));
@@ -208,6 +211,7 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(&panel, &PanelState::pictureShownChanged, this, &FrmServer::showPicture);
 
     buildMenus();
+    buildTabChain();
     applyColours();
     setWidthTwips(L::kWidthTwips);
     m_send->setFocus();
@@ -230,7 +234,9 @@ QAction *FrmServer::addPicture(const char *name, const QString &actionName, cons
     button->setAccessibleDescription(toolTip);
     button->setAutoRaise(true);
     button->setIconSize(kPictureIconSize);
-    button->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop, so the keyboard reaches what has no menu entry (Kick, Op,
+    // Ban, Unban); Space presses it.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(ServerWindowLayout::toPixels(placeTwips));
     // Pictures sharing a place take turns: the button follows its action.
     connect(action, &QAction::visibleChanged, button, [action, button] { button->setVisible(action->isVisible()); });
@@ -257,6 +263,20 @@ void FrmServer::buildMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     entry(help, "H&elp", "mnuHelp", &FrmServer::showHelp);
     entry(help, "&About", "mnuAbout", &FrmServer::showAbout);
+}
+
+void FrmServer::buildTabChain()
+{
+    // The input line first, then the chat it writes to, the toolbar from
+    // left to right, the users and what acts on the selected one.
+    const auto pictures = [](QWidget *host) { return host->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly); };
+    QList<QWidget *> chain{m_send, m_pane};
+    for (QToolButton *button : pictures(m_canvas))
+        chain.append(button);
+    chain.append({m_hideUsers, m_showUsers, m_userPanel});
+    for (QToolButton *button : pictures(m_frame1))
+        chain.append(button);
+    SetTabChain(chain);
 }
 
 void FrmServer::showPicture(Picture picture, bool shown)

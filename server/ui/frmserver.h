@@ -81,6 +81,7 @@ private:
     QAction *addPicture(const char *name, const QString &actionName, const QString &toolTip, const QRect &placeTwips,
                         QWidget *host);
     void buildMenus();
+    void buildTabChain();
     void setWidthTwips(int widthTwips);
     void widenForColumn(int widthTwips);
     void hideUsers();

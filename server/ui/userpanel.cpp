@@ -1,6 +1,7 @@
 #include "server/ui/userpanel.h"
 
 #include "common/ui/colours.h"
+#include "common/ui/contrast.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
@@ -14,7 +15,6 @@
 #include <QStyleOptionButton>
 
 #include <array>
-#include <cmath>
 
 namespace ServerUi {
 
@@ -28,9 +28,6 @@ constexpr std::array<Bgr, 4> kBackdrops = {
     BgrColour::fromRgb(255, 255, 255),
 };
 
-// A name whose colour stands out less than this from the backdrop gets a
-// plate of its own.
-constexpr double kMinReadableContrast = 3.0;
 // The plate reaches this far beyond the name on either side.
 constexpr int kPlatePaddingPx = 3;
 constexpr qreal kPlateRadiusPx = 3.0;
@@ -38,24 +35,6 @@ constexpr qreal kPlateRadiusPx = 3.0;
 // Beyond this many changed places, one rectangle around them all is
 // repainted instead.
 constexpr qsizetype kMaxDirtyPlaces = 32;
-
-// Relative luminance of a colour as the usual contrast formula takes it.
-double luminance(Bgr colour)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(BgrColour::red(colour)) + 0.7152 * channel(BgrColour::green(colour))
-           + 0.0722 * channel(BgrColour::blue(colour));
-}
-
-double contrast(Bgr a, Bgr b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 } // namespace
 
@@ -65,7 +44,8 @@ UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("UserPanel"));
-    setFocusPolicy(Qt::ClickFocus);
+    // A stop of its own in the Tab chain: the arrows then walk the names.
+    setFocusPolicy(Qt::StrongFocus);
     // Growing the window exposes new room; what was drawn stays valid.
     setAttribute(Qt::WA_StaticContents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -168,8 +148,8 @@ Bgr UserPanel::backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser)
     Bgr best = kBackdrops.front();
     double bestWorst = -1;
     for (Bgr candidate : kBackdrops) {
-        const double worst =
-            std::min({contrast(candidate, normalUser), contrast(candidate, op), contrast(candidate, connectingUser)});
+        const double worst = std::min({Contrast::ratio(candidate, normalUser), Contrast::ratio(candidate, op),
+                                       Contrast::ratio(candidate, connectingUser)});
         if (worst > bestWorst) {
             bestWorst = worst;
             best = candidate;
@@ -218,6 +198,17 @@ void UserPanel::placeSlot(int slot)
 
 void UserPanel::updateSlot(int slot)
 {
+    markDirty(slot);
+    // The focus mark rests on the first name while none is selected, so a
+    // join or a leave may move it.
+    if (hasFocus() && focusMarkSlot() != m_drawnFocusMark) {
+        markDirty(m_drawnFocusMark);
+        markDirty(focusMarkSlot());
+    }
+}
+
+void UserPanel::markDirty(int slot)
+{
     if (slot < 1 || slot > m_layout.placedCount())
         return;
     // The places are gathered and handed over once the change is complete:
@@ -250,9 +241,15 @@ void UserPanel::updateDirtyPlaces()
 
 void UserPanel::onSelectionChanged(int slot)
 {
-    updateSlot(m_drawnSelection);
+    markDirty(m_drawnSelection);
     m_drawnSelection = slot;
     updateSlot(slot);
+}
+
+int UserPanel::focusMarkSlot() const
+{
+    const int selected = m_core.panel().selectedSlot();
+    return rowOf(selected) >= 0 ? selected : listedSlot(0);
 }
 
 QRect UserPanel::indicatorRect(int slot) const
@@ -322,10 +319,12 @@ const UserPanel::PreparedName &UserPanel::prepared(int slot, const ClientSlot &s
 
 Bgr UserPanel::plateFor(Bgr nameColour, Bgr backdrop)
 {
-    if (contrast(nameColour, backdrop) >= kMinReadableContrast)
+    if (Contrast::ratio(nameColour, backdrop) >= Contrast::kMinTextRatio)
         return backdrop;
-    return contrast(nameColour, BgrColour::White) >= contrast(nameColour, BgrColour::Black) ? BgrColour::White
-                                                                                            : BgrColour::Black;
+    // Every colour reads at better than 4.58 : 1 on white or on black.
+    return Contrast::ratio(nameColour, BgrColour::White) >= Contrast::ratio(nameColour, BgrColour::Black)
+               ? BgrColour::White
+               : BgrColour::Black;
 }
 
 Bgr UserPanel::cachedPlateFor(Bgr nameColour)
@@ -366,6 +365,8 @@ void UserPanel::paintEvent(QPaintEvent *event)
         forgetPreparedNames();
     }
     bool condensedFontSet = false;
+    const int focusMark = hasFocus() ? focusMarkSlot() : 0;
+    m_drawnFocusMark = focusMark;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
         const QRect label = m_labelPx[std::size_t(slot)];
         const QRect option = m_optionPx[std::size_t(slot)];
@@ -400,15 +401,25 @@ void UserPanel::paintEvent(QPaintEvent *event)
         } else {
             painter.drawStaticText(label.topLeft() + name.offset, name.text);
         }
-        if (slot == selected && hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = label.adjusted(-2, 0, 0, 0);
-            focus.backgroundColor = Colours::toQColor(m_backdrop);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-        }
+        if (slot == focusMark)
+            drawFocusMark(painter, label.adjusted(-2, 0, 0, 0));
+    }
+    // An empty list with the focus shows it where the first name will go.
+    if (hasFocus() && focusMark == 0 && m_layout.placedCount() >= 1) {
+        const QRect first = m_labelPx[1] | m_optionPx[1];
+        if (first.intersects(dirty))
+            drawFocusMark(painter, first);
     }
     m_lastPaintedSlots = painted;
+}
+
+void UserPanel::drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect;
+    focus.backgroundColor = Colours::toQColor(m_backdrop);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
 }
 
 void UserPanel::mousePressEvent(QMouseEvent *event)
@@ -423,12 +434,14 @@ void UserPanel::mousePressEvent(QMouseEvent *event)
 
 void UserPanel::selectNeighbour(int step)
 {
+    const int selected = m_core.panel().selectedSlot();
+    // With nothing selected either arrow starts at the first name.
+    if (selected < 1) {
+        selectEdge(+1);
+        return;
+    }
     const SlotTable &slots = m_core.slotTable();
-    int slot = m_core.panel().selectedSlot();
-    for (;;) {
-        slot += step;
-        if (slot < 1 || slot > m_layout.placedCount())
-            return;
+    for (int slot = selected + step; slot >= 1 && slot <= m_layout.placedCount(); slot += step) {
         if (slots.at(slot).shown) {
             m_core.selectSlot(slot);
             return;
@@ -436,27 +449,41 @@ void UserPanel::selectNeighbour(int step)
     }
 }
 
+void UserPanel::selectEdge(int direction)
+{
+    const int count = listedCount();
+    if (count > 0)
+        m_core.selectSlot(listedSlot(direction > 0 ? 0 : count - 1));
+}
+
 void UserPanel::keyPressEvent(QKeyEvent *event)
 {
-    // The arrows walk the names as a group of option buttons does.
+    // The arrows walk the names as a group of option buttons does; each step
+    // selects as a click on the name would.
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Left: selectNeighbour(-1); break;
     case Qt::Key_Down:
     case Qt::Key_Right: selectNeighbour(+1); break;
+    case Qt::Key_Home: selectEdge(+1); break;
+    case Qt::Key_End: selectEdge(-1); break;
     default: QWidget::keyPressEvent(event); return;
     }
 }
 
 void UserPanel::focusInEvent(QFocusEvent *event)
 {
-    updateSlot(m_core.panel().selectedSlot());
+    updateSlot(focusMarkSlot());
+    if (listedCount() == 0)
+        update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusInEvent(event);
 }
 
 void UserPanel::focusOutEvent(QFocusEvent *event)
 {
-    updateSlot(m_core.panel().selectedSlot());
+    markDirty(m_drawnFocusMark);
+    if (m_drawnFocusMark == 0 && m_layout.placedCount() >= 1)
+        update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusOutEvent(event);
 }
 

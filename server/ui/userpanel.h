@@ -13,6 +13,7 @@
 #include <vector>
 
 struct ClientSlot;
+class QPainter;
 class ServerCore;
 class ServerSettings;
 
@@ -25,10 +26,12 @@ class UserPanelAccessibility;
 // this one widget from the core's slot table.
 //
 // Places follow UserPanelLayout. A click on a name or on its mark selects
-// that slot through the core, which also decides the Op/Deop pictures. Free
-// slots are not drawn. Only the places that change are repainted: a join, a
-// leave or a new colour touches one slot's rectangle, a recolour of all users
-// one paint of the panel.
+// that slot through the core, which also decides the Op/Deop pictures; so do
+// the arrow keys, Home and End, stepping over free slots. The panel is a Tab
+// stop; while it has the focus, a focus mark sits on the selected name (on
+// the first name while none is selected). Free slots are not drawn. Only the
+// places that change are repainted: a join, a leave or a new colour touches
+// one slot's rectangle, a recolour of all users one paint of the panel.
 //
 // The names sit on a backdrop chosen for the three user-list colours (see
 // backdropFor), so the default white names stay readable. A screen reader
@@ -84,8 +87,9 @@ public:
     // three user-list colours reads best.
     static Bgr backdropFor(Bgr normalUser, Bgr op, Bgr connectingUser);
 
-    // What a name is drawn on: the backdrop, or, where the name would be too
-    // faint on it, a small plate of white or black, whichever suits the name.
+    // What a name is drawn on: the backdrop, or, where the name would read
+    // at less than Contrast::kMinTextRatio on it, a small plate of white or
+    // black, whichever suits the name. The name keeps its colour.
     static Bgr plateFor(Bgr nameColour, Bgr backdrop);
 
 Q_SIGNALS:
@@ -104,10 +108,16 @@ private:
     void makeNameFonts();
     void placeSlot(int slot);
     void updateSlot(int slot);
+    void markDirty(int slot);
     void updateDirtyPlaces();
     Bgr cachedPlateFor(Bgr nameColour);
     void onSelectionChanged(int slot);
     void selectNeighbour(int step);
+    void selectEdge(int direction);
+    // Where the focus mark goes: the selected slot if it is listed, else the
+    // first listed slot, else 0.
+    int focusMarkSlot() const;
+    void drawFocusMark(QPainter &painter, const QRect &rect);
     const QPixmap &indicator(bool selected);
     QRect indicatorRect(int slot) const;
 
@@ -143,6 +153,7 @@ private:
     QRect m_dirtyBounds;
     bool m_updateQueued = false;
     int m_drawnSelection = -1;
+    int m_drawnFocusMark = 0; // 0: none, or the empty list's mark
     Bgr m_backdrop = 0;
     bool m_backdropKnown = false;
     QFont m_nameFont;

@@ -1,16 +1,8 @@
-#include "common/ui/aboutbox.h"
 #include "server/core/banlist.h"
 #include "server/core/servercore.h"
-#include "server/ui/dlgbans.h"
-#include "server/ui/dlgbeep.h"
-#include "server/ui/dlgmsg.h"
-#include "server/ui/dlgnewport.h"
-#include "server/ui/dlgnewul.h"
-#include "server/ui/frmcolors.h"
-#include "server/ui/frmopt.h"
-#include "server/ui/startup.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanelaccessibility.h"
+#include "tests/server/swin/swindialogs.h"
 #include "tests/server/swin/swinfixture.h"
 #include "tests/support/accessibletree.h"
 
@@ -64,39 +56,12 @@ class SwinAccessibilityTest : public QObject
         return names;
     }
 
-    // Each of the server's dialogs, as the window opens it.
-    static std::unique_ptr<QWidget> makeDialog(const QString &name, SwinFixture &f, BanList &bans)
-    {
-        QWidget *owner = &f.window();
-        if (name == u"dlgBans")
-            return std::make_unique<ServerUi::DlgBans>(bans, owner);
-        if (name == u"dlgBeep")
-            return std::make_unique<ServerUi::DlgBeep>(QStringLiteral("alice"), owner);
-        if (name == u"dlgmsg")
-            return std::make_unique<ServerUi::DlgMsg>(QStringLiteral("alice"), owner);
-        if (name == u"dlgNewPort")
-            return std::make_unique<ServerUi::DlgNewPort>(owner);
-        if (name == u"DlgNewUL")
-            return std::make_unique<ServerUi::DlgNewUL>(owner);
-        if (name == u"frmcolors")
-            return std::make_unique<ServerUi::FrmColors>(f.settings, owner);
-        if (name == u"frmopt")
-            return std::make_unique<ServerUi::FrmOpt>(f.settings, f.player, owner);
-        if (name == u"startup")
-            return std::make_unique<ServerUi::Startup>(f.settings, owner);
-        if (name == u"about")
-            return std::make_unique<AboutBox>(
-                AboutBox::Content{QStringLiteral("Parlino Dedicated Server"), QString(), QString(), 2, false}, owner);
-        return nullptr;
-    }
-
 private Q_SLOTS:
     void everyDialogControlHasAName_data()
     {
         QTest::addColumn<QString>("dialog");
-        for (const char *name :
-             {"dlgBans", "dlgBeep", "dlgmsg", "dlgNewPort", "DlgNewUL", "frmcolors", "frmopt", "startup", "about"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        for (const QString &name : SwinDialogs::names())
+            QTest::newRow(qPrintable(name)) << name;
     }
     void everyDialogControlHasAName()
     {
@@ -104,7 +69,7 @@ private Q_SLOTS:
         SwinFixture f;
         BanList bans;
         bans.add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
-        const std::unique_ptr<QWidget> window = makeDialog(dialog, f, bans);
+        const std::unique_ptr<QDialog> window = SwinDialogs::make(dialog, f, bans);
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

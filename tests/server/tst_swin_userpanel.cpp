@@ -1,9 +1,11 @@
+#include "common/ui/contrast.h"
 #include "server/core/servercore.h"
 #include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanellayout.h"
 #include "tests/server/swin/swinfixture.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -216,6 +218,72 @@ private Q_SLOTS:
         QCOMPARE(f.core().panel().selectedSlot(), -1);
         QTest::mouseClick(&view, Qt::LeftButton, {}, view.labelRect(1).center());
         QCOMPARE(f.core().panel().selectedSlot(), 1);
+    }
+
+    // Whatever colours the user gives the three kinds of names, each name
+    // reads at 4.5 : 1 or better on what the panel paints behind it, with
+    // the panel focused on a selected name or not. The names keep their
+    // colours; a faint one gets a plate.
+    void namesReadWellOnWhatThePanelPaints_data()
+    {
+        QTest::addColumn<Bgr>("normal");
+        QTest::addColumn<Bgr>("op");
+        QTest::addColumn<Bgr>("connecting");
+
+        using namespace BgrColour;
+        using C = ServerSettings::Colour;
+        QTest::newRow("the defaults") << ServerSettings::defaultColour(C::NormalUser)
+                                      << ServerSettings::defaultColour(C::Operator)
+                                      << ServerSettings::defaultColour(C::ConnectingUser);
+        QTest::newRow("all red") << Red << Red << Red;
+        QTest::newRow("white, black and grey") << White << Black << Grey;
+        QTest::newRow("mid greys") << fromRgb(120, 120, 120) << fromRgb(140, 140, 140) << fromRgb(100, 100, 100);
+        QTest::newRow("yellow, navy and orange") << fromRgb(255, 255, 0) << fromRgb(0, 0, 128) << fromRgb(255, 128, 0);
+        QTest::newRow("teal, purple and olive") << fromRgb(0, 128, 128) << fromRgb(128, 0, 128) << fromRgb(128, 128, 0);
+    }
+
+    void namesReadWellOnWhatThePanelPaints()
+    {
+        QFETCH(Bgr, normal);
+        QFETCH(Bgr, op);
+        QFETCH(Bgr, connecting);
+
+        SwinFixture f([&](ServerSettings &s) {
+            s.NormalUserColor = BgrColour::toSetting(normal);
+            s.OperatorColor = BgrColour::toSetting(op);
+            s.ConnectingUserColor = BgrColour::toSetting(connecting);
+        });
+        makeSlots(f, 3);
+        listSlot(f, 1, "alice", normal);
+        listSlot(f, 2, "bob", op);
+        listSlot(f, 3, "Connecting", connecting);
+        f.window().show();
+        QApplication::setActiveWindow(&f.window());
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        UserPanel &panel = f.window().userPanel();
+
+        // The backdrop or plate just left of the name, where no letter is.
+        const auto checkEveryName = [&](const QString &when) {
+            const QImage painted = panel.grab().toImage();
+            for (int slot = 1; slot <= 3; ++slot) {
+                const QRect label = panel.labelRect(slot);
+                const QColor behind = painted.pixelColor(label.left() - 1, label.center().y());
+                const Bgr text = f.core().slotTable().at(slot).nameColour;
+                const double ratio =
+                    Contrast::ratio(text, BgrColour::fromRgb(behind.red(), behind.green(), behind.blue()));
+                QVERIFY2(
+                    ratio >= Contrast::kMinTextRatio,
+                    qPrintable(
+                        QStringLiteral("%1, slot %2: %3 : 1 on %4").arg(when).arg(slot).arg(ratio).arg(behind.name())));
+            }
+        };
+        checkEveryName(QStringLiteral("nothing selected"));
+        panel.setFocus(Qt::TabFocusReason);
+        for (int selected = 1; selected <= 3; ++selected) {
+            f.core().selectSlot(selected);
+            QCoreApplication::processEvents();
+            checkEveryName(QStringLiteral("slot %1 selected").arg(selected));
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 #include "common/ui/windowplacement.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,6 +150,18 @@ void TransferWindow::closeEvent(QCloseEvent *event)
     if (!m_finished)
         closeme();
     event->accept();
+}
+
+void TransferWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Not a dialog, so Escape would do nothing of itself; it cancels, which
+    // tells the other side, rather than closing as the close box does.
+    if (event->key() == Qt::Key_Escape && m_cancel->isVisible() && m_cancel->isEnabled()) {
+        event->accept();
+        m_cancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace ClientUi

@@ -13,6 +13,8 @@ namespace ClientUi {
 // label pctlabel to its right, and a "Cancel" button. It is as wide as the
 // main window and sits under it.
 //
+// Escape presses "Cancel", as in a dialog.
+//
 // Each window owns its transfer core. When the core closes, the window hides,
 // says so with transferClosed() and deletes itself (and the core with it) from
 // the event loop. Its close box runs the core's closing steps.
@@ -67,6 +69,7 @@ protected:
     void finish();
 
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -8,11 +8,13 @@
 #include "common/ui/filelistview.h"
 #include "tests/support/clientrig.h"
 #include "tests/support/loopbacklistener.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using ClientUi::DlgAccept;
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void existingFile();
     void answerAfterTheSenderCanceledIsDropped();
     void progressBeyondIntRange();
+    void escapeCancelsAsTheCancelButtonDoes_data();
+    void escapeCancelsAsTheCancelButtonDoes();
 };
 
 // The sender picks the file in "Send Which File?", the receiver accepts in
@@ -297,3 +301,53 @@ void TestXwinTransfer::progressBeyondIntRange()
 
 QTEST_MAIN(TestXwinTransfer)
 #include "tst_xwin_transfer.moc"
+
+void TestXwinTransfer::escapeCancelsAsTheCancelButtonDoes_data()
+{
+    QTest::addColumn<bool>("escape"); // else the "Cancel" button
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// A send window waiting on a receiver that has connected: Escape cancels as
+// "Cancel" does, telling the receiver (closing the window would not).
+void TestXwinTransfer::escapeCancelsAsTheCancelButtonDoes()
+{
+    QFETCH(bool, escape);
+
+    ClientRig sending;
+    QVERIFY(sending.connectChat());
+    const quint16 port = freePortPair();
+    QVERIFY(port != 0);
+    sending.channels.setFileControlPort(port);
+    QVERIFY(writeFile(sending.path("data.bin"), randomBytes(5000, 3)));
+    ModalDriver::onNext([&](QWidget *modal) {
+        auto *dialog = qobject_cast<DlgSend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        if (!selectFile(dialog->fileList(), "data.bin"))
+            return dialog->reject();
+        dialog->okButton()->click();
+    });
+    sending.channels.openSendDialog();
+    QCOMPARE(sending.channels.sendWindows().size(), 1);
+    const QPointer<FrmSend> window = sending.channels.sendWindows().first();
+
+    LoopbackPeer receiver;
+    QVERIFY(receiver.connectTo(port));
+    QVERIFY(runUntil([&] { return receiver.messages.join(QString()).contains("FILE_SIZE"); }));
+
+    QSignalSpy cancelled(window->cancelButton(), &QPushButton::clicked);
+    if (escape) {
+        window->activateWindow();
+        window->cancelButton()->setFocus();
+        QTest::keyClick(window->cancelButton(), Qt::Key_Escape);
+    } else {
+        window->cancelButton()->click();
+    }
+    QCOMPARE(cancelled.size(), 1);
+    QVERIFY(runUntil([&] { return receiver.messages.contains("CANC_TRAN"); }));
+    QVERIFY(runUntil([&] { return sending.channels.sendWindows().isEmpty(); }));
+    QVERIFY(window.isNull() || !window->isVisible());
+    QVERIFY(sending.hasStatusLine("*** Transfer of data.bin Incomplete."));
+}

@@ -11,6 +11,7 @@
 #include "tests/support/modaldriver.h"
 #include "tests/support/recordingplayer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -67,6 +68,14 @@ void doubleClick(QListView *view, const QModelIndex &index)
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Presses Tab until `target` has the focus; false if it never comes.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
 }
 
 void click(QListView *view, const QModelIndex &index)
@@ -126,6 +135,29 @@ private Q_SLOTS:
         chooser.okButton()->click();
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.folder(), m_music);
+    }
+
+    // Without a mouse: the arrows highlight a folder, Enter opens it and
+    // the chooser stays open; Enter with none highlighted is OK.
+    void enterOpensTheHighlightedFolderAndThenTakesIt()
+    {
+        DlgChgDir chooser(m_music, DlgChgDir::ToolTips::On);
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        QListView *folders = chooser.browser()->folderList();
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(folders, "old").isValid(), kListLoadMs);
+        QVERIFY(tabTo(folders));
+
+        folders->setCurrentIndex(itemNamed(folders, "old"));
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(chooser.folder(), native(m_tree.filePath("music/old")));
+        QVERIFY(chooser.isVisible());
+        QCOMPARE(chooser.result(), 0);
+
+        QTest::keyClick(folders, Qt::Key_Return);
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.folder(), native(m_tree.filePath("music/old")));
     }
 
     void cancelRejects()
@@ -303,6 +335,35 @@ private Q_SLOTS:
         QVERIFY(player.commands.contains("File:" + picked));
         QCOMPARE(player.commands.last(), "Play");
         chooser.okButton()->click();
+        QCOMPARE(chooser.result(), int(QDialog::Accepted));
+        QCOMPARE(chooser.soundFile(), picked);
+    }
+
+    // Without a mouse: Tab to the files chooses none, the arrows choose one
+    // as a click does, and Enter takes it.
+    void arrowKeysChooseTheFile()
+    {
+        RecordingPlayer player;
+        QDir::setCurrent(m_music);
+        DlgWav chooser("/sounds/bells.wav", player, DlgWav::DefaultButton::Ok);
+        chooser.show();
+        QApplication::setActiveWindow(&chooser);
+        QVERIFY(QTest::qWaitForWindowActive(&chooser));
+        QListView *files = chooser.fileList();
+        QTRY_COMPARE_WITH_TIMEOUT(files->model()->rowCount(files->rootIndex()), 2, kListLoadMs);
+
+        QVERIFY(tabTo(files));
+        QCOMPARE(chooser.selectedFileLabel()->text(), "/sounds/bells.wav");
+        QTest::keyClick(files, Qt::Key_Down);
+        const QString first = files->model()->data(files->currentIndex()).toString();
+        QCOMPARE(chooser.selectedFileLabel()->text(), Paths::withSeparator(m_music) + first);
+        QTest::keyClick(files, Qt::Key_Up);
+        const QString second = files->model()->data(files->currentIndex()).toString();
+        QVERIFY(second != first);
+        const QString picked = Paths::withSeparator(m_music) + second;
+        QCOMPARE(chooser.selectedFileLabel()->text(), picked);
+
+        QTest::keyClick(files, Qt::Key_Return);
         QCOMPARE(chooser.result(), int(QDialog::Accepted));
         QCOMPARE(chooser.soundFile(), picked);
     }
