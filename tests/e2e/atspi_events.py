@@ -8,7 +8,8 @@ First it prints "listening", once the registry knows of the listener, so a
 caller knows when what it does next is heard. It stops by itself after
 SECONDS, or when ended. The bus is the one of the session in
 DBUS_SESSION_BUS_ADDRESS (or the one in AT_SPI_BUS_ADDRESS when set). Exit
-status 0 when it listened for the whole time, 3 when the bus cannot be read.
+status 0 when it listened for the whole time, 3 when the registry refused the
+listener; with no accessibility bus at all the library aborts it at once.
 """
 
 import sys
