@@ -217,23 +217,52 @@ private:
     bool m_ready = false;
 };
 
+// A text as the scripts quote it, without its quotes: a backslash before a
+// quote, a backslash or an "n" (a line end).
+QString unquoted(const QString &quoted)
+{
+    QString text;
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        QChar c = quoted.at(i);
+        if (c == u'\\' && i + 1 < quoted.size()) {
+            c = quoted.at(++i);
+            if (c == u'n')
+                c = u'\n';
+        }
+        text.append(c);
+    }
+    return text;
+}
+
 // One node of the printed tree: "  [list item] \"bob\" (description) {states} <keys>".
 struct SpokenNode
 {
     int depth = 0;
     QString role;
     QString name;
+    QStringList states;
 };
 
 std::optional<SpokenNode> parseNode(const QString &line)
 {
-    static const QRegularExpression shape(QStringLiteral(R"re(^( *)\[([^\]]*)\] "((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression shape(
+        QStringLiteral("^( *)\\[([^\\]]*)\\] \"((?:[^\"\\\\]|\\\\.)*)\"(?:.*? \\{([^}]*)\\})?.*$"));
     const QRegularExpressionMatch match = shape.match(line);
     if (!match.hasMatch())
         return std::nullopt;
-    QString name = match.captured(3);
-    name.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-    return SpokenNode{int(match.captured(1).size() / 2), match.captured(2), name};
+    return SpokenNode{int(match.captured(1).size() / 2), match.captured(2), unquoted(match.captured(3)),
+                      match.captured(4).split(QStringLiteral(", "), Qt::SkipEmptyParts)};
+}
+
+// The first node with `role` and `name`, as printed.
+std::optional<SpokenNode> nodeOf(const QString &tree, const QString &role, const QString &name)
+{
+    for (const QString &line : tree.split(QLatin1Char('\n'))) {
+        const std::optional<SpokenNode> node = parseNode(line);
+        if (node && node->role == role && node->name == name)
+            return node;
+    }
+    return std::nullopt;
 }
 
 // The children of the first node with `role` and `name`, as printed.
@@ -277,6 +306,106 @@ std::unique_ptr<TestClient> join(quint16 port, const QByteArray &name)
     if (!client->waitFor(Cp1252::encode(Wire::StatTag + Wire::CurrentUsersPrefix), mark, kWaitMs))
         return nullptr;
     return client;
+}
+
+// One event as the listener prints it:
+// "object:text-changed:insert [text] \"Chat\" detail1=120 \"<alice> hi\"".
+struct HeardEvent
+{
+    QString type;
+    QString role;
+    QString name;
+    int detail1 = 0;
+    QString data;
+};
+
+std::optional<HeardEvent> parseEvent(const QString &line)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "^(\\S+) \\[([^\\]]*)\\] \"((?:[^\"\\\\]|\\\\.)*)\" detail1=(-?\\d+) \"((?:[^\"\\\\]|\\\\.)*)\"$"));
+    const QRegularExpressionMatch match = shape.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return HeardEvent{match.captured(1), match.captured(2), unquoted(match.captured(3)), match.captured(4).toInt(),
+                      unquoted(match.captured(5))};
+}
+
+// What a screen reader hears of the desktop's applications: the events of
+// the given types, printed by atspi_events.py as they come. The script stops
+// by itself after kListenSeconds, and a test done sooner ends it by its id as
+// the listener goes.
+class EventListener
+{
+public:
+    // Longer than any test that listens runs.
+    static constexpr int kListenSeconds = 180;
+
+    EventListener(const QString &python, const QProcessEnvironment &environment, const QStringList &types)
+        : m_process(python, QString(), environment)
+    {
+        m_process.setArguments(QStringList{QStringLiteral(PARLINO_ATSPI_EVENTS_SCRIPT), QString::number(kListenSeconds)}
+                               + types);
+        m_process.start();
+    }
+
+    // True once the registry knows of the listener: what happens after it is
+    // heard.
+    bool waitUntilListening()
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       readLines();
+                       return m_listening || m_process.state() == QProcess::NotRunning;
+                   },
+                   kWaitMs)
+               && m_listening;
+    }
+
+    QList<HeardEvent> events()
+    {
+        readLines();
+        return m_events;
+    }
+
+    // Everything the script printed so far, for a failure's message.
+    QString transcript()
+    {
+        readLines();
+        return m_lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    void readLines()
+    {
+        m_unread += m_process.readAllStandardOutput();
+        for (qsizetype end = m_unread.indexOf('\n'); end >= 0; end = m_unread.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_unread.left(end));
+            m_unread.remove(0, end + 1);
+            m_lines.append(line);
+            if (line == QStringLiteral("listening"))
+                m_listening = true;
+            else if (const std::optional<HeardEvent> event = parseEvent(line))
+                m_events.append(*event);
+        }
+    }
+
+    ProgramProcess m_process;
+    QByteArray m_unread;
+    QStringList m_lines;
+    QList<HeardEvent> m_events;
+    bool m_listening = false;
+};
+
+// The text inserts heard on the chat pane that carry `line`.
+QList<HeardEvent> insertsOf(const QList<HeardEvent> &events, const QString &line)
+{
+    QList<HeardEvent> inserts;
+    for (const HeardEvent &event : events) {
+        if (event.type == QStringLiteral("object:text-changed:insert") && event.role == QStringLiteral("text")
+            && event.name == QStringLiteral("Chat") && event.data.contains(line))
+            inserts.append(event);
+    }
+    return inserts;
 }
 
 } // namespace
@@ -356,6 +485,73 @@ private Q_SLOTS:
         QVERIFY(!windows.isEmpty());
         QCOMPARE(windows.first().role, QStringLiteral("frame"));
         QCOMPARE(windows.first().name, QStringLiteral("Parlino Server"));
+
+        QVERIFY(server.stop());
+    }
+
+    // A chat line reaches a screen reader as text inserted once at the end
+    // of the "Chat" pane, while the focus stays on the "Message" line where
+    // the operator types: the screen reader reads the line and the operator
+    // goes on typing.
+    void newChatIsHeardOnceWithoutMovingTheFocus()
+    {
+        XDesktop desktop;
+        QVERIFY2(desktop.isReady(), qPrintable(desktop.problem()));
+        AccessibilityBus bus(desktop.display());
+        QVERIFY2(bus.isReady(), qPrintable(bus.problem()));
+
+        QProcessEnvironment environment = bus.env(desktop.env());
+        // Qt serves the bus only when asked to, as a screen reader's session
+        // does.
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        ServerProcess server(ProgramProcess::inBuild(QStringLiteral("parlino-server")), ServerSettings(), environment);
+        QVERIFY(server.waitUntilListening());
+
+        EventListener listener(m_python, bus.env(desktop.env()), {QStringLiteral("object:text-changed:insert")});
+        QVERIFY2(listener.waitUntilListening(), qPrintable(listener.transcript()));
+        const auto messageFocused = [](const QString &tree) {
+            const std::optional<SpokenNode> message = nodeOf(tree, QStringLiteral("text"), QStringLiteral("Message"));
+            return message && message->states.contains(QStringLiteral("focused"));
+        };
+        // The window starts with the focus on its input line.
+        QString tree;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         tree = readTree(bus.env(desktop.env()));
+                         return messageFocused(tree);
+                     },
+                     kWaitMs),
+                 qPrintable(QStringLiteral("the focus is not on the input line:\n") + tree));
+
+        // The users join once the listener is registered: the server, told of
+        // it by the registry, sends its text events from then on.
+        std::unique_ptr<TestClient> alice = join(server.port(), "alice");
+        std::unique_ptr<TestClient> bob = join(server.port(), "bob");
+        QVERIFY(alice && bob);
+
+        // Drawn up to a frame after it arrived, so waited for.
+        const QString first = QStringLiteral("Is anyone reading the first line?");
+        alice->send(Cp1252::encode(first));
+        QVERIFY2(QTest::qWaitFor([&] { return !insertsOf(listener.events(), first).isEmpty(); }, kWaitMs),
+                 qPrintable(QStringLiteral("heard:\n") + listener.transcript()));
+        const QString second = QStringLiteral("Heard it, and now the second.");
+        bob->send(Cp1252::encode(second));
+        QVERIFY2(QTest::qWaitFor([&] { return !insertsOf(listener.events(), second).isEmpty(); }, kWaitMs),
+                 qPrintable(QStringLiteral("heard:\n") + listener.transcript()));
+        // What a screen reader heard, to be seen with ctest -V.
+        qInfo().noquote() << QStringLiteral("the screen reader heard:\n") + listener.transcript();
+
+        // Each line read once, and the second where the first ended: text
+        // inserted at the end, never the pane rewritten.
+        const QList<HeardEvent> firstHeard = insertsOf(listener.events(), first);
+        const QList<HeardEvent> secondHeard = insertsOf(listener.events(), second);
+        QCOMPARE(firstHeard.size(), 1);
+        QCOMPARE(secondHeard.size(), 1);
+        QCOMPARE(secondHeard.first().detail1, firstHeard.first().detail1 + firstHeard.first().data.size());
+
+        tree = readTree(bus.env(desktop.env()));
+        QVERIFY2(messageFocused(tree), qPrintable(QStringLiteral("the focus left the input line:\n") + tree));
 
         QVERIFY(server.stop());
     }
