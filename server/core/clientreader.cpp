@@ -97,11 +97,9 @@ void ClientReader::handOn(int slot, const QList<QByteArray> &messages)
     const quint32 generation = m_slots.at(slot).generation;
     for (const QByteArray &message : messages) {
         if (m_slots.at(slot).generation != generation)
-            break;
+            return;
         Q_EMIT clientData(slot, Cp1252::decode(message));
     }
-    if (!messages.isEmpty())
-        m_outboxes.writeStartingRound();
 }
 
 void ClientReader::watchForQuiet(int slot)

@@ -68,6 +68,9 @@ void Dispatcher::ProcessClientData(const QString &message, int senderSlot, Dispa
 
     if (!d.suspended)
         complete(d);
+    // The dispatch has placed all it will place for now: a round that was
+    // to start at once leaves in this pass of the event loop.
+    m_context.outboxes.writeStartingRound();
 }
 
 void Dispatcher::complete(Dispatch &d)

@@ -145,7 +145,7 @@ void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
 void Outboxes::writeStartingRound()
 {
     if (!m_firstTickPosted)
-        return; // already written by the reader that placed its messages
+        return; // already written at the end of the dispatch
     m_firstTickPosted = false;
     tick();
 }

@@ -57,9 +57,9 @@ public:
 
     // The dispatch that placed messages while no round was running has
     // finished: their round, posted to start at once, is written now. The
-    // reader calls it after handing on what one read held, so the first
-    // round leaves in the same pass of the event loop, not after one more
-    // pass over every connection. Does nothing when no round is waiting.
+    // dispatcher calls it at the end of every dispatch, so the first round
+    // leaves in the same pass of the event loop, not after one more pass
+    // over every connection. Does nothing when no round is waiting.
     void writeStartingRound();
 
     // Drops whatever a slot still has queued.
