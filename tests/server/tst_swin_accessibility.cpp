@@ -21,22 +21,6 @@ class SwinAccessibilityTest : public QObject
 {
     Q_OBJECT
 
-    // Makes `count` free slots as admission does, without connections.
-    static void makeSlots(SwinFixture &f, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            f.core().slotTable().createSlot();
-    }
-
-    // Lists a slot as a user of that name, as admission and /nick do.
-    static void listSlot(SwinFixture &f, int slot, const QString &name, SlotStatus status = SlotStatus::NonOp)
-    {
-        SlotTable &slots = f.core().slotTable();
-        slots.setName(slot, name);
-        slots.setStatus(slot, status);
-        slots.setShown(slot, true);
-    }
-
     static QAccessibleInterface *panelInterface(SwinFixture &f)
     {
         return QAccessible::queryAccessibleInterface(&f.window().userPanel());
@@ -171,11 +155,11 @@ private Q_SLOTS:
     void panelItemsFollowTheSlots()
     {
         SwinFixture f;
-        makeSlots(f, 5);
-        listSlot(f, 1, QStringLiteral("alice"), SlotStatus::Op);
-        listSlot(f, 2, QStringLiteral("bob"));
-        listSlot(f, 3, QStringLiteral("Connecting"), SlotStatus::Connecting);
-        listSlot(f, 5, QStringLiteral("carol"));
+        f.makeSlots(5);
+        f.listSlot(1, QStringLiteral("alice"), SlotStatus::Op);
+        f.listSlot(2, QStringLiteral("bob"));
+        f.listSlot(3, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        f.listSlot(5, QStringLiteral("carol"));
         QCOMPARE(itemNames(f), (QStringList{"alice, operator", "bob", "Connecting", "carol"}));
         QCOMPARE(panelInterface(f)->child(2)->text(QAccessible::Description), QStringLiteral("connecting"));
 
@@ -189,7 +173,7 @@ private Q_SLOTS:
         f.core().slotTable().setStatus(5, SlotStatus::Op);
         QCOMPARE(itemNames(f), (QStringList{"alice", "dave", "carol, operator"}));
         // slot 4 joins between them.
-        listSlot(f, 4, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        f.listSlot(4, QStringLiteral("Connecting"), SlotStatus::Connecting);
         QCOMPARE(itemNames(f), (QStringList{"alice", "dave", "Connecting", "carol, operator"}));
 
         // The whole window's walk reads the same users.
@@ -204,13 +188,13 @@ private Q_SLOTS:
     void joinsLeavesAndStatusesAreAnnounced()
     {
         SwinFixture f;
-        makeSlots(f, 3);
-        listSlot(f, 1, QStringLiteral("alice"));
-        listSlot(f, 3, QStringLiteral("carol"));
+        f.makeSlots(3);
+        f.listSlot(1, QStringLiteral("alice"));
+        f.listSlot(3, QStringLiteral("carol"));
         QStringList told;
         recordAnnouncements(f, told);
 
-        listSlot(f, 2, QStringLiteral("Connecting"), SlotStatus::Connecting);
+        f.listSlot(2, QStringLiteral("Connecting"), SlotStatus::Connecting);
         QCOMPARE(told, QStringList{"ObjectCreated: Connecting"});
 
         told.clear();
@@ -228,9 +212,9 @@ private Q_SLOTS:
     void selectionIsReadAndChangedThroughTheList()
     {
         SwinFixture f;
-        makeSlots(f, 3);
-        listSlot(f, 1, QStringLiteral("alice"));
-        listSlot(f, 3, QStringLiteral("carol"), SlotStatus::Op);
+        f.makeSlots(3);
+        f.listSlot(1, QStringLiteral("alice"));
+        f.listSlot(3, QStringLiteral("carol"), SlotStatus::Op);
         QAccessibleInterface *panel = panelInterface(f);
         QAccessibleTableInterface *table = panel->tableInterface();
         QVERIFY(table);

@@ -25,22 +25,6 @@ class SwinKeyboardTest : public QObject
 {
     Q_OBJECT
 
-    static void makeSlots(SwinFixture &f, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            f.core().slotTable().createSlot();
-    }
-
-    static void listSlot(SwinFixture &f, int slot, const QString &name, SlotStatus status = SlotStatus::NonOp)
-    {
-        using C = ServerSettings::Colour;
-        SlotTable &slots = f.core().slotTable();
-        slots.setName(slot, name);
-        slots.setStatus(slot, status);
-        slots.setNameColour(slot, f.settings.colour(status == SlotStatus::Op ? C::Operator : C::NormalUser));
-        slots.setShown(slot, true);
-    }
-
     static bool showWindow(SwinFixture &f)
     {
         f.window().show();
@@ -105,10 +89,10 @@ private Q_SLOTS:
         QFETCH(int, selectedAfter);
 
         SwinFixture f;
-        makeSlots(f, 4);
-        listSlot(f, 1, QStringLiteral("alice"));
-        listSlot(f, 3, QStringLiteral("bob"), SlotStatus::Op);
-        listSlot(f, 4, QStringLiteral("carol"));
+        f.makeSlots(4);
+        f.listSlot(1, QStringLiteral("alice"));
+        f.listSlot(3, QStringLiteral("bob"), SlotStatus::Op);
+        f.listSlot(4, QStringLiteral("carol"));
         if (selectedBefore > 0)
             f.core().selectSlot(selectedBefore);
         UserPanel &panel = f.window().userPanel();
@@ -131,7 +115,7 @@ private Q_SLOTS:
     void arrowKeysOnAnEmptyPanelSelectNothing()
     {
         SwinFixture f;
-        makeSlots(f, 2); // made, none listed yet
+        f.makeSlots(2); // made, none listed yet
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End})
             QTest::keyClick(&f.window().userPanel(), key);
         QCOMPARE(f.core().panel().selectedSlot(), -1);
@@ -142,9 +126,9 @@ private Q_SLOTS:
     void focusMarkShowsWhereTheKeysAct()
     {
         SwinFixture f;
-        makeSlots(f, 2);
-        listSlot(f, 1, QStringLiteral("alice"));
-        listSlot(f, 2, QStringLiteral("bob"));
+        f.makeSlots(2);
+        f.listSlot(1, QStringLiteral("alice"));
+        f.listSlot(2, QStringLiteral("bob"));
         QVERIFY(showWindow(f));
         UserPanel &panel = f.window().userPanel();
         const auto looks = [&panel](int slot) {

@@ -24,22 +24,6 @@ class SwinUserPanelTest : public QObject
 {
     Q_OBJECT
 
-    // Makes `count` slots as admission does, without connections.
-    static void makeSlots(SwinFixture &f, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            f.core().slotTable().createSlot();
-    }
-
-    // Lists a slot as a named user in a colour.
-    static void listSlot(SwinFixture &f, int slot, const QString &name, Bgr colour)
-    {
-        SlotTable &slots = f.core().slotTable();
-        slots.setName(slot, name);
-        slots.setNameColour(slot, colour);
-        slots.setShown(slot, true);
-    }
-
     static bool shownInWindow(SwinFixture &f, const char *name)
     {
         auto *button = f.window().findChild<QToolButton *>(QString::fromLatin1(name));
@@ -93,9 +77,9 @@ private Q_SLOTS:
         QCOMPARE(f.window().widthTwips(), 6795);
         QCOMPARE(f.window().width(), 453);
 
-        makeSlots(f, 12);
+        f.makeSlots(12);
         QCOMPARE(f.window().widthTwips(), 6795);
-        makeSlots(f, 1);
+        f.makeSlots(1);
         QCOMPARE(f.window().widthTwips(), 8420);
         QCOMPARE(f.window().width(), 561);
         QCOMPARE(panel.labelRect(13).top(), panel.labelRect(1).top());
@@ -105,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(view->geometry().right(), f.window().centralWidget()->width() - 1);
         QCOMPARE(panel.width(), view->width());
 
-        makeSlots(f, 13);
+        f.makeSlots(13);
         QCOMPARE(f.window().widthTwips(), 9855);
         QCOMPARE(panel.labelRect(26).top(), panel.labelRect(13).top());
     }
@@ -116,8 +100,8 @@ private Q_SLOTS:
     {
         SwinFixture f;
         f.window().show();
-        makeSlots(f, 120);
-        listSlot(f, 120, "last", BgrColour::Black);
+        f.makeSlots(120);
+        f.listSlotInColour(120, "last", BgrColour::Black);
         const int screenWidth = f.window().screen()->availableGeometry().width();
         QVERIFY(ServerWindowLayout::toPixels(f.window().widthTwips()) > screenWidth);
         QVERIFY(f.window().frameGeometry().width() <= screenWidth);
@@ -142,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(show->text(), QString("Users -->"));
         QVERIFY(hide->isVisibleTo(&w) && !show->isVisibleTo(&w));
 
-        makeSlots(f, 13);
+        f.makeSlots(13);
         QCOMPARE(w.widthTwips(), 8420);
         hide->click();
         QCOMPARE(w.widthTwips(), 4635);
@@ -159,7 +143,7 @@ private Q_SLOTS:
         QAction *menu = f.action("mnuHideShow");
         menu->trigger();
         QVERIFY(!w.usersShown());
-        makeSlots(f, 13);
+        f.makeSlots(13);
         QCOMPARE(w.widthTwips(), 4635);
         menu->trigger();
         QVERIFY(w.usersShown());
@@ -191,9 +175,9 @@ private Q_SLOTS:
         const Bgr colour = colourOf == "normal"     ? f.settings.colour(C::NormalUser)
                            : colourOf == "operator" ? f.settings.colour(C::Operator)
                                                     : f.settings.colour(C::ConnectingUser);
-        makeSlots(f, 3);
-        listSlot(f, 1, "alice", f.settings.colour(C::NormalUser));
-        listSlot(f, 2, colourOf == "connecting" ? "Connecting" : "bob", colour);
+        f.makeSlots(3);
+        f.listSlotInColour(1, "alice", f.settings.colour(C::NormalUser));
+        f.listSlotInColour(2, colourOf == "connecting" ? "Connecting" : "bob", colour);
         PanelState &panel = f.core().panel();
         panel.setShown(PanelState::Picture::OpPic, !deopBefore);
         panel.setShown(PanelState::Picture::DeopPic, deopBefore);
@@ -208,8 +192,8 @@ private Q_SLOTS:
     void clicksOutsideListedNamesSelectNothing()
     {
         SwinFixture f;
-        makeSlots(f, 3);
-        listSlot(f, 1, "alice", 0);
+        f.makeSlots(3);
+        f.listSlotInColour(1, "alice", 0);
         // Slot 2 is free: made, but not listed.
         UserPanel &view = f.window().userPanel();
         QTest::mouseClick(&view, Qt::LeftButton, {}, view.labelRect(2).center());
@@ -253,10 +237,10 @@ private Q_SLOTS:
             s.OperatorColor = BgrColour::toSetting(op);
             s.ConnectingUserColor = BgrColour::toSetting(connecting);
         });
-        makeSlots(f, 3);
-        listSlot(f, 1, "alice", normal);
-        listSlot(f, 2, "bob", op);
-        listSlot(f, 3, "Connecting", connecting);
+        f.makeSlots(3);
+        f.listSlotInColour(1, "alice", normal);
+        f.listSlotInColour(2, "bob", op);
+        f.listSlotInColour(3, "Connecting", connecting);
         f.window().show();
         QApplication::setActiveWindow(&f.window());
         QVERIFY(QTest::qWaitForWindowActive(&f.window()));

@@ -77,6 +77,30 @@ int SwinFixture::slotOf(const TestClient *client)
     return 0;
 }
 
+void SwinFixture::makeSlots(int count)
+{
+    for (int i = 0; i < count; ++i)
+        core().slotTable().createSlot();
+}
+
+void SwinFixture::listSlot(int slot, const QString &name, SlotStatus status)
+{
+    using C = ServerSettings::Colour;
+    const C colour = status == SlotStatus::Op           ? C::Operator
+                     : status == SlotStatus::Connecting ? C::ConnectingUser
+                                                        : C::NormalUser;
+    core().slotTable().setStatus(slot, status);
+    listSlotInColour(slot, name, settings.colour(colour));
+}
+
+void SwinFixture::listSlotInColour(int slot, const QString &name, Bgr colour)
+{
+    SlotTable &slots = core().slotTable();
+    slots.setName(slot, name);
+    slots.setNameColour(slot, colour);
+    slots.setShown(slot, true);
+}
+
 QAction *SwinFixture::action(const char *objectName)
 {
     return m_window->findChild<QAction *>(QString::fromLatin1(objectName));

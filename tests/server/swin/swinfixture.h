@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/core/clientslot.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
 #include "tests/support/modaldriver.h"
@@ -43,6 +44,16 @@ public:
     TestClient *connectClient(); // welcomed, still "Connecting"
 
     int slotOf(const TestClient *client);
+
+    // Slots made as admission makes them, with no connection behind them:
+    // free and not listed.
+    void makeSlots(int count);
+    // Lists a slot as a user, as admission and /nick do: the name, the
+    // status and the colour that status takes.
+    void listSlot(int slot, const QString &name, SlotStatus status = SlotStatus::NonOp);
+    // Lists a slot under a name in a colour of the test's choosing; its
+    // status stays as it is.
+    void listSlotInColour(int slot, const QString &name, Bgr colour);
 
     QAction *action(const char *objectName);
 
