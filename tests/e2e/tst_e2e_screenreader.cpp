@@ -417,6 +417,17 @@ class ScreenReaderTest : public QObject
 {
     Q_OBJECT
 
+    // The desktop's and the bus's environment for the server, which Qt then
+    // serves on the bus: a screen reader's session asks for that by a
+    // setting this session lacks.
+    static QProcessEnvironment servedOn(const AccessibilityBus &bus, const XDesktop &desktop)
+    {
+        QProcessEnvironment environment = bus.env(desktop.env());
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        return environment;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -440,11 +451,7 @@ private Q_SLOTS:
         AccessibilityBus bus(desktop.display());
         QVERIFY2(bus.isReady(), qPrintable(bus.problem()));
 
-        QProcessEnvironment environment = bus.env(desktop.env());
-        // Qt serves the bus only when asked to, as a screen reader's session
-        // does by a setting that this session lacks.
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        const QProcessEnvironment environment = servedOn(bus, desktop);
         ServerSettings settings;
         settings.OperatorsEnabled = QStringLiteral("1");
         ServerProcess server(ProgramProcess::inBuild(QStringLiteral("parlino-server")), settings, environment);
@@ -500,11 +507,7 @@ private Q_SLOTS:
         AccessibilityBus bus(desktop.display());
         QVERIFY2(bus.isReady(), qPrintable(bus.problem()));
 
-        QProcessEnvironment environment = bus.env(desktop.env());
-        // Qt serves the bus only when asked to, as a screen reader's session
-        // does.
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_ACCESSIBILITY"), QStringLiteral("1"));
+        const QProcessEnvironment environment = servedOn(bus, desktop);
         ServerProcess server(ProgramProcess::inBuild(QStringLiteral("parlino-server")), ServerSettings(), environment);
         QVERIFY(server.waitUntilListening());
 

@@ -5,6 +5,7 @@
 #include "server/ui/userpanel.h"
 #include "tests/server/swin/swindialogs.h"
 #include "tests/server/swin/swinfixture.h"
+#include "tests/support/keyboardwalk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,33 +31,6 @@ class SwinKeyboardTest : public QObject
         f.window().show();
         QApplication::setActiveWindow(&f.window());
         return QTest::qWaitForWindowActive(&f.window());
-    }
-
-    // A control by its object name, or by what a screen reader calls it.
-    static QString focusName()
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            return QStringLiteral("(none)");
-        if (!focus->objectName().isEmpty())
-            return focus->objectName();
-        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(focus);
-        return u'"' + (control ? control->text(QAccessible::Name) : QString()) + u'"';
-    }
-
-    // Where Tab takes the focus from `from`, once round the window.
-    static QStringList tabWalk(QWidget &from)
-    {
-        from.setFocus(Qt::TabFocusReason);
-        QStringList walked{focusName()};
-        for (int i = 0; i < 30; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (QApplication::focusWidget() == &from)
-                return walked;
-            walked.append(focusName());
-        }
-        walked.append(QStringLiteral("...never back"));
-        return walked;
     }
 
 private Q_SLOTS:
@@ -165,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(showWindow(f));
         auto *send = f.window().findChild<QLineEdit *>("TxtSend");
         QCOMPARE(QApplication::focusWidget(), send);
-        QCOMPARE(tabWalk(*send),
+        QCOMPARE(KeyboardWalk::tabWalk(*send),
                  (QStringList{"TxtSend", "TxtDlg", "startpic", "clspic", "optpic", "Command3", "helppic", "Command2",
                               "UserPanel", "KickPic", "Oppic", "Banpic", "beeppic", "MsgPic"}));
 
@@ -175,10 +149,10 @@ private Q_SLOTS:
         f.core().panel().setShown(PanelState::Picture::OpPic, false);
         f.core().panel().setShown(PanelState::Picture::DeopPic, true);
         f.action("mnuHideShow")->trigger();
-        QCOMPARE(tabWalk(*send),
+        QCOMPARE(KeyboardWalk::tabWalk(*send),
                  (QStringList{"TxtSend", "TxtDlg", "stoppic", "clspic", "optpic", "Command3", "helppic", "Command1"}));
         f.action("mnuHideShow")->trigger();
-        QVERIFY(tabWalk(*send).contains(QStringLiteral("DeopPic")));
+        QVERIFY(KeyboardWalk::tabWalk(*send).contains(QStringLiteral("DeopPic")));
     }
 
     // Enter in the input line still sends the line to every user.
@@ -214,9 +188,9 @@ private Q_SLOTS:
         QCOMPARE(f.core().panel().selectedSlot(), bobSlot);
 
         QTest::keyClick(&panel, Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("KickPic"));
+        QCOMPARE(KeyboardWalk::focusName(), QStringLiteral("KickPic"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("Oppic"));
+        QCOMPARE(KeyboardWalk::focusName(), QStringLiteral("Oppic"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_COMPARE(f.core().slotTable().at(bobSlot).status, SlotStatus::Op);
 
@@ -225,7 +199,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QVERIFY(panel.hasFocus());
         QTest::keyClick(&panel, Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("KickPic"));
+        QCOMPARE(KeyboardWalk::focusName(), QStringLiteral("KickPic"));
         const qsizetype mark = alice->mark();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(bob->waitForClose());
@@ -284,17 +258,8 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(menu->title(), title);
 
-        const auto mnemonic = [](const QString &text) { return Qt::Key(QKeySequence::mnemonic(text)[0].key()); };
-        // With the entry's own signals held, the menu bar still says which
-        // entry the keys reached.
-        QSignalSpy reached(f.window().menuBar(), &QMenuBar::triggered);
-        const QSignalBlocker held(action);
-        QTest::keyClick(&f.window(), mnemonic(title), Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-        QTest::keyClick(menu, mnemonic(entry));
-        QCOMPARE(reached.size(), 1);
-        QCOMPARE(reached.first().first().value<QAction *>(), action);
-        QTRY_VERIFY(!menu->isVisible());
+        const QString problem = KeyboardWalk::reachByMnemonics(f.window(), *f.window().menuBar(), *action);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // Every dialog: Tab goes round its controls in reading order from where
@@ -339,16 +304,8 @@ private Q_SLOTS:
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QWidget *first = QApplication::focusWidget();
-        QVERIFY(first);
-        const QStringList walked = tabWalk(*first);
-        QVERIFY2(walked == order, qPrintable(walked.join(u',')));
-
-        QSignalSpy rejected(window.get(), &QDialog::rejected);
-        first->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(first, Qt::Key_Escape);
-        QCOMPARE(rejected.size(), 1);
-        QVERIFY(!window->isVisible());
+        const QString problem = KeyboardWalk::walkThenEscape(*window, order);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // The colour samples are chosen from the keyboard as by a click: Tab
@@ -360,9 +317,9 @@ private Q_SLOTS:
         colours.show();
         QApplication::setActiveWindow(&colours);
         QVERIFY(QTest::qWaitForWindowActive(&colours));
-        for (int i = 0; i < 20 && focusName() != u"Operators"; ++i)
+        for (int i = 0; i < 20 && KeyboardWalk::focusName() != u"Operators"; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("Operators"));
+        QCOMPARE(KeyboardWalk::focusName(), QStringLiteral("Operators"));
         auto *operators = qobject_cast<ColourSample *>(QApplication::focusWidget());
         QVERIFY(operators);
 

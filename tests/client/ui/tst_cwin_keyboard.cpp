@@ -1,5 +1,6 @@
 #include "tests/client/ui/cwindialogs.h"
 #include "tests/client/ui/cwinfixture.h"
+#include "tests/support/keyboardwalk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,33 +24,6 @@ class CwinKeyboardTest : public QObject
         return QTest::qWaitForWindowActive(&f.w());
     }
 
-    // A control by its object name, or by what a screen reader calls it.
-    static QString focusName()
-    {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            return QStringLiteral("(none)");
-        if (!focus->objectName().isEmpty())
-            return focus->objectName();
-        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(focus);
-        return u'"' + (control ? control->text(QAccessible::Name) : QString()) + u'"';
-    }
-
-    // Where Tab takes the focus from `from`, once round the window.
-    static QStringList tabWalk(QWidget &from)
-    {
-        from.setFocus(Qt::TabFocusReason);
-        QStringList walked{focusName()};
-        for (int i = 0; i < 30; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            if (QApplication::focusWidget() == &from)
-                return walked;
-            walked.append(focusName());
-        }
-        walked.append(QStringLiteral("...never back"));
-        return walked;
-    }
-
 private Q_SLOTS:
     void init() { removeSetupFile(); }
 
@@ -59,8 +33,8 @@ private Q_SLOTS:
         QVERIFY(load(f));
         QLineEdit &send = f.w().sendLine();
         QCOMPARE(QApplication::focusWidget(), &send);
-        QCOMPARE(tabWalk(send), (QStringList{"txtSend", "txtOutput", "cmdconnect", "picbeep", "Clearpic", "newname",
-                                             "picopt", "picsndfl", "pichelp"}));
+        QCOMPARE(KeyboardWalk::tabWalk(send), (QStringList{"txtSend", "txtOutput", "cmdconnect", "picbeep", "Clearpic",
+                                                           "newname", "picopt", "picsndfl", "pichelp"}));
 
         // Connected, the pictures that take turns in a place take theirs in
         // the chain too.
@@ -69,8 +43,9 @@ private Q_SLOTS:
         using Picture = ChatSession::Picture;
         f.w().session().setShown(Picture::picmsg, true);
         f.w().session().setShown(Picture::pickick, true);
-        QCOMPARE(tabWalk(send), (QStringList{"txtSend", "txtOutput", "dc", "picbeep", "Clearpic", "newname", "picopt",
-                                             "picsndfl", "picmsg", "pickick", "pichelp"}));
+        QCOMPARE(KeyboardWalk::tabWalk(send),
+                 (QStringList{"txtSend", "txtOutput", "dc", "picbeep", "Clearpic", "newname", "picopt", "picsndfl",
+                              "picmsg", "pickick", "pichelp"}));
     }
 
     // Tab to a picture, Space presses it: "Clear Chat" empties the pane.
@@ -81,9 +56,9 @@ private Q_SLOTS:
         f.typeLine(QStringLiteral("a line to clear"));
         QVERIFY(!f.pane().plainText().isEmpty());
         f.w().sendLine().setFocus(Qt::TabFocusReason);
-        for (int i = 0; i < 30 && focusName() != u"Clearpic"; ++i)
+        for (int i = 0; i < 30 && KeyboardWalk::focusName() != u"Clearpic"; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(focusName(), QStringLiteral("Clearpic"));
+        QCOMPARE(KeyboardWalk::focusName(), QStringLiteral("Clearpic"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QTRY_COMPARE(f.pane().plainText(), QString());
     }
@@ -137,17 +112,8 @@ private Q_SLOTS:
         QVERIFY(menu);
         QCOMPARE(menu->title(), title);
 
-        const auto mnemonic = [](const QString &text) { return Qt::Key(QKeySequence::mnemonic(text)[0].key()); };
-        // With the entry's own signals held, the menu bar still says which
-        // entry the keys reached.
-        QSignalSpy reached(f.w().menuBar(), &QMenuBar::triggered);
-        const QSignalBlocker held(action);
-        QTest::keyClick(&f.w(), mnemonic(title), Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), menu);
-        QTest::keyClick(menu, mnemonic(entry));
-        QCOMPARE(reached.size(), 1);
-        QCOMPARE(reached.first().first().value<QAction *>(), action);
-        QTRY_VERIFY(!menu->isVisible());
+        const QString problem = KeyboardWalk::reachByMnemonics(f.w(), *f.w().menuBar(), *action);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     // Every dialog: Tab goes round its controls in reading order from where
@@ -195,20 +161,8 @@ private Q_SLOTS:
         window->show();
         QApplication::setActiveWindow(window.get());
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        QWidget *first = QApplication::focusWidget();
-        QCOMPARE(first != nullptr, !order.isEmpty());
-        if (first) {
-            const QStringList walked = tabWalk(*first);
-            QVERIFY2(walked == order, qPrintable(walked.join(u',')));
-        } else {
-            first = window.get();
-        }
-
-        QSignalSpy rejected(window.get(), &QDialog::rejected);
-        first->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(first, Qt::Key_Escape);
-        QCOMPARE(rejected.size(), 1);
-        QVERIFY(!window->isVisible());
+        const QString problem = KeyboardWalk::walkThenEscape(*window, order);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 
