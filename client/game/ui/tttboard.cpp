@@ -16,7 +16,7 @@ TttBoard::TttBoard(QWidget *parent)
     TttBoardAccessible::installFactory();
     setObjectName(QStringLiteral("board"));
     setAccessibleName(QStringLiteral("Board"));
-    for (int place = 1; place <= kSide * kSide; ++place) {
+    for (int place = 1; place <= TicTacToeRules::CellCount; ++place) {
         auto *cell = new TttCell(place, this);
         cell->setFocusPolicy(Qt::ClickFocus);
         cell->installEventFilter(this);
@@ -30,7 +30,7 @@ TttBoard::TttBoard(QWidget *parent)
 
 TttCell *TttBoard::cell(int place) const
 {
-    return place >= 1 && place <= kSide * kSide ? m_cells[place - 1] : nullptr;
+    return TicTacToeRules::isPlace(place) ? m_cells[place - 1] : nullptr;
 }
 
 TttCell *TttBoard::currentCell() const
@@ -50,10 +50,10 @@ void TttBoard::makeCurrent(TttCell *cell)
 
 TttCell *TttBoard::neighbour(int rows, int columns) const
 {
-    const int index = m_current->place() - 1;
-    const int row = (index / kSide + rows + kSide) % kSide;
-    const int column = (index % kSide + columns + kSide) % kSide;
-    return m_cells[row * kSide + column];
+    const int place = m_current->place();
+    const int row = (rowOf(place) + rows + kSide) % kSide;
+    const int column = (columnOf(place) + columns + kSide) % kSide;
+    return cell(placeAt(row, column));
 }
 
 void TttBoard::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/game/core/tictactoerules.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -21,6 +23,12 @@ class TttBoard : public QWidget
 
 public:
     static constexpr int kSide = 3;
+
+    // Where a place (1 to 9, row by row from the top left) stands, from 0,
+    // and the place that stands there.
+    static constexpr int rowOf(int place) { return (place - 1) / kSide; }
+    static constexpr int columnOf(int place) { return (place - 1) % kSide; }
+    static constexpr int placeAt(int row, int column) { return row * kSide + column + 1; }
 
     explicit TttBoard(QWidget *parent = nullptr);
 
@@ -45,7 +53,7 @@ private:
     // at the edges so every cell can be reached in either direction.
     TttCell *neighbour(int rows, int columns) const;
 
-    std::array<TttCell *, kSide * kSide> m_cells{};
+    std::array<TttCell *, TicTacToeRules::CellCount> m_cells{};
     TttCell *m_current = nullptr;
     QPixmap m_picture;
 };

@@ -19,16 +19,6 @@ QAccessibleInterface *boardFactory(const QString &className, QObject *object)
     return nullptr;
 }
 
-int rowOf(int place)
-{
-    return (place - 1) / TttBoard::kSide;
-}
-
-int columnOf(int place)
-{
-    return (place - 1) % TttBoard::kSide;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the board
@@ -60,7 +50,7 @@ QAccessibleInterface *TttBoardAccessible::cellAt(int row, int column) const
 {
     if (row < 0 || row >= TttBoard::kSide || column < 0 || column >= TttBoard::kSide)
         return nullptr;
-    return QAccessible::queryAccessibleInterface(board()->cell(row * TttBoard::kSide + column + 1));
+    return QAccessible::queryAccessibleInterface(board()->cell(TttBoard::placeAt(row, column)));
 }
 
 QString TttBoardAccessible::columnDescription(int column) const
@@ -110,8 +100,8 @@ QString TttCellAccessible::text(QAccessible::Text type) const
     switch (type) {
     case QAccessible::Name:
         return QStringLiteral("Row %1, Column %2: %3")
-            .arg(rowOf(place) + 1)
-            .arg(columnOf(place) + 1)
+            .arg(TttBoard::rowOf(place) + 1)
+            .arg(TttBoard::columnOf(place) + 1)
             .arg(spokenMark(cell()->mark()));
     case QAccessible::Value: return spokenMark(cell()->mark());
     default: return QAccessibleWidget::text(type);
@@ -141,12 +131,12 @@ void TttCellAccessible::doAction(const QString &actionName)
 
 int TttCellAccessible::columnIndex() const
 {
-    return columnOf(cell()->place());
+    return TttBoard::columnOf(cell()->place());
 }
 
 int TttCellAccessible::rowIndex() const
 {
-    return rowOf(cell()->place());
+    return TttBoard::rowOf(cell()->place());
 }
 
 } // namespace ClientUi
