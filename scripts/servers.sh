@@ -53,7 +53,7 @@ wire_of() { [[ $irc_servers == *" $1 "* ]] && echo irc || echo parlino; }
 login_window_of() { [ "$1" = inspircd ] && echo 250 || echo 16; }
 
 # Starts one server of `kind` (parlino-server, parlino-serverd, parlino-core,
-# ngircd or inspircd) on `port`, its log in its own folder under $work; sets server_pid.
+# bare-relay, ngircd or inspircd) on `port`, its log in its own folder under $work; sets server_pid.
 start_server() {
     local kind=$1 port=$2 dir
     dir=$(mktemp -d "$work/$kind.XXXXXX")
@@ -84,6 +84,9 @@ start_server() {
         ;;
     parlino-core)
         "${prio[@]}" "$bin/parlino-benchhost" --port "$port" --user-limit "$server_user_limit" > "$dir/log" 2>&1 &
+        ;;
+    bare-relay)
+        "${prio[@]}" "$bin/parlino-barerelay" --port "$port" > "$dir/log" 2>&1 &
         ;;
     ngircd)
         # Loopback only, no DNS, ident or PAM, no flood penalties, no limit

@@ -24,6 +24,9 @@ constexpr double kMaxWindowOverCore = 1.15;
 const char *const kParlinoServers[] = {"parlino-server", "parlino-serverd", "parlino-core"};
 const char *const kWindowed = "parlino-server";
 const char *const kBareCore = "parlino-core";
+// The least any server of this protocol spends per line (fan-out only): it
+// does nothing but relay each line, one send per client, paced.
+const char *const kBareRelay = "bare-relay";
 
 using Figures = std::map<std::string, std::vector<double>>;
 // (server, scenario) -> figure name -> values of every repeat
@@ -125,24 +128,29 @@ int summarize(const std::string &resultsFile, const std::string &yardstickList)
         return std::pair{best, who};
     };
     const std::optional<double> floorNs = fig("kernel", "floor", "cpu_ns_per_send");
+    const std::optional<double> relayNs = fig(kBareRelay, "fanout", "cpu_ns_per_line");
 
     std::vector<std::string> servers(std::begin(kParlinoServers), std::end(kParlinoServers));
     servers.insert(servers.end(), yardsticks.begin(), yardsticks.end());
+    servers.push_back(kBareRelay);
     const auto block = [&](const char *title, const char *scenario, const char *name, const char *unit, double scale,
                            const char *format, bool againstFloor = false) {
         std::printf("%s\n", title);
         const auto [best, bestName] = bestYardstick(scenario, name);
         const std::string against = "best IRC server (" + bestName + ")";
+        const bool againstRelay = againstFloor && std::string(scenario) == "fanout";
         for (const std::string &server : servers) {
             const std::optional<double> v = fig(server, scenario, name);
             if (!v)
                 continue;
             char text[96];
             std::snprintf(text, sizeof text, format, *v * scale);
-            const bool isYardstick = std::find(yardsticks.begin(), yardsticks.end(), server) != yardsticks.end();
-            std::printf("  %-15s %12s %-8s%s%s\n", server.c_str(), text, unit,
+            const bool isYardstick =
+                server == kBareRelay || std::find(yardsticks.begin(), yardsticks.end(), server) != yardsticks.end();
+            std::printf("  %-15s %12s %-8s%s%s%s\n", server.c_str(), text, unit,
                         isYardstick ? "" : ratio(v, best, against.c_str()).c_str(),
-                        againstFloor ? ratio(v, floorNs, "the send floor").c_str() : "");
+                        againstFloor ? ratio(v, floorNs, "the send floor").c_str() : "",
+                        againstRelay && server != kBareRelay ? ratio(v, relayNs, "the bare relay").c_str() : "");
         }
     };
 
@@ -162,6 +170,10 @@ int summarize(const std::string &resultsFile, const std::string &yardstickList)
         std::printf("Floor: one small loopback TCP send costs this machine %.3f us of CPU (a trivial system call "
                     "%.3f us); every delivered line costs a server at least one\n",
                     *floorNs / 1000, *syscallNs / 1000);
+    if (relayNs)
+        std::printf("Bare relay: a server that does nothing but relay each line, one paced send per client, "
+                    "spends %.3f us per delivered line in the fan-out%s\n",
+                    *relayNs / 1000, ratio(relayNs, floorNs, "the send floor").c_str());
     for (const std::string &load : loadLines)
         std::printf("Machine load (1, 5, 15 min) %s\n", load.c_str());
 
@@ -215,9 +227,12 @@ int summarize(const std::string &resultsFile, const std::string &yardstickList)
             if (!cpu || !floorNs)
                 continue;
             const double overFloor = *cpu / *floorNs;
+            // What the system itself costs under the same load, for scale.
+            const std::string overRelay =
+                std::string(scenario) == "fanout" && relayNs ? format(" (%.2f x the bare relay)", *cpu / *relayNs) : "";
             judge(server, overFloor <= kMaxCpuOverFloor,
-                  format("CPU per line (%s) %.3f us = %.2f x the send floor <= %.1f x", scenario, *cpu / 1000,
-                         overFloor, kMaxCpuOverFloor),
+                  format("CPU per line (%s) %.3f us = %.2f x the send floor <= %.1f x%s", scenario, *cpu / 1000,
+                         overFloor, kMaxCpuOverFloor, overRelay.c_str()),
                   format("CPU %s %.2fx floor", scenario, overFloor));
         }
     }
