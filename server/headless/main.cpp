@@ -38,6 +38,16 @@ void complain(const QString &text)
     std::fprintf(stderr, "parlino-serverd: %s\n", qUtf8Printable(text));
 }
 
+// A log that could not be written is told on standard error; the server
+// goes on.
+void reportLog(const ServerLog::Result &logged, const ServerSettings &settings)
+{
+    if (logged.outcome == ServerLog::Outcome::FolderMissing)
+        complain(QStringLiteral("no log written: the log folder %1 does not exist").arg(settings.LogDirectory));
+    else if (logged.outcome == ServerLog::Outcome::WriteFailed)
+        complain(ServerLog::failureMessage(logged));
+}
+
 // Parses the command line and enters the folder to work in; ends the
 // program on --help, --version and on a value it cannot use.
 Options parseOptions(const QCoreApplication &app)
@@ -101,7 +111,10 @@ int main(int argc, char *argv[])
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     // The log is written at exit from the text kept; it is switched on or
     // off only in the settings file, so this run's choice holds throughout.
-    TerminalPane pane(output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing);
+    // Lines that leave a full pane go to the log first, as in the window.
+    TerminalPane pane(
+        output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing,
+        [&settings](const QString &lines) { reportLog(ServerLog::SaveLeavingLines(settings, lines), settings); });
     SilentPlayer bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);
@@ -116,11 +129,7 @@ int main(int argc, char *argv[])
         if (!saved.ok)
             complain(QStringLiteral("the settings could not be saved to %1 (%2)")
                          .arg(ServerSettings::fileName(), saved.error));
-        const ServerLog::Result logged = ServerLog::SaveServerLog(settings, pane.plainText());
-        if (logged.outcome == ServerLog::Outcome::FolderMissing)
-            complain(QStringLiteral("no log written: the log folder %1 does not exist").arg(settings.LogDirectory));
-        else if (logged.outcome == ServerLog::Outcome::WriteFailed)
-            complain(ServerLog::failureMessage(logged));
+        reportLog(ServerLog::SaveServerLog(settings, pane.plainText()), settings);
         QCoreApplication::exit(0);
     });
 

@@ -2,9 +2,14 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace {
+
+// How much a full pane keeps when it lets lines go: all but this fraction.
+constexpr qsizetype kTrimDivisor = 8;
 
 // Visible in place of a control character: tab stays, anything that a
 // terminal could take as a command does not.
@@ -20,22 +25,44 @@ QString printable(QString line)
 
 } // namespace
 
-TerminalPane::TerminalPane(QIODevice &output, Keep keep)
+TerminalPane::TerminalPane(QIODevice &output, Keep keep, LinesLeaving linesLeaving)
     : m_output(output)
     , m_keep(keep)
+    , m_linesLeaving(std::move(linesLeaving))
 {
 }
 
 void TerminalPane::append(const QString &text)
 {
-    if (m_keep == Keep::Text)
+    if (m_keep == Keep::Text) {
         m_text += text;
+        if (m_text.size() > m_characterLimit)
+            dropOldestLines();
+    }
     m_pending += text;
     qsizetype end = 0;
     while ((end = m_pending.indexOf(Pane::LineEnd)) >= 0) {
         m_output.write(stamped(m_pending.left(end)).toUtf8() + '\n');
         m_pending.remove(0, end + Pane::LineEnd.size());
     }
+}
+
+void TerminalPane::dropOldestLines()
+{
+    // Down to seven eighths of the limit, so that the log is written once
+    // per chunk rather than once per line. The line still being written
+    // never leaves: only text up to a line end does.
+    const qsizetype target = m_characterLimit - m_characterLimit / kTrimDivisor;
+    const qsizetype mustLeave = m_text.size() - target;
+    qsizetype lineEnd = m_text.indexOf(Pane::LineEnd, std::max<qsizetype>(0, mustLeave - Pane::LineEnd.size()));
+    if (lineEnd < 0) // the line being written is that long: every whole line goes
+        lineEnd = m_text.lastIndexOf(Pane::LineEnd);
+    if (lineEnd < 0)
+        return;
+    const qsizetype leaving = lineEnd + Pane::LineEnd.size();
+    if (m_linesLeaving)
+        m_linesLeaving(m_text.left(leaving));
+    m_text.remove(0, leaving);
 }
 
 void TerminalPane::clear()
