@@ -4,6 +4,7 @@
 // replaces the old one, and then at whatever moment a stream of saves has
 // reached.
 #include "common/io/positionalfile.h"
+#include "tests/support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,12 +69,6 @@ int runSavingChild(const char *mode, const QString &path)
     }
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class PositionalFileCrashTest : public QObject
@@ -121,12 +116,12 @@ private Q_SLOTS:
         QVERIFY(startChild(child, kStopBeforeReplace, path, 1));
         killChild(child);
 
-        QCOMPARE(fileBytes(path), bytesFor('o'));
+        QCOMPARE(readFile(path), bytesFor('o'));
         QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
         // The next save goes ahead as usual beside whatever the killed one left.
         QVERIFY(PositionalFile::write(path, fieldsFor('n')).ok);
-        QCOMPARE(fileBytes(path), bytesFor('n'));
+        QCOMPARE(readFile(path), bytesFor('n'));
     }
 
     void killedAtAnyMomentLeavesAWholeFile()
@@ -140,7 +135,7 @@ private Q_SLOTS:
             QProcess child;
             QVERIFY(startChild(child, kSaveForever, path, round));
             killChild(child);
-            const QByteArray bytes = fileBytes(path);
+            const QByteArray bytes = readFile(path);
             QVERIFY2(bytes == a || bytes == b,
                      qPrintable(QStringLiteral("round %1: %2 bytes, neither save whole").arg(round).arg(bytes.size())));
         }

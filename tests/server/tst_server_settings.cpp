@@ -2,6 +2,7 @@
 #include "common/net/cp1252.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,12 +52,6 @@ class ServerSettingsTest : public QObject
             qFatal("cannot write fixture");
         file.write(bytes);
         return path;
-    }
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
 private Q_SLOTS:
@@ -134,7 +129,7 @@ private Q_SLOTS:
         QByteArray expected;
         for (const QString &field : customFields())
             expected += Cp1252::encode(field) + "\r\n";
-        QCOMPARE(readAll(path), expected);
+        QCOMPARE(readFile(path), expected);
         QVERIFY(expected.contains("p\xE4sswort\r\n"));
         QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -185,7 +180,7 @@ private Q_SLOTS:
         field = path;
         const QString saved = m_dir.filePath("saved.cfg");
         QVERIFY(settings.save(saved).ok);
-        const QList<QByteArray> lines = readAll(saved).split('\n');
+        const QList<QByteArray> lines = readFile(saved).split('\n');
         QCOMPARE(Cp1252::decode(lines.at(line - 1)), (written ? path : QString()) + "\r");
 
         ServerSettings next;
@@ -222,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(first.path, logs.filePath("server.log"));
         QCOMPARE(ServerLog::SaveServerLog(settings, QStringLiteral("after clear\r\n")).outcome,
                  ServerLog::Outcome::Written);
-        QCOMPARE(readAll(logs.filePath("server.log")),
+        QCOMPARE(readFile(logs.filePath("server.log")),
                  QByteArray("*** Multi Server Started.\r\n<bob> h\xE4\r\n\r\nafter clear\r\n\r\n"));
     }
 

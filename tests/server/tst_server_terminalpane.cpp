@@ -4,6 +4,7 @@
 #include "server/headless/terminalpane.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
+#include "tests/support/testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
-}
 
 void showLine(TerminalPane &pane, const QString &line)
 {

@@ -7,6 +7,7 @@
 #include "server/ui/startup.h"
 #include "tests/server/swin/swinfixture.h"
 #include "tests/support/programprocess.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,6 @@ class SwinLifecycleTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-
-    static QByteArray readFile(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
 
     static void writeSettings(const QString &path, const std::function<void(ServerSettings &)> &change)
     {

@@ -2,6 +2,7 @@
 
 #include "client/transfer/core/transfertiming.h"
 #include "tests/support/eventwait.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -53,16 +54,7 @@ inline QByteArray randomBytes(qint64 size, quint32 seed)
     return data;
 }
 
-inline bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using ::readFile;
+using ::writeFile;
 
 } // namespace TransferTest

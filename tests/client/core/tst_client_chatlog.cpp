@@ -1,4 +1,5 @@
 #include "client/settings/clientchatlog.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,6 @@ class ClientChatLogTest : public QObject
         settings.LogOn = "1";
         settings.LogDirectory = folder;
         return settings;
-    }
-
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
 private Q_SLOTS:
@@ -74,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(exit.outcome, Outcome::Written);
 
         QCOMPARE(exit.path, QDir(folder).filePath("bob.log"));
-        QCOMPARE(contentOf(exit.path), QByteArray("first\r\n\r\nsec\xe4nd\r\n\r\n\r\n"));
+        QCOMPARE(readFile(exit.path), QByteArray("first\r\n\r\nsec\xe4nd\r\n\r\n\r\n"));
     }
 
     void folderWithSeparatorGetsNoSecond()
