@@ -57,6 +57,6 @@ private:
     Keep m_keep;
     LinesLeaving m_linesLeaving;
     qsizetype m_characterLimit = kMaxCharacters;
-    QString m_text;    // everything since the last clear, as the log gets it
+    QString m_text;    // the newest text since the last clear, as the log gets it
     QString m_pending; // the line being put together
 };
