@@ -1,4 +1,3 @@
-#include "server/core/banlist.h"
 #include "server/core/servercore.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanelaccessibility.h"
@@ -51,9 +50,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, dialog);
         SwinFixture f;
-        BanList bans;
-        bans.add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
-        const std::unique_ptr<QDialog> window = SwinDialogs::make(dialog, f, bans);
+        const std::unique_ptr<QDialog> window = SwinDialogs::make(dialog, f);
         QVERIFY(window);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

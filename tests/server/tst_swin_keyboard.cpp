@@ -1,5 +1,4 @@
 #include "common/ui/coloursample.h"
-#include "server/core/banlist.h"
 #include "server/core/servercore.h"
 #include "server/ui/frmcolors.h"
 #include "server/ui/userpanel.h"
@@ -297,9 +296,7 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
 
         SwinFixture f;
-        BanList bans;
-        bans.add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
-        const std::unique_ptr<QDialog> window = SwinDialogs::make(dialog, f, bans);
+        const std::unique_ptr<QDialog> window = SwinDialogs::make(dialog, f);
         QVERIFY(window);
         window->show();
         QApplication::setActiveWindow(window.get());

@@ -1,6 +1,7 @@
 #include "tests/server/swin/swindialogs.h"
 
 #include "common/ui/aboutbox.h"
+#include "server/core/servercore.h"
 #include "server/ui/dlgbans.h"
 #include "server/ui/dlgbeep.h"
 #include "server/ui/dlgmsg.h"
@@ -20,11 +21,14 @@ QStringList names()
             QStringLiteral("frmopt"),     QStringLiteral("startup"),  QStringLiteral("about")};
 }
 
-std::unique_ptr<QDialog> make(const QString &name, SwinFixture &f, BanList &bans)
+std::unique_ptr<QDialog> make(const QString &name, SwinFixture &f)
 {
     QWidget *owner = &f.window();
-    if (name == u"dlgBans")
+    if (name == u"dlgBans") {
+        BanList &bans = f.core().banList();
+        bans.add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
         return std::make_unique<ServerUi::DlgBans>(bans, owner);
+    }
     if (name == u"dlgBeep")
         return std::make_unique<ServerUi::DlgBeep>(QStringLiteral("alice"), owner);
     if (name == u"dlgmsg")
