@@ -1,5 +1,6 @@
 #include "client/settings/clientsettings.h"
 
+#include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
 
@@ -83,6 +84,13 @@ void ClientSettings::resetToDefaults()
 
 ClientSettings::LoadOutcome ClientSettings::load(const QString &path)
 {
+    const LoadOutcome outcome = loadFields(path);
+    preferences.load(IniSettings::besideFile(path, ClientPreferences::FileName));
+    return outcome;
+}
+
+ClientSettings::LoadOutcome ClientSettings::loadFields(const QString &path)
+{
     if (!Paths::fileExists(path)) {
         resetToDefaults();
         return LoadOutcome::MissingUsedDefaults;
@@ -127,7 +135,10 @@ PositionalFile::WriteResult ClientSettings::save(const QString &path) const
     ClientSettings stored = *this;
     for (Field field : kPaths)
         stored.*field = PathSettings::asStored(stored.*field);
-    return PositionalFile::write(path, stored.fields());
+    const PositionalFile::WriteResult saved = PositionalFile::write(path, stored.fields());
+    if (!saved.ok)
+        return saved;
+    return preferences.save(IniSettings::besideFile(path, ClientPreferences::FileName));
 }
 
 QStringList ClientSettings::fields() const

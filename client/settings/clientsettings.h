@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/settings/clientpreferences.h"
 #include "common/core/bgr.h"
 #include "common/io/positionalfile.h"
 
@@ -45,7 +46,8 @@ public:
 
     // Reads the first 29 lines of the file. A missing file gives the defaults
     // silently; an unreadable or short file, or a line 18, 25 or 26 that is no
-    // colour, gives the defaults for every field, keeping nothing read.
+    // colour, gives the defaults for every field, keeping nothing read. The
+    // preferences are read from their own file beside it either way.
     LoadOutcome load(const QString &path = FileName);
 
     // Once at start, after load(): the three folders and the sound file as
@@ -54,7 +56,8 @@ public:
 
     // Writes the 29 fields, CR LF after each, owner-only, replacing the old
     // file only once the new one is complete. A path the file cannot hold is
-    // written as an empty line (see PathSettings).
+    // written as an empty line (see PathSettings). Then the preferences, to
+    // their own file beside it.
     PositionalFile::WriteResult save(const QString &path = FileName) const;
 
     QStringList fields() const;
@@ -102,7 +105,11 @@ public:
     QString MinimizeToTray;
     QString ReservedFlag;
 
+    // What setup.cfg has no line for, in parlino.ini beside it.
+    ClientPreferences preferences;
+
 private:
+    LoadOutcome loadFields(const QString &path);
     QString &colourField(Colour which);
     const QString &colourField(Colour which) const;
 };

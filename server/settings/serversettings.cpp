@@ -1,5 +1,6 @@
 #include "server/settings/serversettings.h"
 
+#include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
 
@@ -74,6 +75,7 @@ QStringList ServerSettings::toFields() const
 ServerSettings::LoadOutcome ServerSettings::load(const QString &path)
 {
     *this = ServerSettings();
+    preferences.load(IniSettings::besideFile(path, ServerPreferences::FileName));
     if (!Paths::fileExists(path))
         return LoadOutcome::MissingUsedDefaults;
 
@@ -107,7 +109,10 @@ PositionalFile::WriteResult ServerSettings::save(const QString &path) const
     ServerSettings stored = *this;
     for (QString *pathSetting : {&stored.LogDirectory, &stored.WakeUpSoundFile})
         *pathSetting = PathSettings::asStored(*pathSetting);
-    return PositionalFile::write(path, stored.toFields());
+    const PositionalFile::WriteResult saved = PositionalFile::write(path, stored.toFields());
+    if (!saved.ok)
+        return saved;
+    return preferences.save(IniSettings::besideFile(path, ServerPreferences::FileName));
 }
 
 const QString &ServerSettings::colourText(Colour which) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/bgr.h"
+#include "server/settings/serverpreferences.h"
 #include "common/io/positionalfile.h"
 
 #include <QString>
@@ -37,7 +38,8 @@ public:
     // Fills every field from the file, or with its default when the file is
     // missing or corrupt. Corrupt: it cannot be read, it ends before line 24,
     // or line 16, 19 or 20 (the colours applied to the window at load) is not
-    // a colour. Values read before a failure are discarded.
+    // a colour. Values read before a failure are discarded. The preferences
+    // are read from their own file beside it either way.
     LoadOutcome load(const QString &path);
 
     // Once at start, after load(): the log folder and the sound file as
@@ -46,7 +48,8 @@ public:
 
     // Writes the 24 fields (atomically, owner-only, since the password is in
     // it). A path the file cannot hold is written as an empty line (see
-    // PathSettings). The caller reports a failure; the program goes on.
+    // PathSettings). Then the preferences, to their own file beside it. The
+    // caller reports a failure; the program goes on.
     PositionalFile::WriteResult save(const QString &path) const;
 
     QStringList toFields() const;
@@ -92,6 +95,9 @@ public:
     QString OperatorColor;
     QString NormalUserColor;
     QString ServerMessageColor;
+
+    // What servcfg.cfg has no line for, in parlino-server.ini beside it.
+    ServerPreferences preferences;
 
 private:
     // The members in file order, so reading and writing share one list.

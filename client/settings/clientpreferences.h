@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/io/positionalfile.h"
+
+#include <QString>
+
+// The client's settings that setup.cfg has no line for, kept in
+// "parlino.ini" beside it (see IniSettings). Every member starts at its safe
+// default; load() replaces only what the file holds in range.
+class ClientPreferences
+{
+public:
+    static inline const QString FileName = QStringLiteral("parlino.ini");
+
+    // All defaults, then whatever the file holds; a missing or unreadable
+    // file leaves the defaults.
+    void load(const QString &path);
+
+    // Writes every member.
+    PositionalFile::WriteResult save(const QString &path) const;
+};
