@@ -53,12 +53,12 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
     connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
-    // Queued: it may not run inside the send or the dispatch that caused it.
+    // Queued: it may not run inside the send that caused it.
     connect(
-        &m_outboxes, &Outboxes::clientOverloaded, this,
+        &m_outboxes, &Outboxes::clientNotReading, this,
         [this](int slot) {
-            // Still the connection that overran: the slot may have been
-            // freed, even taken by a newcomer, since.
+            // Still the connection that stopped reading: the slot may have
+            // been freed, even taken by a newcomer, since.
             if (m_slots.at(slot).cutPending)
                 disconnectClient(slot);
         },
@@ -225,7 +225,6 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     s.socket = socket;
     s.connected = socket->state() == QAbstractSocket::ConnectedState;
     s.descriptor = socket->socketDescriptor();
-    s.socketBuffered = false;
     s.address = SocketState::dottedAddress(socket->peerAddress());
     s.cutPending = false;
     const quint32 generation = ++s.generation;
@@ -233,6 +232,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     m_reader->startSlot(slot);
 
     socket->setReadBufferSize(m_limits.readBufferBytes);
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
     // Each paced message leaves in its own segment at once. With Nagle's
     // delay a message could wait for the client's delayed acknowledgement
     // and then travel, and be read, together with the next one.
@@ -308,7 +308,6 @@ void ChatServer::freeSlot(int slot)
         s.socket = nullptr;
         s.connected = false;
         s.descriptor = -1;
-        s.socketBuffered = false;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();

@@ -45,19 +45,40 @@ struct ServerLimits
 
     // Queued outbox data (all clients together) above which the server stops
     // taking data from clients, so a flood slows its sender instead of
-    // growing the queues; reading resumes below the low-water mark.
+    // growing the queues; reading resumes below the low-water mark. What
+    // waits for a client whose socket takes nothing does not count: that
+    // client's own bounds below deal with it, and it must not hold up
+    // everybody else's chat.
     static constexpr qint64 kOutboxHighWaterBytes = 256 * 1024;
     static constexpr qint64 kOutboxLowWaterBytes = 64 * 1024;
 
-    // Unsent data of one client (its queue plus what its socket has not yet
-    // handed to the system). A client that stops reading passes it and is
-    // disconnected. It lies above the high-water mark, so a client that only
-    // waits for its paced turn never reaches it.
-    static constexpr qint64 kMaxUnsentBytesPerClient = 512 * 1024;
+    // Unsent data of one client (its queue, the message its socket has taken
+    // only in part included): how far it may fall behind the room. A client
+    // that reads too slowly passes it and is disconnected. It lies above the
+    // high-water mark, so a client that only waits for its paced turn never
+    // reaches it, and leaves room for a wave of leave lines (a crowd cut at
+    // once costs every listener one tick per leave) on top of a busy room's
+    // chat. The messages are shared with the other queues, so what it costs
+    // the server is far less.
+    static constexpr qint64 kMaxUnsentBytesPerClient = 1024 * 1024;
 
     // What one queued message costs beyond its bytes, so a flood of tiny
     // messages is bounded too.
     static constexpr qint64 kQueueEntryOverheadBytes = 32;
+
+    // The system's send buffer of each client connection. Each client has at
+    // most one message with the system at a time (the next leaves once the
+    // client has acknowledged the previous), so this only has to take the
+    // largest message in one go; left to itself the system grows a buffer to
+    // megabytes for a client that reads nothing, outside every bound here.
+    static constexpr int kSendBufferBytes = 64 * 1024;
+
+    // A client whose socket has taken nothing for this long while messages
+    // wait for it is disconnected. Long enough for a link that drops out for
+    // a few seconds (TCP resends meanwhile); a client that has stopped
+    // reading would otherwise hold its backlog until the byte bound above,
+    // which in a quiet room takes hours.
+    static constexpr int kSendStallMs = 15'000;
 
     // The user panel and the dialogs show at most three digits.
     static constexpr int kMaxUserLimit = 999;
@@ -71,4 +92,5 @@ struct ServerLimits
     qint64 outboxHighWaterBytes = kOutboxHighWaterBytes;
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;
+    int sendStallMs = kSendStallMs;
 };
