@@ -17,6 +17,9 @@ server_pid=""
 server_user_limit=999
 server_operators=0
 server_operator_password=Rosewind
+# Every generated client comes from 127.0.0.1: parlino-server.ini lets one
+# address fill the server, as the IRC servers' configurations below do.
+server_connections_per_address=999
 
 stop_server() {
     [ -n "$server_pid" ] || return 0
@@ -71,6 +74,7 @@ start_server() {
              "$port" 0 3 "$bin/parlinobells.wav" "" \
              16777215 255 0 16777215 0 0 16711680 16777215 8421504 > "$dir/servcfg.cfg"
         chmod 600 "$dir/servcfg.cfg"
+        printf '[General]\nConnectionsPerAddress=%s\n' "$server_connections_per_address" > "$dir/parlino-server.ini"
         # Its own temporary folder keeps its one-copy-at-a-time check apart
         # from any other parlino-server running on this machine.
         if [ "$kind" = parlino-serverd ]; then

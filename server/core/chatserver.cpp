@@ -4,6 +4,7 @@
 #include "common/net/socketstate.h"
 #include "server/core/banlist.h"
 #include "server/core/clientreader.h"
+#include "server/core/namewait.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
@@ -18,6 +19,13 @@ namespace {
 using Picture = PanelState::Picture;
 
 const QString kChoosePort = QStringLiteral("Choose A Port From 1024 To 65535 In The Options.");
+
+// An address turned away for its share is named in the pane at most this
+// often: whoever keeps trying from there must not fill the pane and the log.
+constexpr int kAddressNoticeQuietMs = 60'000;
+// Addresses remembered for that; beyond it the memory starts afresh, so a
+// stream of new addresses cannot grow it.
+constexpr qsizetype kMaxAddressNotices = 256;
 
 // Decimal digits only (blanks around them allowed); anything else, the
 // empty text included, is no number.
@@ -50,6 +58,7 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
     , m_limits(limits)
     , m_turnAways(new TurnAways(limits, this))
     , m_reader(new ClientReader(slotTable, outboxes, limits, this))
+    , m_nameWait(new NameWait(slotTable, limits.nameWaitMs, this))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
     connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
@@ -63,6 +72,7 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
                 disconnectClient(slot);
         },
         Qt::QueuedConnection);
+    connect(m_nameWait, &NameWait::expired, this, &ChatServer::disconnectClient);
 }
 
 ChatServer::~ChatServer()
@@ -164,6 +174,7 @@ void ChatServer::stop()
     m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Multi Server Shut Down."));
     m_listener.close();
     m_turnAways->closeAll();
+    m_nameWait->clear();
     // Quietly: no word to the clients, no leave lines.
     for (int i = 1; i <= m_slots.slotCount(); ++i) {
         const bool wasInUse = m_slots.at(i).socket != nullptr;
@@ -179,6 +190,7 @@ void ChatServer::shutDownQuietly()
     const bool wasListening = isListening();
     m_listener.close();
     m_turnAways->closeAll();
+    m_nameWait->clear();
     for (int i = 1; i <= m_slots.slotCount(); ++i) {
         if (m_slots.at(i).socket) {
             freeSlot(i);
@@ -198,8 +210,16 @@ void ChatServer::onNewConnection()
 void ChatServer::admit(QTcpSocket *socket)
 {
     socket->setParent(this);
-    if (m_bans.isBanned(SocketState::dottedAddress(socket->peerAddress()))) {
+    const QString address = SocketState::dottedAddress(socket->peerAddress());
+    if (m_bans.isBanned(address)) {
         AdmitConnection(0, Admission::Banned, socket);
+        return;
+    }
+    // Told as "full": to this address the server is.
+    const int share = addressShare();
+    if (m_slots.connectionsFrom(address) >= share) {
+        noteAddressTurnedAway(address, share);
+        AdmitConnection(0, Admission::Extra, socket);
         return;
     }
     if (const int free = m_slots.lowestFreeSlot()) {
@@ -210,6 +230,30 @@ void ChatServer::admit(QTcpSocket *socket)
         AdmitConnection(0, Admission::New, socket);
     else
         AdmitConnection(0, Admission::Extra, socket);
+}
+
+int ChatServer::addressShare() const
+{
+    if (const int chosen = m_settings.preferences.connectionsPerAddress)
+        return chosen;
+    // Slots beyond a lowered limit stay in use, so they count as room too.
+    const int room = std::max(m_activeUserLimit, m_slots.slotCount());
+    return std::min(ServerPreferences::kAutomaticConnectionsPerAddress,
+                    std::max(1, room - ServerLimits::kSlotsKeptForOtherAddresses));
+}
+
+void ChatServer::noteAddressTurnedAway(const QString &address, int share)
+{
+    const auto known = m_addressNoticeQuietUntil.constFind(address);
+    if (known != m_addressNoticeQuietUntil.cend() && !known->hasExpired())
+        return;
+    if (m_addressNoticeQuietUntil.size() >= kMaxAddressNotices)
+        m_addressNoticeQuietUntil.clear();
+    m_addressNoticeQuietUntil.insert(address, QDeadlineTimer(kAddressNoticeQuietMs));
+    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Turned Away A Connection From ") + address
+                                        + QStringLiteral(": One Address May Hold ") + QString::number(share)
+                                        + QStringLiteral(" Of The Slots (ConnectionsPerAddress In ")
+                                        + ServerPreferences::FileName + QStringLiteral(")."));
 }
 
 void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
@@ -258,6 +302,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     m_slots.setName(slot, Wire::ConnectingName);
     m_slots.setStatus(slot, SlotStatus::Connecting);
     m_outboxes.sendDirect(slot, Wire::StatTag + Wire::Welcome);
+    m_nameWait->watch(slot);
     Q_EMIT slotAdmitted(slot);
 
     // Whatever arrived with the connection is read now: readyRead has fired

@@ -3,6 +3,8 @@
 #include "common/net/socketstate.h"
 #include "server/core/serverlimits.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
@@ -11,6 +13,7 @@
 
 class BanList;
 class ClientReader;
+class NameWait;
 class Outboxes;
 class PanelState;
 class ServerPane;
@@ -21,6 +24,10 @@ class TurnAways;
 // The chat service: the listening socket ("sckServer"(0)), admission of every
 // incoming connection into a slot or its turn-away, and freeing a slot when
 // its client goes. Its ClientReader reads what the clients send.
+//
+// One address holds at most its share of the slots (ConnectionsPerAddress);
+// a connection that has not taken a name within nameWaitMs is closed, as if
+// its client had gone.
 //
 // It hands every whole message on as clientData and asks for the leave notice
 // with clientLeaving; the server core connects both to the dispatcher.
@@ -69,8 +76,8 @@ public:
     void overrideListenAddress(const QHostAddress &address) { m_listenAddress = address; }
 
     // The server ends a connection itself (a kicked client that does not
-    // close, a client that does not read). The slot is then freed and
-    // announced exactly as when the client closes.
+    // close, a client that does not read, one that never takes a name). The
+    // slot is then freed and announced exactly as when the client closes.
     void disconnectClient(int slot);
 
     int pendingTurnAways() const;
@@ -105,6 +112,13 @@ private:
     void onClientClosed(int slot, quint32 generation);
     void freeSlot(int slot);
     int userLimitFromSettings();
+    // The most slots one address may hold: ConnectionsPerAddress, or when
+    // that is automatic, a small lab's worth but never the last
+    // kSlotsKeptForOtherAddresses of the room there is.
+    int addressShare() const;
+    // One line in the pane the first time in a while that an address is
+    // turned away for holding its share of the slots.
+    void noteAddressTurnedAway(const QString &address, int share);
 
     ServerSettings &m_settings;
     SlotTable &m_slots;
@@ -116,6 +130,9 @@ private:
     QTcpServer m_listener;
     TurnAways *m_turnAways;
     ClientReader *m_reader;
+    NameWait *m_nameWait;
+    // When each address was last named in the pane for its share.
+    QHash<QString, QDeadlineTimer> m_addressNoticeQuietUntil;
     int m_activeUserLimit = 0;
     std::optional<quint16> m_portOverride;
     QHostAddress m_listenAddress = SocketState::ListenAddress;

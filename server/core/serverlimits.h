@@ -26,6 +26,19 @@ struct ServerLimits
     // server closes the connection itself and goes on.
     static constexpr int kKickWaitMs = 10'000;
 
+    // How long a connection may hold its slot without a name. The client
+    // asks for its name about a second after the welcome; a user whose name
+    // was refused needs the rest to choose another. A connection that never
+    // names itself would otherwise keep a slot, and with a few of them every
+    // slot, for as long as it stays open.
+    static constexpr int kNameWaitMs = 30'000;
+
+    // Slots of the user limit one address never takes while
+    // ConnectionsPerAddress is left automatic: with a small user limit (the
+    // shipped one is 8) a share that still lets a lab behind one address in
+    // would otherwise let one machine hold every slot.
+    static constexpr int kSlotsKeptForOtherAddresses = 2;
+
     // Bytes one read takes from a client's socket. A longer message is read
     // in pieces and put together again before it is handled; while the
     // buffer is full TCP makes the client wait.
@@ -86,6 +99,7 @@ struct ServerLimits
     int turnAwayWaitMs = kTurnAwayWaitMs;
     int maxPendingTurnAways = kMaxPendingTurnAways;
     int kickWaitMs = kKickWaitMs;
+    int nameWaitMs = kNameWaitMs;
     qint64 readBufferBytes = kReadBufferBytes;
     qsizetype maxMessageBytes = kMaxMessageBytes;
     qint64 messageQuietMs = kMessageQuietMs;

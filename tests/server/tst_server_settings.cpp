@@ -190,6 +190,38 @@ private Q_SLOTS:
         QCOMPARE(paneLines, paneLine.isEmpty() ? QStringList() : QStringList{paneLine});
     }
 
+    // Settings of our own in parlino-server.ini: what is out of range or no
+    // number reads as the default, and what is saved comes back.
+    void preferencesReadWithTheirDefaultsAndRanges_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("connectionsPerAddress");
+        const int automatic = 0;
+        QTest::newRow("no file") << QByteArray() << automatic;
+        QTest::newRow("in range") << QByteArray("[General]\nConnectionsPerAddress=25\n") << 25;
+        QTest::newRow("largest") << QByteArray("[General]\nConnectionsPerAddress=999\n") << 999;
+        QTest::newRow("below 0") << QByteArray("[General]\nConnectionsPerAddress=-1\n") << automatic;
+        QTest::newRow("above 999") << QByteArray("[General]\nConnectionsPerAddress=1000\n") << automatic;
+        QTest::newRow("no number") << QByteArray("[General]\nConnectionsPerAddress=many\n") << automatic;
+    }
+    void preferencesReadWithTheirDefaultsAndRanges()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, connectionsPerAddress);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(ServerPreferences::FileName);
+        if (!ini.isEmpty())
+            QVERIFY(writeFile(path, ini));
+        ServerPreferences read;
+        read.load(path);
+        QCOMPARE(read.connectionsPerAddress, connectionsPerAddress);
+
+        QVERIFY(read.save(path).ok);
+        ServerPreferences again;
+        again.load(path);
+        QCOMPARE(again.connectionsPerAddress, connectionsPerAddress);
+    }
+
     void saveFailureIsReported()
     {
         const PositionalFile::WriteResult result = ServerSettings().save(m_dir.filePath("no/such/folder/servcfg.cfg"));

@@ -17,8 +17,10 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
 {
     m_core->chatServer().overrideListenPort(0);
-    // Room for every test's clients; the admission test sets its own.
+    // Room for every test's clients, all from 127.0.0.1; the admission test
+    // sets its own.
     settings.UserLimit = QStringLiteral("20");
+    settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
     connect(&m_core->chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
         m_handled.append({slot, text});
     });
@@ -35,18 +37,18 @@ bool ServerFixture::start()
     return m_core->chatServer().start();
 }
 
-TestClient *ServerFixture::connectClient()
+TestClient *ServerFixture::connectClient(const QHostAddress &from)
 {
     auto *client = new TestClient;
     m_clients.append(client);
-    if (!client->connectTo(port()) || !client->waitFor(kWelcome))
+    if (!client->connectTo(port(), from) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
 }
 
-TestClient *ServerFixture::connectNamed(const QByteArray &name)
+TestClient *ServerFixture::connectNamed(const QByteArray &name, const QHostAddress &from)
 {
-    TestClient *client = connectClient();
+    TestClient *client = connectClient(from);
     if (!client)
         return nullptr;
     const qsizetype mark = client->mark();
@@ -61,7 +63,8 @@ int ServerFixture::slotOf(const TestClient *client) const
     const SlotTable &slots = m_core->slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
         const QTcpSocket *socket = slots.at(i).socket;
-        if (socket && socket->peerPort() == client->localPort())
+        if (socket && socket->peerPort() == client->localPort()
+            && socket->peerAddress().isEqual(client->localAddress(), QHostAddress::TolerantConversion))
             return i;
     }
     return 0;
