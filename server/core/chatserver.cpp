@@ -4,6 +4,7 @@
 #include "common/net/socketstate.h"
 #include "server/core/banlist.h"
 #include "server/core/clientreader.h"
+#include "server/core/floodguard.h"
 #include "server/core/namewait.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
@@ -58,10 +59,34 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
     , m_limits(limits)
     , m_turnAways(new TurnAways(limits, this))
     , m_reader(new ClientReader(slotTable, outboxes, limits, this))
+    , m_floodGuard(new FloodGuard(slotTable, settings, outboxes, limits, this))
     , m_nameWait(new NameWait(slotTable, limits.nameWaitMs, this))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
-    connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
+    connect(m_reader, &ClientReader::clientData, m_floodGuard, &FloodGuard::take);
+    connect(m_floodGuard, &FloodGuard::passed, this, &ChatServer::clientData);
+    connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);
+    // Queued: reading again hands on messages, which must not happen inside
+    // the guard's own release.
+    connect(
+        m_floodGuard, &FloodGuard::holdingChanged, this,
+        [this](int slot, bool holding) {
+            if (!holding)
+                readClient(slot);
+        },
+        Qt::QueuedConnection);
+    // Queued: the cut may not run inside the read or the dispatch that
+    // caused it, and by then the slot may hold a newcomer.
+    connect(m_floodGuard, &FloodGuard::flooding, this, [this](int slot) {
+        const quint32 generation = m_slots.at(slot).generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, slot, generation] {
+                if (m_slots.at(slot).generation == generation)
+                    disconnectClient(slot);
+            },
+            Qt::QueuedConnection);
+    });
     // Queued: it may not run inside the send that caused it.
     connect(
         &m_outboxes, &Outboxes::clientNotReading, this,
@@ -89,6 +114,11 @@ ChatServer::~ChatServer()
 int ChatServer::pendingTurnAways() const
 {
     return m_turnAways->pendingCount();
+}
+
+bool ChatServer::isHoldingBack(int slot) const
+{
+    return m_floodGuard->isHolding(slot);
 }
 
 QString ChatServer::listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText)
@@ -274,6 +304,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     const quint32 generation = ++s.generation;
     m_outboxes.clear(slot);
     m_reader->startSlot(slot);
+    m_floodGuard->startSlot(slot);
 
     socket->setReadBufferSize(m_limits.readBufferBytes);
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
@@ -281,7 +312,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     // delay a message could wait for the client's delayed acknowledgement
     // and then travel, and be read, together with the next one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { m_reader->readClient(slot); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { readClient(slot); });
     // Direct: the slot knows at once what the socket knows.
     connect(socket, &QTcpSocket::stateChanged, this, [this, slot, socket](QAbstractSocket::SocketState state) {
         ClientSlot &c = m_slots.at(slot);
@@ -307,7 +338,15 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
     // Whatever arrived with the connection is read now: readyRead has fired
     // before the slot listened.
-    if (socket->bytesAvailable() > 0)
+    readClient(slot);
+}
+
+void ChatServer::readClient(int slot)
+{
+    // A sender held back by the flood guard is read again once it lets go;
+    // meanwhile TCP slows him down.
+    const QTcpSocket *socket = m_slots.at(slot).socket;
+    if (socket && socket->bytesAvailable() > 0 && !m_floodGuard->isHolding(slot))
         m_reader->readClient(slot);
 }
 
@@ -334,6 +373,7 @@ void ChatServer::onClientClosed(int slot, quint32 generation)
 
     // What the client sent before it went is handled before its leave.
     m_reader->drain(slot);
+    m_floodGuard->release(slot);
     if (s.generation != generation || !s.socket)
         return; // the last message ended the connection itself
 
@@ -359,6 +399,7 @@ void ChatServer::freeSlot(int slot)
     }
     m_outboxes.clear(slot);
     m_reader->forget(slot);
+    m_floodGuard->forget(slot);
     s.cutPending = false;
     m_slots.setName(slot, Wire::FreeSlotName);
     m_slots.setShown(slot, false);

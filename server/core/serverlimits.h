@@ -93,6 +93,35 @@ struct ServerLimits
     // which in a quiet room takes hours.
     static constexpr int kSendStallMs = 15'000;
 
+    // The chat rate of one connection: every message it sends takes one
+    // credit and its bytes from two buckets that refill at a steady rate.
+    // A fast typist sends a few short lines a second, a pasted message is
+    // at most one largest message; the bursts below take twenty lines at
+    // once and two pastes back to back, the steady rates five lines and half
+    // a largest message a second. Beyond them the sender's messages wait
+    // (and his socket is not read, so TCP slows him) until the buckets allow
+    // them; everybody else's chat goes on meanwhile.
+    static constexpr int kChatBurstMessages = 20;
+    static constexpr int kChatMessagesPerSecond = 5;
+    static constexpr qint64 kChatBurstBytes = 2 * Wire::MaxMessageLength;
+    static constexpr qint64 kChatBytesPerSecond = Wire::MaxMessageLength / 2;
+
+    // A sender held back this long without a break is flooding, not typing,
+    // and is disconnected. A paste of several largest messages in a row
+    // drains within a few seconds.
+    static constexpr int kFloodCutMs = 10'000;
+
+    // What may wait for its turn from one sender. His socket is not read
+    // while he waits, so only what a read had already taken sits here; more
+    // than this is a flood that found its way past that.
+    static constexpr qint64 kMaxHeldBytesPerSender = 4 * Wire::MaxMessageLength;
+
+    // Wake-up calls of one connection: three at once, then one every five
+    // seconds. Each rings a bell on the receivers' desks, "all" on every
+    // desk; calls beyond the limit are dropped, not kept for later.
+    static constexpr int kWakeUpBurst = 3;
+    static constexpr int kWakeUpIntervalMs = 5'000;
+
     // The user panel and the dialogs show at most three digits.
     static constexpr int kMaxUserLimit = 999;
 
@@ -107,4 +136,12 @@ struct ServerLimits
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;
     int sendStallMs = kSendStallMs;
+    int chatBurstMessages = kChatBurstMessages;
+    int chatMessagesPerSecond = kChatMessagesPerSecond;
+    qint64 chatBurstBytes = kChatBurstBytes;
+    qint64 chatBytesPerSecond = kChatBytesPerSecond;
+    int floodCutMs = kFloodCutMs;
+    qint64 maxHeldBytesPerSender = kMaxHeldBytesPerSender;
+    int wakeUpBurst = kWakeUpBurst;
+    int wakeUpIntervalMs = kWakeUpIntervalMs;
 };

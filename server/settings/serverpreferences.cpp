@@ -6,6 +6,7 @@
 namespace {
 
 const QString kConnectionsPerAddress = QStringLiteral("ConnectionsPerAddress");
+const QString kFloodLimits = QStringLiteral("FloodLimits");
 
 // As many as the largest user limit.
 constexpr int kMaxConnectionsPerAddress = 999;
@@ -19,10 +20,13 @@ void ServerPreferences::load(const QString &path)
         return;
     const QSettings ini(path, QSettings::IniFormat);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
+    floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path,
-                              [this](QSettings &ini) { ini.setValue(kConnectionsPerAddress, connectionsPerAddress); });
+    return IniSettings::write(path, [this](QSettings &ini) {
+        ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
+        ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
+    });
 }

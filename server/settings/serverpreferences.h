@@ -22,6 +22,11 @@ public:
     static constexpr int kAutomaticConnectionsPerAddress = 10;
     int connectionsPerAddress = 0;
 
+    // The limits on one user's chat rate and wake-up calls (the bounds are in
+    // ServerLimits). Off only for load tests, which flood on purpose. Key
+    // "FloodLimits", 1 or 0.
+    bool floodLimits = true;
+
     // All defaults, then whatever the file holds; a missing or unreadable
     // file leaves the defaults.
     void load(const QString &path);

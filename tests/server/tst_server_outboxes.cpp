@@ -28,8 +28,11 @@ class OutboxesTest : public QObject
         qsizetype mark = 0;
     };
 
+    // The talker floods on purpose: the chat rate limits would hold him back
+    // before the bounds under test are reached.
     static bool makeSlowRoom(ServerFixture &fx, const QByteArray &talkerName, SlowRoom &room)
     {
+        fx.settings.preferences.floodLimits = false;
         if (!fx.start())
             return false;
         room.talker = fx.connectNamed(talkerName);
@@ -147,6 +150,9 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 4 * 1024;
         limits.maxUnsentBytesPerClient = 16 * 1024 * 1024;
         ServerFixture fx(limits);
+        // The senders flood on purpose: the chat rate limits would hold them
+        // back before these bounds are reached.
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *flood = fx.connectNamed("flood");
         TestClient *reader = fx.connectNamed("reader");
@@ -214,6 +220,9 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 4 * 1024;
         limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
         ServerFixture fx(limits);
+        // The senders flood on purpose: the chat rate limits would hold them
+        // back before these bounds are reached.
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *ann = fx.connectNamed("ann");
         TestClient *ben = fx.connectNamed("ben");

@@ -25,6 +25,7 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 32 * 1024 * 1024;
         limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
         ServerFixture fx(limits);
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *flood = fx.connectNamed("flood");
         QVERIFY(flood);

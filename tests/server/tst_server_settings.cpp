@@ -196,18 +196,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<int>("connectionsPerAddress");
+        QTest::addColumn<bool>("floodLimits");
         const int automatic = 0;
-        QTest::newRow("no file") << QByteArray() << automatic;
-        QTest::newRow("in range") << QByteArray("[General]\nConnectionsPerAddress=25\n") << 25;
-        QTest::newRow("largest") << QByteArray("[General]\nConnectionsPerAddress=999\n") << 999;
-        QTest::newRow("below 0") << QByteArray("[General]\nConnectionsPerAddress=-1\n") << automatic;
-        QTest::newRow("above 999") << QByteArray("[General]\nConnectionsPerAddress=1000\n") << automatic;
-        QTest::newRow("no number") << QByteArray("[General]\nConnectionsPerAddress=many\n") << automatic;
+        QTest::newRow("no file") << QByteArray() << automatic << true;
+        QTest::newRow("in range") << QByteArray("[General]\nConnectionsPerAddress=25\nFloodLimits=0\n") << 25 << false;
+        QTest::newRow("largest") << QByteArray("[General]\nConnectionsPerAddress=999\n") << 999 << true;
+        QTest::newRow("below 0") << QByteArray("[General]\nConnectionsPerAddress=-1\n") << automatic << true;
+        QTest::newRow("above 999") << QByteArray("[General]\nConnectionsPerAddress=1000\n") << automatic << true;
+        QTest::newRow("no number") << QByteArray("[General]\nConnectionsPerAddress=many\nFloodLimits=maybe\n")
+                                   << automatic << true;
     }
     void preferencesReadWithTheirDefaultsAndRanges()
     {
         QFETCH(QByteArray, ini);
         QFETCH(int, connectionsPerAddress);
+        QFETCH(bool, floodLimits);
         QTemporaryDir dir;
         const QString path = dir.filePath(ServerPreferences::FileName);
         if (!ini.isEmpty())
@@ -215,11 +218,13 @@ private Q_SLOTS:
         ServerPreferences read;
         read.load(path);
         QCOMPARE(read.connectionsPerAddress, connectionsPerAddress);
+        QCOMPARE(read.floodLimits, floodLimits);
 
         QVERIFY(read.save(path).ok);
         ServerPreferences again;
         again.load(path);
         QCOMPARE(again.connectionsPerAddress, connectionsPerAddress);
+        QCOMPARE(again.floodLimits, floodLimits);
     }
 
     void saveFailureIsReported()
