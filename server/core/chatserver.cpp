@@ -64,7 +64,12 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
     connect(m_reader, &ClientReader::clientData, m_floodGuard, &FloodGuard::take);
-    connect(m_floodGuard, &FloodGuard::passed, this, &ChatServer::clientData);
+    // What a kicked or banned client sends reaches nobody, even what it sent
+    // before and the guard held back.
+    connect(m_floodGuard, &FloodGuard::passed, this, [this](int slot, const QString &text) {
+        if (!m_slots.at(slot).dismissed)
+            Q_EMIT clientData(slot, text);
+    });
     connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);
     // Queued: reading again hands on messages, which must not happen inside
     // the guard's own release.
@@ -301,6 +306,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     s.descriptor = socket->socketDescriptor();
     s.address = SocketState::dottedAddress(socket->peerAddress());
     s.cutPending = false;
+    s.dismissed = false;
     const quint32 generation = ++s.generation;
     m_outboxes.clear(slot);
     m_reader->startSlot(slot);

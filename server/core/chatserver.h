@@ -29,7 +29,7 @@ class TurnAways;
 //
 // One address holds at most its share of the slots (ConnectionsPerAddress);
 // a connection that has not taken a name within nameWaitMs is closed, as if
-// its client had gone.
+// its client had gone. A client sent its kick or ban is read no more.
 //
 // It hands every whole message on as clientData and asks for the leave notice
 // with clientLeaving; the server core connects both to the dispatcher.

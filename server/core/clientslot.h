@@ -68,4 +68,7 @@ struct ClientSlot
     // Bookkeeping of the outbox tick and the send bounds.
     bool inTickList = false;
     bool cutPending = false;
+    // The client was sent its kick or ban: it is sent nothing more, and
+    // nothing it sends reaches anyone.
+    bool dismissed = false;
 };

@@ -81,7 +81,7 @@ void Outboxes::placeEncoded(int slot, const QByteArray &message)
 void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
 {
     ClientSlot &s = m_slots.at(slot);
-    if (s.cutPending)
+    if (s.cutPending || s.dismissed)
         return;
     if (ahead)
         s.outbox.insert(s.heldDirect++, message);
@@ -134,7 +134,7 @@ void Outboxes::sendDirect(int slot, const QString &message)
     if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
         return;
     ClientSlot &s = m_slots.at(slot);
-    if (s.cutPending)
+    if (s.cutPending || s.dismissed)
         return;
     const QByteArray bytes = Cp1252::encode(message);
     const qint64 now = m_clock.nsecsElapsed();
@@ -147,6 +147,18 @@ void Outboxes::sendDirect(int slot, const QString &message)
     } else {
         enqueue(slot, bytes, true);
     }
+}
+
+void Outboxes::sendFinal(int slot, const QString &message)
+{
+    if (!m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
+        return;
+    // A message the system has taken in part is finished first: cut off,
+    // its rest would be read together with the last message.
+    dropQueue(slot);
+    sendDirect(slot, message);
+    m_slots.at(slot).dismissed = true;
+    updateReadingPause();
 }
 
 void Outboxes::startSending(int slot, const QByteArray &message, qint64 now)

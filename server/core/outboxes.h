@@ -52,8 +52,8 @@ public:
     Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *parent = nullptr);
 
     // Queues one message for a slot ("PlaceInOutbox"). An empty message, a
-    // slot that is not connected, and a slot about to be disconnected take
-    // nothing.
+    // slot that is not connected, and a slot about to be disconnected or
+    // already sent its last message take nothing.
     void PlaceInOutbox(int slot, const QString &message);
     void placeEncoded(int slot, const QByteArray &message);
 
@@ -64,6 +64,11 @@ public:
 
     // Sends the message at once; skipped when the slot is not connected.
     void sendDirect(int slot, const QString &message);
+
+    // The slot's last message (a kick or a ban): whatever still waits for it
+    // is dropped, this goes out as a direct send, and from then on the slot
+    // is sent nothing more.
+    void sendFinal(int slot, const QString &message);
 
     // The dispatch that placed messages while no round was running has
     // finished: their round, posted to start at once, is written now. The
