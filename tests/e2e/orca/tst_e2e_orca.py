@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Both programs as a blind user hears them: the real screen reader (Orca)
+listening to the real parlino-server and parlino on a desktop of the test's
+own, driven by keys as a user drives them, with users of the chat on
+loopback. What is asserted is what the screen reader says: its "SPEECH
+OUTPUT" lines, which tst_e2e_orca-speech.log keeps in full.
+
+Run through run-in-namespaces (ctest does); PARLINO_BIN_DIR names the
+programs' folder.
+"""
+
+import os
+import socket
+import sys
+import tempfile
+import time
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import orcarig  # noqa: E402
+
+BIN = os.environ.get("PARLINO_BIN_DIR", "")
+# The chat port: the namespace is the test's own, so the usual one is free.
+CHAT_PORT = 1001
+# The most Tabs a walk to a control takes in either window.
+MAX_TABS = 30
+# A reply from a program on loopback, or its silence: far longer than either.
+SOCKET_SECONDS = 10
+
+
+def lines(*fields):
+    return ("\r\n".join(fields) + "\r\n").encode("cp1252")
+
+
+def server_settings(folder):
+    """servcfg.cfg: started at once without the port prompt, operators on,
+    silent."""
+    sound = os.path.join(BIN, "parlinobells.wav")
+    return lines("0", "0", "1", "8421504", "8", "1", "0", folder, "0", "Rosewind", str(CHAT_PORT), "0", "3", sound,
+                 "", "16777215", "255", "0", "16777215", "0", "0", "16711680", "16777215", "8421504")
+
+
+def client_settings(folder, name, mode="Client", address="127.0.0.1"):
+    """setup.cfg: connecting to `address`, silent, no splash."""
+    sound = os.path.join(BIN, "parlinobells.wav")
+    return lines(folder, "0", "0", "0", mode, address, name, "0", folder, "0", "Rosewind", str(CHAT_PORT), folder,
+                 "3", sound, "0", "", "16777215", "16711680", "255", "32768", "0", "8421504", "0", "0", "16777215",
+                 "0", "0", "1")
+
+
+class ChatUser:
+    """A user of the chat on the wire, as another client would be."""
+
+    def __init__(self, name, port=CHAT_PORT):
+        self.name = name
+        self.received = b""
+        self.socket = socket.create_connection(("127.0.0.1", port), timeout=SOCKET_SECONDS)
+        self.wait_for(b"\xb6Stat\xb6")
+        self.send("/nick " + name)
+        self.wait_for(b"Current Users")
+
+    def send(self, text):
+        self.socket.sendall(text.encode("cp1252"))
+        # The server reads whatever one read returns as one message.
+        time.sleep(0.2)
+
+    def wait_for(self, data, seconds=SOCKET_SECONDS):
+        deadline = time.monotonic() + seconds
+        while data not in self.received:
+            self.socket.settimeout(max(0.01, deadline - time.monotonic()))
+            try:
+                chunk = self.socket.recv(65536)
+            except socket.timeout:
+                raise AssertionError("%s never received %r; got %r" % (self.name, data, self.received[-300:]))
+            if not chunk:
+                raise AssertionError("%s was disconnected waiting for %r" % (self.name, data))
+            self.received += chunk
+
+    def close(self):
+        self.socket.close()
+
+
+class ScreenReaderTest(unittest.TestCase):
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        missing = orcarig.missing_tools()
+        if missing:
+            raise unittest.SkipTest("not installed: " + ", ".join(missing))
+        cls.desktop = orcarig.Desktop(os.path.abspath("tst_e2e_orca-speech.log"))
+        try:
+            cls.desktop.start()
+        except BaseException:
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.desktop:
+            cls.desktop.stop()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="work-", dir=self.desktop.folder)
+        self.speech = self.desktop.speech
+        self.users = []
+
+    def tearDown(self):
+        for user in self.users:
+            user.close()
+
+    def say_since(self, mark):
+        return " | ".join(self.speech.since(mark))
+
+    def heard(self, pattern, mark, seconds=orcarig.WAIT_SECONDS):
+        return self.speech.wait_for(pattern, mark, seconds)
+
+    def tab_to(self, pattern, key="Tab"):
+        """Presses Tab until the screen reader names what `pattern` matches."""
+        for _ in range(MAX_TABS):
+            mark = self.speech.mark()
+            self.desktop.key(key)
+            try:
+                return self.heard(pattern, mark, seconds=3)
+            except AssertionError:
+                continue
+        raise AssertionError("Tab never reached /%s/" % pattern)
+
+    def join(self, name):
+        user = ChatUser(name)
+        self.users.append(user)
+        return user
+
+    def start_server(self):
+        with open(os.path.join(self.folder, "servcfg.cfg"), "wb") as settings:
+            settings.write(server_settings(self.folder))
+        mark = self.speech.mark()
+        server = self.desktop.start_program([os.path.join(BIN, "parlino-server")], self.folder, "server.log")
+        self.heard(r"^Message text", mark)
+        return server
+
+    # ------------------------------------------------------------ the server
+
+    def test_server_window(self):
+        server = self.start_server()
+        try:
+            mark = self.speech.mark()
+            alice = self.join("alice")
+            self.join("bob")
+            carol = self.join("carol")
+            alice.send("/op Rosewind")
+            self.heard(r"carol Has Joined", mark)
+            self.heard(r"alice .*Operator", mark)
+
+            mark = self.speech.mark()
+            carol.send("Is anyone reading the first line?")
+            self.heard(r"^carol says Is anyone reading the first line\?", mark)
+            alice.send("/msg server psst, a private word")
+            self.heard(r"alice.*psst, a private word", mark)
+            print("server, chat:", self.say_since(mark))
+        finally:
+            self.desktop.stop_process(server)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
