@@ -1,5 +1,6 @@
 #include "client/ui/dlgwin95.h"
 
+#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
@@ -33,6 +34,7 @@ DlgWin95::DlgWin95(QWidget *parent)
     m_show->setChecked(true);
     m_doNotShow = new QRadioButton(QStringLiteral("Do Not Show Splash Screen"), this);
     m_doNotShow->setObjectName(QStringLiteral("stay_1"));
+    EnterGroupOnChecked({m_show, m_doNotShow});
 
     using DialogButtons::Enter;
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);

@@ -4,6 +4,7 @@
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "common/net/protocol.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
@@ -167,6 +168,7 @@ void FrmOpt::buildControls()
     // The frames keep the order they are made in, which is how they are
     // read; the button row follows from its left end.
     SetTabChain({m_portNumText, m_defaults, m_ok, m_cancel});
+    EnterGroupOnChecked({m_startOpt[0], m_startOpt[1], m_startOpt[2]});
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });

@@ -1,5 +1,6 @@
 #include "server/ui/frmopt.h"
 
+#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
@@ -191,6 +192,7 @@ void FrmOpt::buildControls()
     SetTabChain({m_logCheck, m_changeDir, m_opCheck, m_password, m_soundsOnCheck, m_changeSound, m_onTopCheck,
                  m_minToTrayCheck, m_changeColors, m_port, m_userLimit, m_ssosuCheck, m_pdCheck, m_startUpOpt.at(0),
                  m_startUpOpt.at(1), m_startUpOpt.at(2), m_ok, m_cancel, m_defaults});
+    EnterGroupOnChecked({m_startUpOpt.at(0), m_startUpOpt.at(1), m_startUpOpt.at(2)});
 
     connect(m_changeDir, &QPushButton::clicked, this, &FrmOpt::changeDir);
     connect(m_changeSound, &QPushButton::clicked, this, &FrmOpt::changeSound);

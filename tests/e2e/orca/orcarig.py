@@ -25,6 +25,8 @@ import time
 
 # Far longer than anything here takes, even on a loaded machine.
 WAIT_SECONDS = 30
+# How long the screen reader is quiet once it has said what a key led to.
+QUIET_SECONDS = 0.4
 # How long a process gets to end on SIGTERM before it is killed.
 STOP_SECONDS = 10
 
@@ -145,6 +147,25 @@ class Speech:
             if left <= 0:
                 raise AssertionError("never said /%s/; said since: %r" % (pattern, self.spoken[mark:]))
             self._drain(min(left, 0.2))
+
+    def wait_for_answer(self, mark, key, seconds):
+        """Waits until the echo of `key` is said after `mark` and then
+        something else (what the key led to), and until the screen reader
+        has been quiet a moment after it; True when it answered."""
+        deadline = time.monotonic() + seconds
+        echoed = None
+        answered = False
+        while True:
+            if echoed is None:
+                echoed = next((i for i in range(mark, len(self.spoken)) if self.spoken[i] == key + " "), None)
+            if echoed is not None and not answered:
+                answered = any(not said.endswith(" ") for said in self.spoken[echoed + 1:])
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return answered
+            # Quiet for QUIET_SECONDS once answered: its description is said too.
+            if not self._drain(min(left, QUIET_SECONDS if answered else 0.2)) and answered:
+                return True
 
     def close(self):
         self._transcript.close()
@@ -271,6 +292,15 @@ class Desktop:
                                    stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         self._processes.append(process)
         return process
+
+    def activate(self, caption):
+        """Brings the window captioned exactly `caption` to the front, as a
+        user switching to it does."""
+        found = wait_until(lambda: self._run(["xdotool", "search", "--onlyvisible", "--name",
+                                              "^%s$" % re.escape(caption)]).split())
+        if not found:
+            raise AssertionError("no window captioned %r" % caption)
+        self._run(["xdotool", "windowactivate", "--sync", found[0].decode()])
 
     def key(self, *keys):
         """Keys pressed and released one after another, as a user types them."""

@@ -10,6 +10,7 @@ programs' folder.
 """
 
 import os
+import re
 import socket
 import sys
 import tempfile
@@ -118,14 +119,16 @@ class ScreenReaderTest(unittest.TestCase):
 
     def tab_to(self, pattern, key="Tab"):
         """Presses Tab until the screen reader names what `pattern` matches."""
+        walked = self.speech.mark()
         for _ in range(MAX_TABS):
             mark = self.speech.mark()
             self.desktop.key(key)
-            try:
-                return self.heard(pattern, mark, seconds=3)
-            except AssertionError:
-                continue
-        raise AssertionError("Tab never reached /%s/" % pattern)
+            # What has the focus now is said after the key's echo.
+            self.speech.wait_for_answer(mark, key.lower().replace("shift+", "left shift "), seconds=5)
+            for said in self.speech.spoken[mark:]:
+                if re.search(pattern, said):
+                    return said
+        raise AssertionError("Tab never reached /%s/: %s" % (pattern, self.say_since(walked)))
 
     def join(self, name):
         user = ChatUser(name)
@@ -162,6 +165,61 @@ class ScreenReaderTest(unittest.TestCase):
         finally:
             self.desktop.stop_process(server)
 
+    # ------------------------------------------------------------ the client
+
+    def start_client(self, name, **settings):
+        folder = tempfile.mkdtemp(prefix="client-", dir=self.folder)
+        with open(os.path.join(folder, "setup.cfg"), "wb") as out:
+            out.write(client_settings(folder, name, **settings))
+        mark = self.speech.mark()
+        client = self.desktop.start_program([os.path.join(BIN, "parlino")], folder, "client-%s.log" % name)
+        self.heard(r"^Message text", mark)
+        return client
+
+    def test_client_window(self):
+        server = self.start_server()
+        client = self.start_client("dave")
+        try:
+            # The options: the port read whole, the start position's group
+            # entered on its checked option.
+            self.desktop.activate("Parlino")
+            mark = self.speech.mark()
+            self.tab_to(r"^Options push button")
+            self.desktop.key("space")
+            self.heard(r"Parlino Options", mark)
+            self.tab_to(r"1001")
+            print("client, options:", self.say_since(mark))
+            mark = self.speech.mark()
+            self.tab_to(r"radio button")
+            print("client, radio:", self.say_since(mark))
+            mark = self.speech.mark()
+            self.desktop.key("Escape")
+            self.heard(r"Options push button", mark)
+
+            mark = self.speech.mark()
+            self.tab_to(r"^Connect push button")
+            self.desktop.key("space")
+            # Connected: the focus stays on the place of Connect.
+            self.heard(r"^Disconnect push button", mark)
+            self.heard(r"Session Started At", mark)
+            print("client, connected:", self.say_since(mark))
+
+            mark = self.speech.mark()
+            alice = self.join("alice")
+            alice.send("hello dave")
+            self.heard(r"alice says hello dave", mark)
+            alice.send("/msg dave a word for you")
+            self.heard(r"a word for you", mark)
+            print("client, chat:", self.say_since(mark))
+
+            mark = self.speech.mark()
+            self.desktop.key("space")
+            self.heard(r"^Connect push button", mark)
+            self.heard(r"Disconnected", mark)
+            print("client, disconnect:", self.say_since(mark))
+        finally:
+            self.desktop.stop_process(client)
+            self.desktop.stop_process(server)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
