@@ -454,6 +454,7 @@ void FrmServer::showOptions()
 void FrmServer::showBans()
 {
     DlgBans bans(m_core->banList(), this);
+    connect(&bans, &DlgBans::told, m_voice, &WindowVoice::say);
     showModal(bans);
 }
 

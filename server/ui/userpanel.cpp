@@ -477,6 +477,13 @@ void UserPanel::focusInEvent(QFocusEvent *event)
     if (listedCount() == 0)
         update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusInEvent(event);
+    // Entering the list lands on a name: the selected one, or the first,
+    // which is then selected, so a screen reader says who is there.
+    const int selected = selectedSlot();
+    if (rowOf(selected) >= 0)
+        m_accessibility->focusEntered(selected);
+    else if (listedCount() > 0)
+        select(listedSlot(0));
 }
 
 void UserPanel::focusOutEvent(QFocusEvent *event)
