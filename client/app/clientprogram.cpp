@@ -36,7 +36,8 @@ bool ClientProgram::start()
 
     m_sideChannels = std::make_unique<ClientSideChannels>(window, window.core(), window.settings(), window.paneSink());
     window.setSideChannels(m_sideChannels.get());
-    m_pingSock = ClientDiscoverySocket::createForSession(window.session(), window.settings(), window.paneSink(), &window);
+    m_pingSock =
+        ClientDiscoverySocket::createForSession(window.session(), window.settings(), window.paneSink(), &window);
     connectServerFinder();
 
     // A kill, Ctrl+C or the desktop session ending saves like closing the

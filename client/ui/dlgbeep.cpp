@@ -1,9 +1,9 @@
 #include "client/ui/dlgbeep.h"
 
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
+#include "common/ui/radiogroup.h"
 
 #include <QGridLayout>
 #include <QLabel>

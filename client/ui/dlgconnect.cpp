@@ -2,9 +2,9 @@
 
 #include "client/settings/clientsettings.h"
 #include "client/ui/clientlayout.h"
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/taborder.h"
 
 #include <QHBoxLayout>

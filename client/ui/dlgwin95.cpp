@@ -1,8 +1,8 @@
 #include "client/ui/dlgwin95.h"
 
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/radiogroup.h"
 
 #include <QLabel>
 #include <QPushButton>

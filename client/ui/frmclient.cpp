@@ -17,9 +17,6 @@
 #include "client/ui/startupsplash.h"
 #include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
-#include "common/ui/sharedplace.h"
-#include "common/ui/statusline.h"
-#include "common/ui/windowvoice.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
@@ -29,9 +26,12 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
+#include "common/ui/sharedplace.h"
+#include "common/ui/statusline.h"
 #include "common/ui/taborder.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
+#include "common/ui/windowvoice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -238,8 +238,8 @@ void FrmClient::connectCore()
     ChatSession &chat = session();
     // Connect, Listen and Disconnect share a place, as do the operator's
     // password and Kick.
-    for (const QList<Picture> &sharing : {QList{Picture::cmdconnect, Picture::listen, Picture::dc},
-                                          QList{Picture::picop, Picture::pickick}}) {
+    for (const QList<Picture> &sharing :
+         {QList{Picture::cmdconnect, Picture::listen, Picture::dc}, QList{Picture::picop, Picture::pickick}}) {
         auto *place = new SharedPlace(this);
         for (const Picture member : sharing) {
             QToolButton *button = picture(member);

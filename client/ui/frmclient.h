@@ -136,11 +136,11 @@ private:
 
     ClientSettings m_settings;
     WavePlayer &m_player;
-    ChatPane *m_pane = nullptr;  // txtOutput
-    QLineEdit *m_send = nullptr; // txtSend
+    ChatPane *m_pane = nullptr;     // txtOutput
+    QLineEdit *m_send = nullptr;    // txtSend
     StatusLine *m_status = nullptr; // txtstatus
     WindowVoice *m_voice = nullptr;
-    QWidget *m_area = nullptr;   // everything under the menu bar
+    QWidget *m_area = nullptr; // everything under the menu bar
     QToolButton *m_sessionPictures[6] = {};
     SharedPlace *m_sharedPlaces[6] = {}; // the place a picture shares, if it does
     ClientCore *m_core = nullptr;

@@ -4,13 +4,13 @@
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "common/net/protocol.h"
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/taborder.h"
 
 #include <QButtonGroup>

@@ -13,6 +13,6 @@ WindowVoice::WindowVoice(PaneSink &shownPane, StatusLine &statusLine, int level,
 
 void WindowVoice::setLevel(int level)
 {
-    m_announcer.setLevel(Announcer::Level(std::clamp(level, int(Announcer::Level::Nothing),
-                                                     int(Announcer::Level::Everything))));
+    m_announcer.setLevel(
+        Announcer::Level(std::clamp(level, int(Announcer::Level::Nothing), int(Announcer::Level::Everything))));
 }

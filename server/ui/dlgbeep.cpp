@@ -1,10 +1,10 @@
 #include "server/ui/dlgbeep.h"
 
 #include "common/net/protocol.h"
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/wholetext.h"
 
 #include <QGridLayout>

@@ -1,12 +1,12 @@
 #include "server/ui/frmopt.h"
 
-#include "common/ui/radiogroup.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/digitsvalidator.h"
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/taborder.h"
 #include "common/ui/wholetext.h"
 #include "server/settings/serversettings.h"

@@ -216,8 +216,8 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     });
 
     // Start and Stop share a place, as do Op and Deop.
-    for (const auto &[first, second] : {std::pair{Picture::StartPic, Picture::StopPic},
-                                        std::pair{Picture::OpPic, Picture::DeopPic}}) {
+    for (const auto &[first, second] :
+         {std::pair{Picture::StartPic, Picture::StopPic}, std::pair{Picture::OpPic, Picture::DeopPic}}) {
         auto *place = new SharedPlace(this);
         for (const Picture picture : {first, second}) {
             QAction *action = m_pictures.at(std::size_t(picture));

@@ -128,7 +128,7 @@ private:
     QPushButton *m_hideUsers = nullptr; // Command2 "Hide <--"
     QPushButton *m_showUsers = nullptr; // Command1 "Users -->"
     TrayIcon *m_tray = nullptr;
-    std::array<QAction *, 6> m_pictures{}; // by PanelState::Picture
+    std::array<QAction *, 6> m_pictures{};         // by PanelState::Picture
     std::array<SharedPlace *, 6> m_sharedPlaces{}; // the place a picture shares, if it does
     StatusLine *m_statusLine = nullptr;
     WindowVoice *m_voice = nullptr;

@@ -32,16 +32,20 @@ private Q_SLOTS:
         QTest::addColumn<LineTopic>("topic");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("status mark dropped")
-            << LineTopic::News << "*** bob Has Joined Multi Server." << "bob Has Joined Multi Server.";
+        QTest::newRow("status mark dropped") << LineTopic::News << "*** bob Has Joined Multi Server."
+                                             << "bob Has Joined Multi Server.";
         QTest::newRow("chat speaker named") << LineTopic::Chat << "<alice> is anyone there?"
                                             << "alice says is anyone there?";
-        QTest::newRow("chat without words") << LineTopic::Chat << "<alice> " << "alice";
-        QTest::newRow("angle brackets in news stay") << LineTopic::News << "<alice> hi" << "<alice> hi";
+        QTest::newRow("chat without words") << LineTopic::Chat << "<alice> "
+                                            << "alice";
+        QTest::newRow("angle brackets in news stay") << LineTopic::News << "<alice> hi"
+                                                     << "<alice> hi";
         QTest::newRow("private message as shown") << LineTopic::Private << "Msg From alice: psst"
                                                   << "Msg From alice: psst";
-        QTest::newRow("line breaks are pauses") << LineTopic::Chat << "<bob> one\r\ntwo" << "bob says one. two";
-        QTest::newRow("blank says nothing") << LineTopic::News << "  " << "";
+        QTest::newRow("line breaks are pauses") << LineTopic::Chat << "<bob> one\r\ntwo"
+                                                << "bob says one. two";
+        QTest::newRow("blank says nothing") << LineTopic::News << "  "
+                                            << "";
     }
     void spokenForm()
     {

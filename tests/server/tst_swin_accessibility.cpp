@@ -268,7 +268,7 @@ private Q_SLOTS:
         QStringList told;
         recordAnnouncements(f, told);
         f.window().userPanel().setFocus(Qt::TabFocusReason);
-        QCOMPARE(told, heard);
+        QTRY_COMPARE(told, heard);
         QCOMPARE(f.core().panel().selectedSlot(), selectedBefore > 0 ? selectedBefore : 1);
     }
 };

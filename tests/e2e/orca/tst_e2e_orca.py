@@ -162,6 +162,73 @@ class ScreenReaderTest(unittest.TestCase):
             alice.send("/msg server psst, a private word")
             self.heard(r"alice.*psst, a private word", mark)
             print("server, chat:", self.say_since(mark))
+
+            # Into the user list: it says whose name the focus is on.
+            self.desktop.activate("Parlino Server")
+            mark = self.speech.mark()
+            self.tab_to(r"^Users")
+            self.heard(r"^(alice, operator|bob|carol)\b", mark)
+            mark = self.speech.mark()
+            self.desktop.key("Home")
+            self.heard(r"^alice, operator", mark)
+            self.desktop.key("Down")
+            self.heard(r"^bob", mark)
+            print("server, users:", self.say_since(mark))
+
+            # Op: the focus takes Deop's place, never Ban's, and the
+            # result is said.
+            mark = self.speech.mark()
+            self.tab_to(r"^Op push button")
+            self.desktop.key("space")
+            self.heard(r"^Deop push button", mark)
+            self.heard(r"bob Has Been Given Operator Status", mark)
+            print("server, op:", self.say_since(mark))
+
+            # Kick: the focus stays on Kick, and the kick is said.
+            mark = self.speech.mark()
+            self.tab_to(r"^Kick push button", key="shift+Tab")
+            self.desktop.key("space")
+            self.heard(r"bob.*Kicked", mark)
+            print("server, kick:", self.say_since(mark))
+
+            # Ban carol, then lift the ban in "Banned Users".
+            mark = self.speech.mark()
+            self.tab_to(r"^Users", key="shift+Tab")
+            self.desktop.key("End")
+            self.heard(r"^carol", mark)
+            self.tab_to(r"^Ban push button")
+            self.desktop.key("space")
+            self.heard(r"carol.*Banned", mark)
+            print("server, ban:", self.say_since(mark))
+            mark = self.speech.mark()
+            self.tab_to(r"^Unban push button")
+            self.desktop.key("space")
+            self.heard(r"carol - 127\.0\.0\.1", mark)
+            self.tab_to(r"^Unban push button")
+            self.desktop.key("space")
+            self.heard(r"^Unbanned carol - 127\.0\.0\.1", mark)
+            print("server, unban:", self.say_since(mark))
+            self.desktop.key("Escape")
+
+            # Hide Users: the focus goes to the button that shows them again.
+            mark = self.speech.mark()
+            self.tab_to(r"^Hide Users push button")
+            self.desktop.key("space")
+            self.heard(r"^Show Users push button", mark)
+            self.heard(r"^Users hidden", mark)
+            print("server, hide users:", self.say_since(mark))
+
+            # The options: the start position's group is entered on its
+            # checked option, "None".
+            mark = self.speech.mark()
+            self.tab_to(r"^Options push button")
+            self.desktop.key("space")
+            self.heard(r"Server Options", mark)
+            mark = self.speech.mark()
+            self.tab_to(r"radio button|^(Top Right|Center|None)\.")
+            self.heard(r"^None", mark)
+            print("server, options:", self.say_since(mark))
+            self.desktop.key("Escape")
         finally:
             self.desktop.stop_process(server)
 
@@ -220,6 +287,56 @@ class ScreenReaderTest(unittest.TestCase):
         finally:
             self.desktop.stop_process(client)
             self.desktop.stop_process(server)
+    # ------------------------------------------------------------ the game
+
+    def test_game(self):
+        # The other player: a peer that takes the chat connection, names
+        # itself, and plays the game's side of the invited player.
+        listener = socket.create_server(("127.0.0.1", CHAT_PORT))
+        listener.settimeout(SOCKET_SECONDS)
+        client = self.start_client("dave")
+        try:
+            self.desktop.activate("Parlino")
+            mark = self.speech.mark()
+            self.tab_to(r"^Connect push button")
+            self.desktop.key("space")
+            chat, _ = listener.accept()
+            chat.settimeout(SOCKET_SECONDS)
+            chat.sendall("\xa5/nick bob".encode("cp1252"))
+            self.heard(r"Remote Changed Name To bob", mark)
+
+            # The invitation, typed where the chat is typed.
+            self.tab_to(r"^Message text")
+            mark = self.speech.mark()
+            self.desktop.type("/tttz0r")
+            self.desktop.key("Return")
+            invitation = b""
+            while b"\xe4\xe4TTT\xe4\xe4" not in invitation:
+                invitation += chat.recv(100)
+            game = socket.create_connection(("127.0.0.1", 4450), timeout=SOCKET_SECONDS)
+            self.assertEqual(game.recv(100), b"HIGHCLIGUY")
+            game.sendall(b"HIGHSERGUY")
+            self.heard(r"Your Turn First", mark)
+            print("game, opening:", self.say_since(mark))
+
+            # A move of this player's: the cell it took and whose turn it is.
+            self.desktop.activate("Tic Tac Toe")
+            mark = self.speech.mark()
+            self.desktop.key("space")
+            taken = game.recv(100)
+            self.assertTrue(taken.startswith(b"ITOOK:"), taken)
+            self.heard(r"^X at row \d, column \d. Remote Players Turn", mark)
+            # The other player's move, and the turn back.
+            reply = b"5" if taken != b"ITOOK:5" else b"1"
+            game.sendall(b"ITOOK:" + reply)
+            self.heard(r"^O at row \d, column \d. Your Turn", mark)
+            print("game, moves:", self.say_since(mark))
+            game.close()
+            chat.close()
+        finally:
+            listener.close()
+            self.desktop.stop_process(client)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
