@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/listentry.h"
 #include "server/core/banlist.h"
 
 #include <QListWidget>
@@ -38,6 +39,7 @@ DlgBans::DlgBans(BanList &bans, QWidget *parent)
     // Entering the list lands on an entry, which a screen reader says.
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
+    TellCurrentEntryOnFocus(*m_list);
     m_unban->setToolTip(QStringLiteral("Unban Selected User"));
 
     auto *layout = new QVBoxLayout(this);

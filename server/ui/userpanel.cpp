@@ -11,9 +11,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <array>
 

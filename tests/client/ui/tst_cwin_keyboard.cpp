@@ -139,7 +139,7 @@ private Q_SLOTS:
             {"Text1", "OKButton", "CancelButton"},
             {"CmdOkay", "cmdcncl", "Command1", "CheckLog", "Command2", "CheckFAA", "CheckFO", "StartOpt_3",
              "CheckOnTop", "CheckAutoRec", "checksplash", "Command3", "CheckSound", "Command5", "MinTrayCheck",
-             "PortNumText", "Command4"},
+             "PortNumText", "ReadAloud", "Command4"},
             {"\"OK\"", "\"Introduction\""},
             {"Drive1", "Dir1", "OKButton", "CancelButton"},
             {"Drive1", "Dir1", "File1", "playbutton", "OKButton", "CancelButton"},
