@@ -1,36 +1,8 @@
 #include "common/ui/announcement.h"
 
 #include "common/core/announcer.h"
+#include "common/ui/spokenaccessible.h"
 #include "common/ui/statusline.h"
-
-#include <QAccessibleWidget>
-
-namespace {
-
-class AnnouncementAccessible : public QAccessibleWidget
-{
-public:
-    explicit AnnouncementAccessible(Announcement *announcement)
-        : QAccessibleWidget(announcement, QAccessible::Notification)
-    {
-    }
-
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Name)
-            return static_cast<const Announcement *>(widget())->text();
-        return {};
-    }
-};
-
-QAccessibleInterface *announcementFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(Announcement::staticMetaObject.className()) && object && object->isWidgetType())
-        return new AnnouncementAccessible(static_cast<Announcement *>(object));
-    return nullptr;
-}
-
-} // namespace
 
 Announcement::Announcement(Announcer &announcer, StatusLine &statusLine)
     : QWidget(&statusLine)
@@ -38,7 +10,7 @@ Announcement::Announcement(Announcer &announcer, StatusLine &statusLine)
     , m_statusLine(statusLine)
 {
     setObjectName(QStringLiteral("announcement"));
-    QAccessible::installFactory(announcementFactory);
+    installSpokenAccessible<Announcement, QAccessible::Notification>();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(0, 0);

@@ -23,8 +23,8 @@ public:
     Announcement(Announcer &announcer, StatusLine &statusLine);
     ~Announcement() override;
 
-    // The announcement shown last.
-    QString text() const { return m_text; }
+    // The announcement shown last, which a screen reader reads.
+    QString spokenText() const { return m_text; }
 
     void accessibilityActiveChanged(bool active) override;
 

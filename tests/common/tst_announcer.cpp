@@ -123,6 +123,23 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 2);
     }
 
+    // Each round says only what came since the last one.
+    void eachRoundSaysOnlyWhatIsNew()
+    {
+        Announcer announcer;
+        announcer.setListening(true);
+        QSignalSpy spy(&announcer, &Announcer::announcement);
+        announcer.lineShown(LineTopic::News, QStringLiteral("*** Session Started At 11:08:33."));
+        announcer.lineShown(LineTopic::News, QStringLiteral("*** alice Has Joined Multi Server."));
+        announcer.lineShown(LineTopic::Chat, QStringLiteral("<alice> hello dave"));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 2, kWaitMs);
+        announcer.lineShown(LineTopic::Private, QStringLiteral("Msg From alice : a word for you"));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 3, kWaitMs);
+        QCOMPARE(said(spy),
+                 (QStringList{"Session Started At 11:08:33.", "alice Has Joined Multi Server. alice says hello dave",
+                              "Msg From alice : a word for you"}));
+    }
+
     // Nobody listening: nothing is kept, and nothing is said later when
     // someone starts to listen.
     void nothingIsKeptWhileNobodyListens()
