@@ -124,6 +124,38 @@ describe('the page', () => {
         await closePage(page);
     });
 
+    test('a name in use is refused with the server\'s word, and another taken on the same connection', async () => {
+        await wireClient('bob');
+        const { page, problems } = await openPage(chrome.browser, server.url, Desktop);
+        await page.type('#join-name', 'BOB');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('join-note').textContent !== '', { timeout: WaitMs });
+        assert.equal(await page.$eval('#join-note', (p) => p.textContent), 'The server refused that name. Choose another.');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'join-name');
+        await page.$eval('#join-name', (i) => { i.value = ''; });
+        await page.type('#join-name', 'bobby');
+        await page.keyboard.press('Enter');
+        await waitForUsers(page, ['bob', 'bobby(you)']);
+        assert.ok((await lines(page)).includes('*** Not Connected - Change Name'));
+        assert.deepEqual(problems, []);
+        await closePage(page);
+    });
+
+    test('a full server is told at the door', async () => {
+        await server.stop();
+        server = await startServerWithWebPort({ userLimit: 1 });
+        await wireClient('only');
+        const { page, problems } = await openPage(chrome.browser, server.url, Desktop);
+        await page.type('#join-name', 'late');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('join-note').textContent !== '', { timeout: WaitMs });
+        assert.equal(await page.$eval('#join-note', (p) => p.textContent), 'The chat is full. Try again later.');
+        assert.equal(await page.$eval('#connection', (p) => p.textContent), 'The chat is full. Try again later.');
+        assert.ok(!(await page.$eval('#join-button', (b) => b.disabled)), 'the visitor can try again');
+        assert.deepEqual(problems, []);
+        await closePage(page);
+    });
+
     test('a private message both ways, shown apart from the chat', async () => {
         const dan = await wireClient('dan');
         const { page, problems } = await joinAs('erin');
@@ -289,6 +321,9 @@ describe('the page', () => {
             await send(page, 'ok 😀');
             assert.deepEqual(await accessibilityViolations(page), [], 'the room');
             await screenshot(page, shotsFolder, `${shot}-room`);
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+            assert.deepEqual(await accessibilityViolations(page), [], 'the room in dark colours');
+            await screenshot(page, shotsFolder, `${shot}-room-dark`);
             assert.deepEqual(problems, []);
             await closePage(page);
         });
