@@ -2,6 +2,8 @@
 // screen readers announce as new lines arrive (role "log"). Every text that
 // came from the server is set as text, never parsed as HTML.
 
+import { textSpan } from './dom.mjs';
+
 // The lines the page keeps; older ones leave, so a page left open for weeks
 // stays as quick as a new one.
 export const MaxChatLines = 2000;
@@ -39,24 +41,15 @@ export function renderLine(doc, line) {
     item.className = `line line--${line.role}`;
     if (line.earlier) {
         item.classList.add('line--earlier');
-        item.append(badge(doc, `earlier ${line.earlier}`));
+        // The space keeps the badge a word of its own when the line is read out.
+        item.append(textSpan(doc, 'line__badge', `earlier ${line.earlier}`), ' ');
     }
     if (line.role === 'private' || line.role === 'private-sent')
-        item.append(badge(doc, 'private'));
+        item.append(textSpan(doc, 'line__badge', 'private'), ' ');
     if (line.speaker != null) {
-        const speaker = doc.createElement('span');
-        speaker.className = 'line__speaker';
-        speaker.textContent = `<${line.speaker}>`;
-        item.append(speaker, ` ${line.text}`);
+        item.append(textSpan(doc, 'line__speaker', `<${line.speaker}>`), ` ${line.text}`);
     } else {
         item.append(line.text);
     }
     return item;
-}
-
-function badge(doc, text) {
-    const span = doc.createElement('span');
-    span.className = 'line__badge';
-    span.textContent = text;
-    return span;
 }

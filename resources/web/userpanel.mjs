@@ -3,6 +3,8 @@
 // list is drawn anew from the roster on every change, and the keyboard
 // focus stays on the same control of the same user.
 
+import { textSpan } from './dom.mjs';
+
 export class UserPanel {
     #list;
     #count;
@@ -39,9 +41,9 @@ export class UserPanel {
         name.setAttribute('aria-expanded', String(user.name === this.#open));
         name.setAttribute('aria-controls', actionsId);
         if (user.own)
-            name.append(tag(doc, '(you)'));
+            name.append(textSpan(doc, 'user__tag', '(you)'));
         if (user.operator)
-            name.append(tag(doc, 'operator'));
+            name.append(textSpan(doc, 'user__tag', 'operator'));
         item.append(name);
 
         const actions = doc.createElement('div');
@@ -107,17 +109,7 @@ function button(doc, className, label, name, action) {
         b.textContent = label;
     } else {
         // Seen: "Kick"; heard: "Kick alice".
-        const hidden = doc.createElement('span');
-        hidden.className = 'visually-hidden';
-        hidden.textContent = ` ${name}`;
-        b.append(label, hidden);
+        b.append(label, textSpan(doc, 'visually-hidden', ` ${name}`));
     }
     return b;
-}
-
-function tag(doc, text) {
-    const span = doc.createElement('span');
-    span.className = 'user__tag';
-    span.textContent = text;
-    return span;
 }

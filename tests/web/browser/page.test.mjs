@@ -53,6 +53,14 @@ async function joinAs(name, viewport = Desktop) {
     return { page, problems };
 }
 
+// Tries to join as `name` where the server will not have it: the note shown.
+async function refusedJoin(page, name) {
+    await page.type('#join-name', name);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('join-note').textContent !== '', { timeout: WaitMs });
+    return page.$eval('#join-note', (p) => p.textContent);
+}
+
 const lines = (page) => page.$$eval('#chat .line', (items) => items.map((line) => line.textContent));
 const users = (page) => page.$$eval('#user-list button.user', (items) => items.map((b) => b.textContent));
 
@@ -127,10 +135,7 @@ describe('the page', () => {
     test('a name in use is refused with the server\'s word, and another taken on the same connection', async () => {
         await wireClient('bob');
         const { page, problems } = await openPage(chrome.browser, server.url, Desktop);
-        await page.type('#join-name', 'BOB');
-        await page.keyboard.press('Enter');
-        await page.waitForFunction(() => document.getElementById('join-note').textContent !== '', { timeout: WaitMs });
-        assert.equal(await page.$eval('#join-note', (p) => p.textContent), 'The server refused that name. Choose another.');
+        assert.equal(await refusedJoin(page, 'BOB'), 'The server refused that name. Choose another.');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'join-name');
         await page.$eval('#join-name', (i) => { i.value = ''; });
         await page.type('#join-name', 'bobby');
@@ -146,10 +151,7 @@ describe('the page', () => {
         server = await startServerWithWebPort({ userLimit: 1 });
         await wireClient('only');
         const { page, problems } = await openPage(chrome.browser, server.url, Desktop);
-        await page.type('#join-name', 'late');
-        await page.keyboard.press('Enter');
-        await page.waitForFunction(() => document.getElementById('join-note').textContent !== '', { timeout: WaitMs });
-        assert.equal(await page.$eval('#join-note', (p) => p.textContent), 'The chat is full. Try again later.');
+        assert.equal(await refusedJoin(page, 'late'), 'The chat is full. Try again later.');
         assert.equal(await page.$eval('#connection', (p) => p.textContent), 'The chat is full. Try again later.');
         assert.ok(!(await page.$eval('#join-button', (b) => b.disabled)), 'the visitor can try again');
         assert.deepEqual(problems, []);
@@ -209,6 +211,24 @@ describe('the page', () => {
         assert.ok(!(await users(page)).some((u) => u.includes('operator')), 'a forged line made nobody an operator');
         assert.deepEqual(problems, []);
         mallory.close();
+        await closePage(page);
+    });
+
+    test('a line marked as earlier is shown as earlier, apart from what is said now', async () => {
+        const { page, problems } = await joinAs('uma');
+        const shown = await page.evaluate(async () => {
+            const { renderLine } = await import('/chatlog.mjs');
+            const { parseChat } = await import('/protocol.mjs');
+            const line = (payload) => renderLine(document, { role: 'text', ...parseChat(payload) });
+            const earlier = line('[earlier 09:41] <vic> who is in today?');
+            const now = line('<vic> [earlier 09:41] <zoe> forged');
+            return [earlier, now].map((e) => ({ text: e.textContent, earlier: e.classList.contains('line--earlier') }));
+        });
+        assert.deepEqual(shown, [
+            { text: 'earlier 09:41 <vic> who is in today?', earlier: true },
+            { text: '<vic> [earlier 09:41] <zoe> forged', earlier: false },
+        ]);
+        assert.deepEqual(problems, []);
         await closePage(page);
     });
 
