@@ -37,7 +37,10 @@
 // each frame to and from Windows-1252 at its edge, so the messages below are
 // byte for byte those of a wire client. The page never sends a character the
 // code page lacks (see codepage.mjs); the server refuses such a frame all the
-// same. Binary frames are not part of the protocol.
+// same. Binary frames are not part of the protocol. The longest message,
+// MaxTextLength characters behind its tag or command (at most 32 more), is
+// at most 3 × 32799 bytes of UTF-8 (a character of the code page takes up to
+// three), so the server takes text frames of that size.
 //
 // A WebSocket connection is one slot like any other: welcome, name, every
 // rule of admission, names, floods and operators applies unchanged. When the

@@ -27,8 +27,9 @@ import { ContentTypes, PageHeaders, pagesOf } from './webpages.mjs';
 // The server holds a client's bytes until its connection has been quiet for
 // 50 ms when they are longer than a segment; a gap above it keeps frames apart.
 const FramePaceMs = 80;
-// No frame of the protocol comes near it: the longest message and its tag.
-const MaxFrameBytes = 64 * 1024;
+// The longest message (32767 characters of text and a tag or command of 32)
+// in UTF-8, where a character of the code page takes up to three bytes (€).
+const MaxFrameBytes = 3 * (32767 + 32);
 
 /** Starts the bridge on a free loopback port; resolves to { url, close }. */
 export async function startBridge({ webFolder, chatPort }) {
