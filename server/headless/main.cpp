@@ -141,6 +141,9 @@ int main(int argc, char *argv[])
 
     for (const QString &line : settings.checkPaths())
         core.pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
+    // No options dialog here: the line says where the password is set.
+    if (const QString why = settings.operatorsOffLine(ServerSettings::EditedIn::SettingsFile); !why.isEmpty())
+        core.pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
 
     // A server without a window is there to serve: it starts at once,
     // whatever the window would do at start-up.

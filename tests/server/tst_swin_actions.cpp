@@ -103,7 +103,10 @@ private Q_SLOTS:
 
     void opAndDeopFromThePanel()
     {
-        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        SwinFixture f([](ServerSettings &s) {
+            s.OperatorsEnabled = "1";
+            s.OperatorPassword = "s3cret";
+        });
         QVERIFY(f.start());
         TestClient *alice = f.connectNamed("alice");
         QVERIFY(alice);
