@@ -45,7 +45,8 @@ void ServerControls::opSelected()
     if (!slot)
         return;
     if (!m_context.settings.operatorsAvailable()) {
-        // Enabled, but with a password anyone could guess: say so.
+        // Off, or asked for with a password anyone could guess: then the
+        // line says so, and where to choose another.
         const QString why = m_context.settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog);
         m_context.pane.ShowLine(TextRole::Stat,
                                 Wire::StatTag

@@ -75,6 +75,19 @@ private Q_SLOTS:
         QCOMPARE(Cp1252::decode(readFile(logged.path)), lines.join("\r\n") + "\r\n\r\n");
     }
 
+    // The sender's own copy of a multi-line private message reads as the
+    // addressee's does, and goes to the server as typed.
+    void anOwnMultiLineMessageReadsAsItsAddresseeSeesIt()
+    {
+        FakeChatServer server(kWelcome);
+        CoreFixture f;
+        QVERIFY(f.joinServer(server));
+        f.pane.clear();
+        f.core.commands().sendPrivateMessage("bob", "first\r\nsecond");
+        QCOMPARE(f.pane.lines(), QStringList({"Msg To bob: first", kMark + "second"}));
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QString("/msg bob first\r\nsecond"), kWaitMs);
+    }
+
     void lineBreaksFromAPeerOnlyContinueIt_data()
     {
         QTest::addColumn<QStringList>("messages");
