@@ -16,7 +16,8 @@ server_pid=""
 # Room for a parlino-server: the user limit and whether operators may log in.
 server_user_limit=999
 server_operators=0
-server_operator_password=Rosewind
+# Operators need a password of the server's own, never the shipped one.
+server_operator_password="bench-$RANDOM$RANDOM"
 # Every generated client comes from 127.0.0.1, and the loads flood on
 # purpose: parlino-server.ini lets one address fill the server and switches
 # the chat rate limits off, as the IRC servers' configurations below do.

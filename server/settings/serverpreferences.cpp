@@ -5,6 +5,7 @@
 
 namespace {
 
+const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 const QString kConnectionsPerAddress = QStringLiteral("ConnectionsPerAddress");
 const QString kFloodLimits = QStringLiteral("FloodLimits");
 
@@ -19,6 +20,7 @@ void ServerPreferences::load(const QString &path)
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
+    readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
     floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
 }
@@ -26,6 +28,7 @@ void ServerPreferences::load(const QString &path)
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
     return IniSettings::write(path, [this](QSettings &ini) {
+        ini.setValue(kReadAloudKey, readAloud);
         ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
         ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
     });

@@ -17,8 +17,8 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
 {
     m_core->chatServer().overrideListenPort(0);
-    // Room for every test's clients, all from 127.0.0.1; the admission test
-    // sets its own.
+    // Room for every test's clients, all from 127.0.0.1 unless a test says
+    // otherwise; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
     settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
     connect(&m_core->chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
@@ -63,8 +63,7 @@ int ServerFixture::slotOf(const TestClient *client) const
     const SlotTable &slots = m_core->slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
         const QTcpSocket *socket = slots.at(i).socket;
-        if (socket && socket->peerPort() == client->localPort()
-            && socket->peerAddress().isEqual(client->localAddress(), QHostAddress::TolerantConversion))
+        if (socket && socket->peerPort() == client->localPort() && socket->peerAddress() == client->localAddress())
             return i;
     }
     return 0;

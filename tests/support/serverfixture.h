@@ -34,7 +34,8 @@ public:
     bool start();
     quint16 port() const { return m_core->chatServer().listeningPort(); }
 
-    // A connection that has received the welcome, from 127.0.0.1 or `from`.
+    // A connection that has received the welcome; from another loopback
+    // address when `from` is given (TestClient::connectTo).
     TestClient *connectClient(const QHostAddress &from = QHostAddress());
     // A connection that has taken `name` and received the user list.
     TestClient *connectNamed(const QByteArray &name, const QHostAddress &from = QHostAddress());

@@ -12,7 +12,7 @@ TestClient::TestClient(QObject *parent)
 
 bool TestClient::connectTo(quint16 port, const QHostAddress &from)
 {
-    if (!from.isNull() && !m_socket.bind(from))
+    if (!from.isNull() && !m_socket.bind(from, 0))
         return false;
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))

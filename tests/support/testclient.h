@@ -23,8 +23,8 @@ public:
 
     explicit TestClient(QObject *parent = nullptr);
 
-    // Connects to the port on 127.0.0.1, from `from` when it is given (any
-    // address of 127/8 stands for another machine).
+    // Connects to 127.0.0.1; from another loopback address (127.0.0.2, ...)
+    // when `from` is given, so one machine can play several.
     bool connectTo(quint16 port, const QHostAddress &from = QHostAddress());
     void send(const QByteArray &bytes);
     void close() { m_socket.close(); }
