@@ -12,9 +12,9 @@ HeapTrim::HeapTrim(QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &HeapTrim::trim);
 }
 
-void HeapTrim::request(qint64 droppedBytes)
+void HeapTrim::request()
 {
-    if (droppedBytes >= kWorthTrimmingBytes && !m_timer.isActive())
+    if (!m_timer.isActive())
         m_timer.start();
 }
 

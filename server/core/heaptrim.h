@@ -5,9 +5,9 @@
 
 // Gives memory freed in bulk back to the system. The C library keeps freed
 // memory for the program's next allocations; after a backlog of thousands
-// of messages is dropped (a crowd of clients that stopped reading, cut) it
-// would otherwise stay with the server for as long as it runs. Requests
-// within a second are taken together, so a thousand drops cost one trim.
+// of messages has gone (sent after a storm of joins, or dropped with a crowd
+// of clients that stopped reading) it would otherwise stay with the server
+// for as long as it runs. Requests within a second are taken together.
 class HeapTrim : public QObject
 {
     Q_OBJECT
@@ -15,11 +15,8 @@ class HeapTrim : public QObject
 public:
     explicit HeapTrim(QObject *parent = nullptr);
 
-    // A backlog of at least kWorthTrimmingBytes was dropped.
-    void request(qint64 droppedBytes);
-
-    // Less than this is left to the C library's own reuse.
-    static constexpr qint64 kWorthTrimmingBytes = 64 * 1024;
+    // A large backlog has gone.
+    void request();
 
 private:
     static constexpr int kGatherMs = 1000;

@@ -4,6 +4,7 @@
 #include "server/core/slottable.h"
 #include "server/core/socketsend.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -22,6 +23,12 @@ constexpr qint64 kTickNs = qint64(ServerLimits::kTickMs) * 1'000'000;
 constexpr qint64 kMinGapNs = kTickNs * 8 / 10;
 
 constexpr qint64 kNsPerMs = 1'000'000;
+
+// What all queues together held at their peak, and how little they hold now,
+// for the memory they took to be given back. Below the first the C
+// library's own reuse is enough.
+constexpr qint64 kTrimAfterBacklogBytes = 4 * 1024 * 1024;
+constexpr qint64 kTrimBelowBacklogBytes = 256 * 1024;
 
 } // namespace
 
@@ -59,8 +66,14 @@ qint64 Outboxes::queueCost(const QByteArray &message) const
 void Outboxes::countQueued(int slot, qint64 delta)
 {
     m_slots.at(slot).queuedBytes += delta;
-    if (!stateOf(slot).waiting)
+    if (!stateOf(slot).behind)
         m_totalQueued += delta;
+    m_allQueued += delta;
+    m_allQueuedPeak = std::max(m_allQueuedPeak, m_allQueued);
+    if (m_allQueued < kTrimBelowBacklogBytes && m_allQueuedPeak > kTrimAfterBacklogBytes) {
+        m_allQueuedPeak = m_allQueued;
+        m_heapTrim.request();
+    }
 }
 
 void Outboxes::PlaceInOutbox(int slot, const QString &message)
@@ -210,8 +223,8 @@ bool Outboxes::previousAcknowledged(int slot, bool *moved)
 void Outboxes::noteBlocked(int slot, qint64 now, bool moved)
 {
     SendState &state = stateOf(slot);
-    if (!state.waiting) {
-        state.waiting = true;
+    if (!state.behind) {
+        state.behind = true;
         m_totalQueued -= m_slots.at(slot).queuedBytes;
     }
     if (moved || state.stalledSinceNs == kNever)
@@ -222,10 +235,14 @@ void Outboxes::noteBlocked(int slot, qint64 now, bool moved)
 
 void Outboxes::noteFlowing(int slot)
 {
+    stateOf(slot).stalledSinceNs = kNever;
+}
+
+void Outboxes::noteCaughtUp(int slot)
+{
     SendState &state = stateOf(slot);
-    state.stalledSinceNs = kNever;
-    if (state.waiting) {
-        state.waiting = false;
+    if (state.behind) {
+        state.behind = false;
         m_totalQueued += m_slots.at(slot).queuedBytes;
     }
 }
@@ -233,11 +250,10 @@ void Outboxes::noteFlowing(int slot)
 void Outboxes::dropQueue(int slot)
 {
     ClientSlot &s = m_slots.at(slot);
-    const qint64 dropped = s.queuedBytes;
-    countQueued(slot, -dropped);
+    countQueued(slot, -s.queuedBytes);
     s.outbox.clear();
     s.heldDirect = 0;
-    m_heapTrim.request(dropped);
+    noteCaughtUp(slot);
 }
 
 void Outboxes::clear(int slot)
@@ -258,10 +274,10 @@ qint64 Outboxes::unsentBytes(int slot) const
     return s.queuedBytes + (s.sending.size() - s.sendingOffset);
 }
 
-bool Outboxes::isWaitingOnSocket(int slot) const
+bool Outboxes::hasFallenBehind(int slot) const
 {
     const SendState *state = findState(slot);
-    return state && state->waiting;
+    return state && state->behind;
 }
 
 void Outboxes::checkUnsentBound(int slot)
@@ -305,10 +321,8 @@ void Outboxes::tick()
         s.inTickList = false;
         // After a burst, give the room back: a thousand idle slots should
         // not each keep a large empty queue.
-        if (s.outbox.capacity() > kKeptQueueCapacity) {
-            m_heapTrim.request(s.outbox.capacity() * qint64(sizeof(QByteArray)));
+        if (s.outbox.capacity() > kKeptQueueCapacity)
             s.outbox = QList<QByteArray>();
-        }
     }
     m_active.swap(m_stillActive);
     if (m_active.empty())
@@ -345,6 +359,8 @@ bool Outboxes::serveSlot(int slot, qint64 now)
     if (s.heldDirect > 0)
         --s.heldDirect;
     countQueued(slot, -queueCost(message));
+    if (s.outbox.isEmpty())
+        noteCaughtUp(slot);
     startSending(slot, message, now);
     return hasWork();
 }

@@ -40,10 +40,12 @@ class SlotTable;
 //
 // Bounds: when the queues together pass the high-water mark, reading is to
 // pause (readingPausedChanged) until they drain below the low-water mark;
-// nothing is dropped. The queue of a client whose socket is not taking data
-// does not count there. A client whose unsent data passes its bound, or
+// nothing is dropped. The queue of a client that has fallen behind (its
+// socket could not take a message) does not count there until it has caught
+// up. A client whose unsent data passes its bound, or
 // whose socket takes nothing for sendStallMs while messages wait, is
-// reported (clientNotReading) for the server to disconnect.
+// reported (clientNotReading) for the server to disconnect. Once a large
+// backlog has gone, the memory it took is given back to the system.
 class Outboxes : public QObject
 {
     Q_OBJECT
@@ -84,8 +86,9 @@ public:
     // The slot's queued data plus what its socket has not yet taken.
     qint64 unsentBytes(int slot) const;
 
-    // The slot has a message waiting that its socket cannot take yet.
-    bool isWaitingOnSocket(int slot) const;
+    // The slot's socket could not take a message, and its queue has not been
+    // empty since.
+    bool hasFallenBehind(int slot) const;
 
     qint64 totalQueuedBytes() const { return m_totalQueued; }
     bool isIdle() const { return m_active.empty(); }
@@ -119,10 +122,14 @@ private:
         bool unacknowledged = false;
         qint64 lastUnacknowledged = 0;
         // A message waits that the socket cannot take: since when nothing
-        // has moved (or kNever), and whether the queue is left out of the
-        // high-water count meanwhile.
+        // has moved (or kNever).
         qint64 stalledSinceNs = kNever;
-        bool waiting = false;
+        // The socket could not take a message, and the queue has not been
+        // empty since: the client has fallen behind, and its queue is left
+        // out of the high-water count until it has caught up. (Counted again
+        // at every message that goes, a backlog of a crowd of such clients
+        // would pause reading on and off while their windows close.)
+        bool behind = false;
     };
 
     void tick();
@@ -137,6 +144,7 @@ private:
     bool previousAcknowledged(int slot, bool *moved = nullptr);
     void noteBlocked(int slot, qint64 now, bool moved);
     void noteFlowing(int slot);
+    void noteCaughtUp(int slot);
     void enqueue(int slot, const QByteArray &message, bool ahead);
     void activate(int slot);
     void dropQueue(int slot);
@@ -166,6 +174,10 @@ private:
     std::vector<int> m_active;
     std::vector<int> m_stillActive;
     qint64 m_totalQueued = 0;
+    // Every queue, also those of clients behind, and its peak since the
+    // last time memory was given back.
+    qint64 m_allQueued = 0;
+    qint64 m_allQueuedPeak = 0;
     bool m_readingPaused = false;
     HeapTrim m_heapTrim;
 };

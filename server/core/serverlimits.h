@@ -98,9 +98,10 @@ struct ServerLimits
     // Queued outbox data (all clients together) above which the server stops
     // taking data from clients, so a flood slows its sender instead of
     // growing the queues; reading resumes below the low-water mark. What
-    // waits for a client whose socket takes nothing does not count: that
-    // client's own bounds below deal with it, and it must not hold up
-    // everybody else's chat.
+    // waits for a client that has fallen behind (its socket could not take a
+    // message) does not count until it has caught up: that client's own
+    // bounds below deal with it, and it must not hold up everybody else's
+    // chat.
     static constexpr qint64 kOutboxHighWaterBytes = 256 * 1024;
     static constexpr qint64 kOutboxLowWaterBytes = 64 * 1024;
 

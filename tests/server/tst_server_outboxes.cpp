@@ -300,7 +300,7 @@ private Q_SLOTS:
         const qint64 oneMessage = QByteArray("\xB6Text\xB6<Server> ").size() + text.size();
         for (int i = 0; i < 200; ++i)
             fx.core().sendOperatorLine(text);
-        QTRY_VERIFY(fx.core().outboxes().isWaitingOnSocket(slot));
+        QTRY_VERIFY(fx.core().outboxes().hasFallenBehind(slot));
         QVERIFY(fx.core().outboxes().unsentBytes(slot) > 100 * oneMessage);
         QVERIFY2(mostWithTheSystem <= oneMessage, qPrintable(QString::number(mostWithTheSystem)));
     }

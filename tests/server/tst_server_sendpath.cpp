@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(sendLines(0, 8));
         // The system has taken a message for the reader only in part.
         QTRY_VERIFY_WITH_TIMEOUT(fx.slotTable().at(readerSlot).sendingOffset > 0, 30000);
-        QVERIFY(fx.core().outboxes().isWaitingOnSocket(readerSlot));
+        QVERIFY(fx.core().outboxes().hasFallenBehind(readerSlot));
 
         // More lines while it drains: none may overtake it or cut into it.
         reader.setReadBufferSize(0);
