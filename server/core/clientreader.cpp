@@ -4,22 +4,9 @@
 #include "server/core/outboxes.h"
 #include "server/core/slottable.h"
 
-#include <QTcpSocket>
+#include "server/core/slottransport.h"
 
 #include <algorithm>
-
-namespace {
-
-// Everything the socket holds. read() of all that is there takes the
-// socket's buffer along; readAll() copies and leaves a 16 KB buffer behind
-// in every socket that has ever been read, which a server with a thousand
-// quiet clients would carry for nothing.
-QByteArray takeAvailable(QTcpSocket &socket)
-{
-    return socket.read(socket.bytesAvailable());
-}
-
-} // namespace
 
 ClientReader::ClientReader(SlotTable &slotTable, Outboxes &outboxes, const ServerLimits &limits, QObject *parent)
     : QObject(parent)
@@ -72,7 +59,12 @@ void ClientReader::takeClientData(int slot)
     ClientSlot &s = m_slots.at(slot);
     if (!s.socket)
         return;
-    const QByteArray bytes = takeAvailable(*s.socket);
+    // A framed connection's messages are whole already.
+    if (s.socket->framing() == SlotTransport::Framing::Messages) {
+        handOn(slot, s.socket->takeMessages());
+        return;
+    }
+    const QByteArray bytes = s.socket->takeAvailable();
     handOn(slot, s.assembler.take(bytes, m_clock.elapsed()));
     if (s.socket && s.assembler.isWaiting())
         watchForQuiet(slot);
@@ -82,8 +74,10 @@ void ClientReader::drain(int slot)
 {
     ClientSlot &s = m_slots.at(slot);
     QList<QByteArray> messages;
-    if (s.socket && s.socket->bytesAvailable() > 0)
-        messages = s.assembler.take(takeAvailable(*s.socket), m_clock.elapsed());
+    if (s.socket && s.socket->framing() == SlotTransport::Framing::Messages)
+        messages = s.socket->takeMessages();
+    else if (s.socket && s.socket->hasUnread())
+        messages = s.assembler.take(s.socket->takeAvailable(), m_clock.elapsed());
     const QByteArray held = s.assembler.takeHeld();
     if (!held.isEmpty())
         messages.append(held);
@@ -154,8 +148,8 @@ void ClientReader::resumeReading()
         if (m_outboxes.isReadingPaused())
             return; // the rest wait for the next resume, from here on
         const int slot = (first - 1 + step) % count + 1;
-        const QTcpSocket *socket = m_slots.at(slot).socket;
-        if (socket && socket->bytesAvailable() > 0) {
+        const SlotTransport *socket = m_slots.at(slot).socket;
+        if (socket && socket->hasUnread()) {
             m_resumeCursor = slot % count + 1;
             takeClientData(slot);
         }
