@@ -8,6 +8,10 @@ namespace {
 const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 const QString kConnectionsPerAddress = QStringLiteral("ConnectionsPerAddress");
 const QString kFloodLimits = QStringLiteral("FloodLimits");
+const QString kWebPort = QStringLiteral("Web/Port");
+const QString kRecentLines = QStringLiteral("Web/RecentLines");
+
+constexpr int kMaxPort = 65535;
 
 // As many as the largest user limit.
 constexpr int kMaxConnectionsPerAddress = 999;
@@ -23,6 +27,8 @@ void ServerPreferences::load(const QString &path)
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
     floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
+    webPort = IniSettings::readInt(ini, kWebPort, 0, 0, kMaxPort);
+    recentLines = IniSettings::readInt(ini, kRecentLines, 0, 0, kMaxRecentLines);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
@@ -31,5 +37,7 @@ PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
         ini.setValue(kReadAloudKey, readAloud);
         ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
         ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
+        ini.setValue(kWebPort, webPort);
+        ini.setValue(kRecentLines, recentLines);
     });
 }
