@@ -63,8 +63,8 @@ quint16 WebFace::port() const
 
 bool WebFace::start()
 {
-    const quint16 chosen = port();
-    if (chosen == 0 || isListening())
+    const quint16 chosen = m_anyPort ? 0 : port();
+    if ((chosen == 0 && !m_anyPort) || isListening())
         return true;
     if (!m_listener.listen(m_listenAddress, chosen)) {
         m_pane.ShowLine(TextRole::Stat,
@@ -170,7 +170,10 @@ void WebFace::upgrade(HttpConnection *connection)
     // each frame leaves at once.
     socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->setReadBufferSize(ServerLimits::kReadBufferBytes);
+    // The WebSocket reads a frame as it comes and stalls on a bounded read
+    // buffer; what it holds is bounded by the largest frame and the
+    // messages a transport may hold (WebLimits).
+    socket->setReadBufferSize(0);
     m_sockets.handleConnection(socket);
 }
 

@@ -42,6 +42,8 @@ public:
     void overridePort(std::optional<quint16> port) { m_portOverride = port; }
     // The port the next start serves on; 0 for none.
     quint16 port() const;
+    // Serve on a port the system picks, whatever the setting (tests).
+    void serveOnAnyPort() { m_anyPort = true; }
     // Listen on this address instead of every IPv4 address (tests).
     void overrideListenAddress(const QHostAddress &address) { m_listenAddress = address; }
 
@@ -77,6 +79,7 @@ private:
     QTcpServer m_listener;
     QWebSocketServer m_sockets;
     std::optional<quint16> m_portOverride;
+    bool m_anyPort = false;
     QHostAddress m_listenAddress = QHostAddress::AnyIPv4;
     // Open HTTP connections, per dotted address and in all.
     QHash<HttpConnection *, QString> m_addressOf;
