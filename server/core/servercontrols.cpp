@@ -4,6 +4,7 @@
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
+#include "server/core/recentchat.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
@@ -116,6 +117,7 @@ void ServerControls::sendOperatorLine(const QString &text)
     const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
     m_context.outboxes.DeliverToSlots(-1, QString(), line);
     m_context.pane.ShowLine(TextRole::MYText, line);
+    m_context.recentChat.record(QStringLiteral("Server"), text);
 }
 
 void ServerControls::recolourUsers()
