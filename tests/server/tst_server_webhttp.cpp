@@ -40,19 +40,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("status");
         const QByteArray host = "Host: 127.0.0.1\r\n";
         QTest::newRow("the page") << "GET / HTTP/1.1\r\n" + host + "\r\n" << QByteArray("HTTP/1.1 200 OK");
-        QTest::newRow("a module, with a query")
-            << "GET /app.mjs?v=1 HTTP/1.1\r\n" + host + "\r\n" << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("a module, with a query") << "GET /app.mjs?v=1 HTTP/1.1\r\n" + host + "\r\n"
+                                                << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("HTTP/1.0") << QByteArray("GET /parlino.css HTTP/1.0\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("POST") << "POST / HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n"
                               << QByteArray("HTTP/1.1 405 Method Not Allowed");
-        QTest::newRow("a path nobody serves")
-            << "GET /servcfg.cfg HTTP/1.1\r\n" + host + "\r\n" << QByteArray("HTTP/1.1 404 Not Found");
+        QTest::newRow("a path nobody serves") << "GET /servcfg.cfg HTTP/1.1\r\n" + host + "\r\n"
+                                              << QByteArray("HTTP/1.1 404 Not Found");
         QTest::newRow("a way out") << "GET /../parlino-server.ini HTTP/1.1\r\n" + host + "\r\n"
                                    << QByteArray("HTTP/1.1 404 Not Found");
-        QTest::newRow("the resource list")
-            << "GET /web.qrc HTTP/1.1\r\n" + host + "\r\n" << QByteArray("HTTP/1.1 404 Not Found");
-        QTest::newRow("the chat without an upgrade")
-            << "GET /chat HTTP/1.1\r\n" + host + "\r\n" << QByteArray("HTTP/1.1 404 Not Found");
+        QTest::newRow("the resource list") << "GET /web.qrc HTTP/1.1\r\n" + host + "\r\n"
+                                           << QByteArray("HTTP/1.1 404 Not Found");
+        QTest::newRow("the chat without an upgrade") << "GET /chat HTTP/1.1\r\n" + host + "\r\n"
+                                                     << QByteArray("HTTP/1.1 404 Not Found");
         QTest::newRow("an upgrade from another site")
             << "GET /chat HTTP/1.1\r\n" + host
                    + "Origin: http://elsewhere.example\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n"
@@ -61,16 +61,15 @@ private Q_SLOTS:
             << QByteArray("GET /chat HTTP/1.1\r\nOrigin: http://\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n")
             << QByteArray("HTTP/1.1 400 Bad Request");
         QTest::newRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
-        QTest::newRow("another version")
-            << QByteArray("GET / HTTP/2.0\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
-        QTest::newRow("a header without a colon")
-            << "GET / HTTP/1.1\r\n" + host + "Broken\r\n\r\n" << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("another version") << QByteArray("GET / HTTP/2.0\r\n\r\n")
+                                         << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("a header without a colon") << "GET / HTTP/1.1\r\n" + host + "Broken\r\n\r\n"
+                                                  << QByteArray("HTTP/1.1 400 Bad Request");
         QTest::newRow("a control character in the path")
             << QByteArray("GET /\x01 HTTP/1.1\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
-        QTest::newRow("a head too large")
-            << "GET / HTTP/1.1\r\n" + host + "X-Padding: " + QByteArray(WebLimits::kMaxRequestHeadBytes, 'p')
-                   + "\r\n\r\n"
-            << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
+        QTest::newRow("a head too large") << "GET / HTTP/1.1\r\n" + host + "X-Padding: "
+                                                 + QByteArray(WebLimits::kMaxRequestHeadBytes, 'p') + "\r\n\r\n"
+                                          << QByteArray("HTTP/1.1 431 Request Header Fields Too Large");
     }
 
     void eachRequestGetsItsAnswer()

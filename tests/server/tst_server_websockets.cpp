@@ -82,9 +82,14 @@ private Q_SLOTS:
         bobMark = bob->mark();
         for (const QString &line : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
             web->send(line);
-        QVERIFY(bob->waitFor("<w\xE9" "b> three", bobMark));
+        QVERIFY(bob->waitFor("<w\xE9"
+                             "b> three",
+                             bobMark));
         const QByteArray got = fx.settle(bob, bobMark);
-        QCOMPARE(got, QByteArray("\xB6Text\xB6<w\xE9" "b> one\xB6Text\xB6<w\xE9" "b> two\xB6Text\xB6<w\xE9" "b> three"));
+        QCOMPARE(got, QByteArray("\xB6Text\xB6<w\xE9"
+                                 "b> one\xB6Text\xB6<w\xE9"
+                                 "b> two\xB6Text\xB6<w\xE9"
+                                 "b> three"));
 
         web->close();
         QVERIFY(bob->waitFor(kStat + wire(QStringLiteral("*** wéb Has Left Multi Server.")), bobMark));
@@ -129,8 +134,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("binary");
         QTest::addColumn<int>("code");
         QTest::newRow("a binary frame") << true << int(QWebSocketProtocol::CloseCodeDatatypeNotSupported);
-        QTest::newRow("a frame beyond the largest message")
-            << false << int(QWebSocketProtocol::CloseCodeTooMuchData);
+        QTest::newRow("a frame beyond the largest message") << false << int(QWebSocketProtocol::CloseCodeTooMuchData);
     }
 
     void malformedFramesCloseOnlyTheirConnection()

@@ -11,8 +11,8 @@ WebTestClient::WebTestClient(QObject *parent)
         m_frames.append(text);
         if (!m_closesWhenTold)
             return;
-        for (const QString &tag : {QStringLiteral("¶Kick¶"), QStringLiteral("¶BanD¶"), QStringLiteral("¶SBan¶"),
-                                   QStringLiteral("¶Extr¶")}) {
+        for (const QString &tag :
+             {QStringLiteral("¶Kick¶"), QStringLiteral("¶BanD¶"), QStringLiteral("¶SBan¶"), QStringLiteral("¶Extr¶")}) {
             if (text.startsWith(tag)) {
                 m_socket.close();
                 return;

@@ -18,7 +18,11 @@ public:
 
     // The Origin header sent; by default the page's own, "http://" + host.
     // An empty one sends none.
-    void setOrigin(const QString &origin) { m_origin = origin; m_originSet = true; }
+    void setOrigin(const QString &origin)
+    {
+        m_origin = origin;
+        m_originSet = true;
+    }
 
     // Opens the WebSocket and waits until it is open (true) or refused.
     bool open(quint16 webPort);
