@@ -324,9 +324,8 @@ void ChatServer::AdmitConnection(int slot, Admission kind, SlotTransport *socket
     m_floodGuard->startSlot(slot);
 
     connect(socket, &SlotTransport::readyRead, this, [this, slot] { readClient(slot); });
-    connect(socket, &SlotTransport::refused, this, [this, slot](const QString &note) {
-        m_outboxes.sendDirect(slot, note);
-    });
+    connect(socket, &SlotTransport::refused, this,
+            [this, slot](const QString &note) { m_outboxes.sendDirect(slot, note); });
     // Direct: the slot knows at once what the socket knows.
     connect(socket, &SlotTransport::closed, this, [this, slot, socket] {
         ClientSlot &c = m_slots.at(slot);

@@ -3,7 +3,6 @@
 #include "common/net/cp1252.h"
 #include "server/core/outboxes.h"
 #include "server/core/slottable.h"
-
 #include "server/core/slottransport.h"
 
 #include <algorithm>

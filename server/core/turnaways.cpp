@@ -1,7 +1,6 @@
 #include "server/core/turnaways.h"
 
 #include "common/net/cp1252.h"
-
 #include "server/core/slottransport.h"
 
 TurnAways::TurnAways(const ServerLimits &limits, QObject *parent)

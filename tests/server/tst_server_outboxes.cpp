@@ -294,9 +294,8 @@ private Q_SLOTS:
 
         // Looked at after every round, while the reader's window closes.
         qint64 mostWithTheSystem = 0;
-        connect(&fx.core().outboxes(), &Outboxes::roundWritten, this, [&] {
-            mostWithTheSystem = std::max(mostWithTheSystem, s.socket->unacknowledgedBytes());
-        });
+        connect(&fx.core().outboxes(), &Outboxes::roundWritten, this,
+                [&] { mostWithTheSystem = std::max(mostWithTheSystem, s.socket->unacknowledgedBytes()); });
         const QString text(1000, u'x');
         const qint64 oneMessage = QByteArray("\xB6Text\xB6<Server> ").size() + text.size();
         for (int i = 0; i < 200; ++i)

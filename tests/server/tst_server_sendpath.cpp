@@ -1,5 +1,5 @@
-#include "tests/support/serverfixture.h"
 #include "server/core/tcptransport.h"
+#include "tests/support/serverfixture.h"
 
 #include <QTcpSocket>
 #include <QTest>
