@@ -48,6 +48,22 @@ QByteArray maskedTextFrame(const QByteArray &payload)
     return frame;
 }
 
+// The usual room: bob on the wire and ann in a browser, both named.
+struct Room
+{
+    TestClient *bob = nullptr;
+    WebTestClient *web = nullptr;
+};
+
+bool enterRoom(WebServerFixture &fx, Room &room)
+{
+    if (!fx.start())
+        return false;
+    room.bob = fx.connectNamed("bob");
+    room.web = room.bob ? fx.joinWeb(QStringLiteral("ann")) : nullptr;
+    return room.web != nullptr;
+}
+
 } // namespace
 
 class WebSocketsTest : public QObject
@@ -111,10 +127,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, note);
         WebServerFixture fx;
-        QVERIFY(fx.start());
-        TestClient *bob = fx.connectNamed("bob");
-        WebTestClient *web = fx.joinWeb(QStringLiteral("ann"));
-        QVERIFY(bob && web);
+        Room room;
+        QVERIFY(enterRoom(fx, room));
+        auto [bob, web] = room;
         const qsizetype bobMark = bob->mark();
         const qsizetype webMark = web->mark();
         const qsizetype handled = fx.handled().size();
@@ -142,11 +157,11 @@ private Q_SLOTS:
         QFETCH(bool, binary);
         QFETCH(int, code);
         WebServerFixture fx;
-        QVERIFY(fx.start());
-        TestClient *bob = fx.connectNamed("bob");
-        WebTestClient *web = fx.joinWeb(QStringLiteral("ann"));
+        Room room;
+        QVERIFY(enterRoom(fx, room));
+        auto [bob, web] = room;
         WebTestClient *other = fx.joinWeb(QStringLiteral("cy"));
-        QVERIFY(bob && web && other);
+        QVERIFY(other);
         const qsizetype bobMark = bob->mark();
 
         if (binary)
@@ -163,10 +178,9 @@ private Q_SLOTS:
     void theLongestMessageArrivesWhole()
     {
         WebServerFixture fx;
-        QVERIFY(fx.start());
-        TestClient *bob = fx.connectNamed("bob");
-        WebTestClient *web = fx.joinWeb(QStringLiteral("ann"));
-        QVERIFY(bob && web);
+        Room room;
+        QVERIFY(enterRoom(fx, room));
+        auto [bob, web] = room;
         const qsizetype bobMark = bob->mark();
         // Three bytes of UTF-8 each: the largest frame the page sends.
         const QString text(Wire::MaxTextLength, QChar(u'€'));
@@ -209,10 +223,9 @@ private Q_SLOTS:
         limits.chatBytesPerSecond = 500;
         limits.floodCutMs = 800;
         WebServerFixture fx(limits);
-        QVERIFY(fx.start());
-        TestClient *bob = fx.connectNamed("bob");
-        WebTestClient *web = fx.joinWeb(QStringLiteral("ann"));
-        QVERIFY(bob && web);
+        Room room;
+        QVERIFY(enterRoom(fx, room));
+        auto [bob, web] = room;
         const qsizetype bobMark = bob->mark();
         QTimer pump;
         pump.setInterval(2 * ServerLimits::kTickMs);
@@ -260,10 +273,9 @@ private Q_SLOTS:
     void aKickedWebUserGetsNothingAfterTheKick()
     {
         WebServerFixture fx;
-        QVERIFY(fx.start());
-        TestClient *bob = fx.connectNamed("bob");
-        WebTestClient *web = fx.joinWeb(QStringLiteral("ann"));
-        QVERIFY(bob && web);
+        Room room;
+        QVERIFY(enterRoom(fx, room));
+        auto [bob, web] = room;
         const qsizetype webMark = web->mark();
         const qsizetype bobMark = bob->mark();
         // He ignores the kick, as a hostile client would.
