@@ -2,6 +2,7 @@
 
 #include "client/game/core/tictactoelauncher.h"
 #include "client/game/ui/ttt.h"
+#include "client/transfer/core/saverules.h"
 #include "client/transfer/core/transfertiming.h"
 #include "client/transfer/ui/frmreceive.h"
 #include "client/transfer/ui/frmsend.h"
@@ -60,6 +61,7 @@ public:
 
 private:
     int showModal(QDialog &dialog);
+    OwnFiles ownFiles() const;
     void rememberSendFolder(const QString &folder);
     void openTransferWindow(ClientUi::TransferWindow *window);
     int freeStackSlot() const;

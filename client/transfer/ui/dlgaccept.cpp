@@ -1,5 +1,6 @@
 #include "client/transfer/ui/dlgaccept.h"
 
+#include "client/transfer/core/transfertexts.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
@@ -14,11 +15,27 @@ namespace {
 // A long offered name wraps inside this width instead of widening the window.
 constexpr int kNameWidthPx = 300;
 
+// The lines of the offer come from the other client: shown as text, never as
+// markup, centred and wrapped inside the name's width.
+QLabel *offerLabel(const QString &text, const QString &objectName, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setWordWrap(true);
+    label->setMinimumWidth(qMin(kNameWidthPx, label->fontMetrics().horizontalAdvance(text)));
+    label->setMaximumWidth(kNameWidthPx);
+    return label;
+}
+
 } // namespace
 
-DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
+DlgAccept::DlgAccept(const Offer &offer, QWidget *parent)
     : QDialog(parent)
-    , m_name(new QLabel(nameOfFile, this))
+    , m_name(offerLabel(offer.nameOfFile, QStringLiteral("fnamelabel"), this))
+    , m_from(offerLabel(TransferText::offeredBy(offer.userName, offer.hostIP), QStringLiteral("fromlabel"), this))
+    , m_size(offerLabel(TransferText::sizeText(offer.size), QStringLiteral("sizelabel"), this))
     , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
     , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
                                    DialogButtons::Enter::PressesWhenFocused, this))
@@ -30,14 +47,6 @@ DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     DialogStyle::makeBold(*question);
     question->setAlignment(Qt::AlignHCenter);
 
-    m_name->setObjectName(QStringLiteral("fnamelabel"));
-    // The name comes from the other client: shown as text, never as markup.
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setAlignment(Qt::AlignHCenter);
-    m_name->setWordWrap(true);
-    m_name->setMinimumWidth(qMin(kNameWidthPx, m_name->fontMetrics().horizontalAdvance(nameOfFile)));
-    m_name->setMaximumWidth(kNameWidthPx);
-
     m_ok->setToolTip(QStringLiteral("Accept File"));
     m_cancel->setToolTip(QStringLiteral("Decline File"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -48,6 +57,8 @@ DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     layout->setSpacing(6);
     layout->addWidget(question);
     layout->addWidget(m_name, 0, Qt::AlignHCenter);
+    layout->addWidget(m_from, 0, Qt::AlignHCenter);
+    layout->addWidget(m_size, 0, Qt::AlignHCenter);
     layout->addSpacing(10);
     layout->addLayout(DialogButtons::centredRow({m_ok, m_cancel}));
 

@@ -34,7 +34,7 @@ struct ReceiverRig
     std::unique_ptr<QSignalSpy> acceptQuestion;
     std::unique_ptr<QSignalSpy> existsQuestion;
 
-    explicit ReceiverRig(ReceiverOptions options = {true, false, {}}, TransferTiming timing = fastTiming())
+    explicit ReceiverRig(ReceiverOptions options = receiverOptions(true, false), TransferTiming timing = fastTiming())
     {
         folder = dir.filePath(QStringLiteral("save"));
         QDir().mkpath(folder);

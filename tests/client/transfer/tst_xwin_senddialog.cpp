@@ -54,7 +54,7 @@ void TestXwinSendDialog::everyDialogControlHasAName()
     if (dialog.startsWith(u"send"))
         window = std::make_unique<DlgSend>(QDir::tempPath(), dialog == u"send many", QStringLiteral("alice"));
     else if (dialog == u"accept")
-        window = std::make_unique<ClientUi::DlgAccept>(QStringLiteral("a.txt"));
+        window = std::make_unique<ClientUi::DlgAccept>(ClientUi::DlgAccept::Offer{"a.txt", "bob", "127.0.0.1", 20000});
     else
         window = std::make_unique<ClientUi::FlrcExists>(QStringLiteral("a.txt"));
     window->show();

@@ -2,6 +2,7 @@
 // receiver's two questions.
 
 #include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 #include "client/transfer/ui/dlgaccept.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "client/transfer/ui/flrcexists.h"
@@ -127,7 +128,7 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QVERIFY(runUntil(
         [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
     QCOMPARE(readFile(saveFolder + "/data.bin"), content);
-    QVERIFY(sending.hasStatusLine("*** Transfer Complete."));
+    QVERIFY(sending.hasStatusLine("*** Transfer Complete. data.bin went to 127.0.0.1."));
     QVERIFY(receiving.hasStatusLine("*** Transfer of data.bin completed successfully."));
     // The windows are gone, not just hidden.
     QVERIFY(runUntil([&] { return receiveWindow.isNull(); }));
@@ -153,7 +154,7 @@ void TestXwinTransfer::acceptQuestion()
     const QByteArray content = randomBytes(3000, 11);
     BareSender sending("notes.txt", content, port);
 
-    QString okTip, cancelTip;
+    QString okTip, cancelTip, from, size;
     bool okIsDefault = false;
     bool asked = false;
     ModalDriver::onNext([&](QWidget *modal) {
@@ -164,6 +165,8 @@ void TestXwinTransfer::acceptQuestion()
         okTip = dialog->okButton()->toolTip();
         cancelTip = dialog->cancelButton()->toolTip();
         okIsDefault = dialog->okButton()->isDefault();
+        from = dialog->fromLabel()->text();
+        size = dialog->sizeLabel()->text();
         if (answer == "close")
             dialog->close();
         else
@@ -176,9 +179,12 @@ void TestXwinTransfer::acceptQuestion()
     QCOMPARE(okTip, QString("Accept File"));
     QCOMPARE(cancelTip, QString("Decline File"));
     QVERIFY(okIsDefault);
+    // Who offers, by the name it gave and the address it comes from, and how much.
+    QCOMPARE(from, QString("From bob at 127.0.0.1"));
+    QCOMPARE(size, TransferText::sizeText(3000));
     if (received) {
         QCOMPARE(readFile(receiving.path("notes.txt")), content);
-        QVERIFY(sending.pane.lines().contains("*** Transfer Complete."));
+        QVERIFY(sending.pane.lines().contains("*** Transfer Complete. notes.txt went to 127.0.0.1."));
     } else {
         QCOMPARE(filesIn(receiving.dir.path()), QStringList());
         QVERIFY(sending.pane.lines().contains("*** Receiver Canceled Send"));
@@ -189,17 +195,29 @@ void TestXwinTransfer::acceptQuestion()
 void TestXwinTransfer::existingFile_data()
 {
     QTest::addColumn<QString>("typedName"); // empty: leave Text1 as it is
-    QTest::addColumn<bool>("pressOk");
-    QTest::addColumn<QString>("savedAs");
-    QTest::newRow("renamed") << "renamed.txt" << true << "renamed.txt";
-    QTest::newRow("OK overwrites") << "" << true << "old.txt";
-    QTest::newRow("closed otherwise overwrites") << "" << false << "old.txt";
+    QTest::addColumn<QString>("close");     // "OK", "Escape" or "close box"
+    QTest::addColumn<QString>("savedAs");   // empty: nothing saved, the old file kept
+    QTest::newRow("renamed") << "renamed.txt"
+                             << "OK"
+                             << "renamed.txt";
+    QTest::newRow("OK overwrites") << ""
+                                   << "OK"
+                                   << "old.txt";
+    QTest::newRow("Escape keeps the existing file") << ""
+                                                    << "Escape"
+                                                    << "";
+    QTest::newRow("the close box keeps the existing file") << ""
+                                                           << "close box"
+                                                           << "";
+    QTest::newRow("Escape after typing a name keeps the existing file") << "new.txt"
+                                                                        << "Escape"
+                                                                        << "";
 }
 
 void TestXwinTransfer::existingFile()
 {
     QFETCH(QString, typedName);
-    QFETCH(bool, pressOk);
+    QFETCH(QString, close);
     QFETCH(QString, savedAs);
 
     ClientRig receiving;
@@ -226,10 +244,12 @@ void TestXwinTransfer::existingFile()
             dialog->nameBox()->clear();
             QTest::keyClicks(dialog->nameBox(), typedName);
         }
-        if (pressOk)
+        if (close == "OK")
             dialog->okButton()->click();
-        else
+        else if (close == "Escape")
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
     });
     receiving.channels.StartReceive("127.0.0.1", port);
 
@@ -238,6 +258,13 @@ void TestXwinTransfer::existingFile()
     QCOMPARE(prompt, QString("The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite."));
     QCOMPARE(preset, QString("old.txt"));
     QCOMPARE(maxLength, 200);
+    if (savedAs.isEmpty()) {
+        QCOMPARE(filesIn(receiving.dir.path()), QStringList{"old.txt"});
+        QCOMPARE(readFile(receiving.path("old.txt")), old);
+        QVERIFY(receiving.hasStatusLine("*** The existing old.txt was kept. File Transfer being canceled."));
+        QVERIFY(sending.pane.lines().contains("*** Receiver Canceled Send"));
+        return;
+    }
     QCOMPARE(readFile(receiving.path(savedAs)), content);
     if (savedAs != "old.txt")
         QCOMPARE(readFile(receiving.path("old.txt")), old);
