@@ -125,9 +125,8 @@ inline QString ownFile(const QString &name)
 }
 inline QString tooLarge(const QString &name, qint64 size, const QString &folder, qint64 available)
 {
-    return QStringLiteral("*** ") + name + QStringLiteral(" (") + sizeText(size)
-           + QStringLiteral(") does not fit in the free space of ") + folder + QStringLiteral(" (")
-           + sizeText(available) + QStringLiteral("). File Transfer being canceled.");
+    return QStringLiteral("*** ") + name + QStringLiteral(" is ") + sizeText(size) + QStringLiteral(", but ") + folder
+           + QStringLiteral(" has only ") + sizeText(available) + QStringLiteral(" free. File Transfer being canceled.");
 }
 inline QString keptExisting(const QString &name)
 {
