@@ -214,8 +214,6 @@ void FileReceiver::takeFileName(const QString &value)
     }
     if (!mayBeSavedAs(name))
         return;
-    m_nameOfFile = name;
-    m_nameAnnounced = true;
     setStatusText(TransferText::ReceivedFileName);
     setCaption(TransferText::ReceivingPrefix + m_nameOfFile);
     AcceptIfReady();

@@ -39,7 +39,8 @@ FileSender::~FileSender() = default;
 
 QString FileSender::caption() const
 {
-    return QStringLiteral("Sending ") + m_request.nameOfFile;
+    const QString sending = QStringLiteral("Sending ") + m_request.nameOfFile;
+    return m_control ? sending + QStringLiteral(" to ") + m_request.hostIP : sending;
 }
 
 void FileSender::start()
@@ -112,6 +113,7 @@ void FileSender::takeControlChannel(QTcpSocket *socket)
     connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
     connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
     m_watchdog.stop();
+    Q_EMIT captionChanged(caption());
     setStatusText(TransferText::waitingForAcceptFrom(m_request.hostIP));
     setState(State::WaitingToSendSize);
     m_announceTimer.start(m_timing.announcementDelayMs);

@@ -87,7 +87,9 @@ public:
 
     State state() const { return m_state; }
     bool isClosed() const { return m_state == State::Closed; }
-    QString caption() const;                              // "Sending " + name
+    // "Sending " + name, and once the receiver has connected " to " and its
+    // address: the window names where the file goes for as long as it is open.
+    QString caption() const;
     QString statusText() const { return m_statusText; }   // compLabel
     QString percentText() const { return m_percentText; } // pctlabel
     qint64 progressValue() const { return m_sizeOfFileSent; }
@@ -106,6 +108,7 @@ public:
 
 Q_SIGNALS:
     void stateChanged(FileSender::State state);
+    void captionChanged(const QString &caption);
     void statusTextChanged(const QString &text);
     void percentTextChanged(const QString &text);
     void progressChanged(qint64 value);

@@ -20,7 +20,7 @@ QString location(const QString &path)
         const QString canonical = info.canonicalFilePath();
         return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
     }
-    const QString parent = info.absolutePath();
+    QString parent = info.absolutePath();
     if (parent == info.absoluteFilePath())
         return parent;
     return location(parent) + u'/' + info.fileName();

@@ -60,7 +60,7 @@ inline QString offeredBy(const QString &userName, const QString &hostIP)
 inline QString sizeText(qint64 size)
 {
     const QLocale locale;
-    const QString bytes = locale.toString(size) + (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    QString bytes = locale.toString(size) + (size == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (size < 1024)
         return bytes;
     return locale.formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat) + QStringLiteral(" (") + bytes + u')';
@@ -126,7 +126,8 @@ inline QString ownFile(const QString &name)
 inline QString tooLarge(const QString &name, qint64 size, const QString &folder, qint64 available)
 {
     return QStringLiteral("*** ") + name + QStringLiteral(" is ") + sizeText(size) + QStringLiteral(", but ") + folder
-           + QStringLiteral(" has only ") + sizeText(available) + QStringLiteral(" free. File Transfer being canceled.");
+           + QStringLiteral(" has only ") + sizeText(available)
+           + QStringLiteral(" free. File Transfer being canceled.");
 }
 inline QString keptExisting(const QString &name)
 {

@@ -16,16 +16,22 @@ namespace {
 constexpr int kNameWidthPx = 300;
 
 // The lines of the offer come from the other client: shown as text, never as
-// markup, centred and wrapped inside the name's width.
-QLabel *offerLabel(const QString &text, const QString &objectName, QWidget *parent)
+// markup, and centred. The name may be long and wraps inside its width; who
+// offers and the size are short (the nickname is cut to a few dozen
+// characters) and keep to one line.
+enum class Wrap { InNameWidth, Never };
+
+QLabel *offerLabel(const QString &text, const QString &objectName, Wrap wrap, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setMinimumWidth(qMin(kNameWidthPx, label->fontMetrics().horizontalAdvance(text)));
-    label->setMaximumWidth(kNameWidthPx);
+    if (wrap == Wrap::InNameWidth) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(qMin(kNameWidthPx, label->fontMetrics().horizontalAdvance(text)));
+        label->setMaximumWidth(kNameWidthPx);
+    }
     return label;
 }
 
@@ -33,9 +39,10 @@ QLabel *offerLabel(const QString &text, const QString &objectName, QWidget *pare
 
 DlgAccept::DlgAccept(const Offer &offer, QWidget *parent)
     : QDialog(parent)
-    , m_name(offerLabel(offer.nameOfFile, QStringLiteral("fnamelabel"), this))
-    , m_from(offerLabel(TransferText::offeredBy(offer.userName, offer.hostIP), QStringLiteral("fromlabel"), this))
-    , m_size(offerLabel(TransferText::sizeText(offer.size), QStringLiteral("sizelabel"), this))
+    , m_name(offerLabel(offer.nameOfFile, QStringLiteral("fnamelabel"), Wrap::InNameWidth, this))
+    , m_from(offerLabel(TransferText::offeredBy(offer.userName, offer.hostIP), QStringLiteral("fromlabel"), Wrap::Never,
+                        this))
+    , m_size(offerLabel(TransferText::sizeText(offer.size), QStringLiteral("sizelabel"), Wrap::Never, this))
     , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
     , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
                                    DialogButtons::Enter::PressesWhenFocused, this))

@@ -177,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
         QCOMPARE(rig.acceptQuestion->count(), 0);
         QCOMPARE(rig.pane.lines().size(), 2);
-        QVERIFY2(rig.pane.lines().first().startsWith("*** huge.iso is ") && rig.pane.lines().first().contains(rig.folder),
+        QVERIFY2(rig.pane.lines().first().startsWith("*** huge.iso is ")
+                     && rig.pane.lines().first().contains(rig.folder),
                  qPrintable(rig.pane.lines().first()));
         QCOMPARE(rig.pane.lines().last(), "*** Transfer of huge.iso Incomplete.");
         QCOMPARE(rig.savedFiles(), QStringList());

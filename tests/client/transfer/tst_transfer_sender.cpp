@@ -419,6 +419,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(late.closedByOtherSide, kWaitMs);
             QVERIFY(late.messages.isEmpty());
             QCOMPARE(rig.sender->statusText(), TransferText::waitingForAcceptFrom("127.0.0.2"));
+            QCOMPARE(rig.sender->caption(), QStringLiteral("Sending payload.bin to 127.0.0.2"));
             QVERIFY(rig.answerAndAccept());
         } else {
             QVERIFY(runUntil([&] { return rig.data() != nullptr; }));

@@ -124,6 +124,9 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QCOMPARE(receiveWindow->windowTitle(), QString("Receiving File"));
     QVERIFY(runUntil([&] { return !offeredName.isEmpty(); }));
     QCOMPARE(offeredName, QString("data.bin"));
+    // Once the receiver has connected, the send window names its address.
+    QVERIFY(runUntil([&] { return sendWindow->windowTitle() == "Sending data.bin to 127.0.0.1"; }));
+    QCOMPARE(sendWindow->compLabel()->text(), QString("Waiting For 127.0.0.1 To Accept Transfer..."));
 
     QVERIFY(runUntil(
         [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
