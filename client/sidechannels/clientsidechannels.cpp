@@ -5,6 +5,7 @@
 #include "client/settings/clientsettings.h"
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
@@ -120,6 +121,11 @@ void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pat
 
 void ClientSideChannels::StartReceive(const QString &hostIP, quint16 hostPort)
 {
+    if (receiveWindows().size() >= kMaxReceiveWindows) {
+        Pane::appendLine(m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), true,
+                         TransferText::tooManyOffers(hostIP, kMaxReceiveWindows));
+        return;
+    }
     ReceiverOptions options = ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite,
                                                                 m_settings.FileSaveDirectory);
     options.ownFiles = ownFiles();

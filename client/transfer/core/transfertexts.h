@@ -138,6 +138,11 @@ inline QString notInProgramFolder(const QString &programFolder, const QString &f
     return QStringLiteral("*** Received files are never saved in the program's folder (") + programFolder
            + QStringLiteral("); this one goes to ") + folder + u'.';
 }
+inline QString tooManyOffers(const QString &hostIP, int open)
+{
+    return QStringLiteral("*** A file offer from ") + hostIP + QStringLiteral(" was ignored: ") + QString::number(open)
+           + QStringLiteral(" offers are open already.");
+}
 inline QString offerTooSlow(const QString &hostIP)
 {
     return QStringLiteral("*** The file offer from ") + hostIP + QStringLiteral(" did not arrive in time.");

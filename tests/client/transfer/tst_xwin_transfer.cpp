@@ -64,6 +64,7 @@ private Q_SLOTS:
     void existingFile();
     void answerAfterTheSenderCanceledIsDropped();
     void progressBeyondIntRange();
+    void offerFloodOpensABoundedNumberOfWindows();
     void escapeCancelsAsTheCancelButtonDoes_data();
     void escapeCancelsAsTheCancelButtonDoes();
 };
@@ -327,6 +328,30 @@ void TestXwinTransfer::progressBeyondIntRange()
     window->cancelButton()->click();
     QVERIFY(runUntil([&] { return Cp1252::decode(control.first()->bytes).endsWith("CANCEL_TRANSFER"); }));
     QVERIFY(receiving.channels.receiveWindows().isEmpty());
+}
+
+// A peer or a server that sends offer after offer: a bounded number of
+// receive windows opens, the rest are named in the pane, and a closed window
+// makes room again.
+void TestXwinTransfer::offerFloodOpensABoundedNumberOfWindows()
+{
+    ClientRig receiving;
+    const quint16 port = freePortPair();
+    LoopbackListener control; // holds every offer in its announcement
+    QVERIFY(control.listen(port));
+    constexpr int kOffers = 50;
+    for (int offer = 0; offer < kOffers; ++offer)
+        receiving.channels.StartReceive("127.0.0.1", port);
+    const int open = ClientSideChannels::kMaxReceiveWindows;
+    QCOMPARE(receiving.channels.receiveWindows().size(), open);
+    QCOMPARE(receiving.pane.lines().count(TransferText::tooManyOffers("127.0.0.1", open)), kOffers - open);
+    QVERIFY(runUntil([&] { return control.peers.size() == open; }));
+
+    receiving.channels.receiveWindows().first()->cancelButton()->click();
+    QVERIFY(runUntil([&] { return receiving.channels.receiveWindows().size() == open - 1; }));
+    receiving.channels.StartReceive("127.0.0.1", port);
+    QCOMPARE(receiving.channels.receiveWindows().size(), open);
+    receiving.channels.closeAll();
 }
 
 QTEST_MAIN(TestXwinTransfer)
