@@ -112,20 +112,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, offered);
         QFETCH(QString, guarded);
+        ReceiverRig rig;
         ReceiverOptions options = receiverOptions(true, true);
-        ReceiverRig rig(options);
-        OwnFiles own;
         if (guarded == "file")
-            own.files = {rig.folder + "/setup.cfg", rig.folder + "/parlino.ini", rig.folder + "/parlino"};
+            options.ownFiles.files = {rig.folder + "/setup.cfg", rig.folder + "/parlino.ini", rig.folder + "/parlino"};
         else if (guarded == "logs")
-            own.logFolder = rig.folder;
+            options.ownFiles.logFolder = rig.folder;
         else
-            own.programFolder = rig.folder;
-        options.ownFiles = own;
-        options.saveFolder = rig.folder;
-        rig.receiver =
-            std::make_unique<FileReceiver>("127.0.0.1", rig.port, options, &rig.pane, kStatusColour, fastTiming());
-        rig.closed = std::make_unique<QSignalSpy>(rig.receiver.get(), &FileReceiver::closed);
+            options.ownFiles.programFolder = rig.folder;
+        rig.useOptions(options);
         for (const char *name : {"setup.cfg", "parlino", "Multi.log", "carol.log", "readme.txt"})
             QVERIFY(writeFile(rig.folder + "/" + QString::fromLatin1(name), "own"));
 
@@ -145,16 +140,13 @@ private Q_SLOTS:
     // folder instead, and the pane says where.
     void programFolderSendsFilesToTheFallback()
     {
-        ReceiverOptions options = receiverOptions(true, false);
-        ReceiverRig rig(options);
+        ReceiverRig rig;
         const QString fallback = rig.dir.filePath("received");
         QVERIFY(QDir().mkpath(fallback));
-        options.saveFolder = rig.folder;
+        ReceiverOptions options = receiverOptions(true, false);
         options.ownFiles.programFolder = rig.folder;
         options.fallbackFolder = fallback;
-        rig.receiver =
-            std::make_unique<FileReceiver>("127.0.0.1", rig.port, options, &rig.pane, kStatusColour, fastTiming());
-        rig.closed = std::make_unique<QSignalSpy>(rig.receiver.get(), &FileReceiver::closed);
+        rig.useOptions(options);
         QCOMPARE(rig.receiver->saveFolder(), fallback);
 
         QVERIFY(receiveWhole(rig, "parlino", "#!/bin/sh\n"));
