@@ -82,6 +82,7 @@ void IncomingDispatcher::peerMessage(const QString &message)
         return;
     }
     PaneSink &pane = m_pane.sink();
+    pane.setLineTopic(LineTopic::Chat);
     pane.setRunColour(m_pane.colour(Colour::RemoteName));
     pane.setRunBold(true);
     pane.append(u'<' + m_session.RemoteName() + QStringLiteral("> "));

@@ -22,8 +22,24 @@ Bgr ServerPane::roleColour(TextRole role) const
     return m_settings.colour(C::ServerMessage);
 }
 
+namespace {
+
+LineTopic topicOf(TextRole role)
+{
+    switch (role) {
+    case TextRole::Stat: return LineTopic::News;
+    case TextRole::Text: return LineTopic::Chat;
+    case TextRole::MYText: return LineTopic::Own;
+    case TextRole::Msg: return LineTopic::Private;
+    }
+    return LineTopic::News;
+}
+
+} // namespace
+
 void ServerPane::ShowLine(TextRole role, const QString &taggedLine)
 {
+    m_sink.setLineTopic(topicOf(role));
     showPlainLine(roleColour(role), taggedLine.mid(Wire::TagLength));
 }
 

@@ -6,6 +6,8 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
+#include "common/ui/readaloudbox.h"
 #include "common/ui/taborder.h"
 #include "common/ui/wholetext.h"
 #include "server/settings/serversettings.h"
@@ -168,6 +170,14 @@ void FrmOpt::buildControls()
     }
     positionLayout->addStretch();
 
+    // "Screen Reader"
+    auto *readerFrame = new QGroupBox(QStringLiteral("Screen Reader"), this);
+    m_readAloud = new ReadAloudBox(readerFrame);
+    auto *readerLayout = new QHBoxLayout(readerFrame);
+    readerLayout->addWidget(new QLabel(QStringLiteral("Read Aloud : "), readerFrame));
+    readerLayout->addWidget(m_readAloud);
+    readerLayout->addStretch();
+
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command4"), DialogButtons::Enter::Presses, this);
     m_cancel = button("Cancel", "Command5");
     m_defaults = button("Defaults", "Command6");
@@ -180,6 +190,7 @@ void FrmOpt::buildControls()
     frames->addWidget(miscFrame, 1, 1);
     frames->addWidget(serverFrame, 2, 0);
     frames->addWidget(positionFrame, 2, 1);
+    frames->addWidget(readerFrame, 3, 0, 1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
@@ -188,9 +199,17 @@ void FrmOpt::buildControls()
 
     // Frame by frame as they are read, each check box before the button on
     // its row, and the dialog's own buttons (made last) at the end.
-    SetTabChain({m_logCheck, m_changeDir, m_opCheck, m_password, m_soundsOnCheck, m_changeSound, m_onTopCheck,
-                 m_minToTrayCheck, m_changeColors, m_port, m_userLimit, m_ssosuCheck, m_pdCheck, m_startUpOpt.at(0),
-                 m_startUpOpt.at(1), m_startUpOpt.at(2), m_ok, m_cancel, m_defaults});
+    SetTabChain({m_logCheck,         m_changeDir,
+                 m_opCheck,          m_password,
+                 m_soundsOnCheck,    m_changeSound,
+                 m_onTopCheck,       m_minToTrayCheck,
+                 m_changeColors,     m_port,
+                 m_userLimit,        m_ssosuCheck,
+                 m_pdCheck,          m_startUpOpt.at(0),
+                 m_startUpOpt.at(1), m_startUpOpt.at(2),
+                 m_readAloud,        m_ok,
+                 m_cancel,           m_defaults});
+    EnterGroupOnChecked({m_startUpOpt.at(0), m_startUpOpt.at(1), m_startUpOpt.at(2)});
 
     connect(m_changeDir, &QPushButton::clicked, this, &FrmOpt::changeDir);
     connect(m_changeSound, &QPushButton::clicked, this, &FrmOpt::changeSound);
@@ -226,6 +245,8 @@ void FrmOpt::loadControls()
                                                      : 0;
     if (QRadioButton *option = startUpOption(position))
         option->setChecked(true);
+    m_readAloud->setLevel(s.preferences.readAloud);
+    describeSound();
 }
 
 void FrmOpt::fillDefaults()
@@ -242,6 +263,7 @@ void FrmOpt::fillDefaults()
     m_password->setText(defaults.OperatorPassword);
     m_soundsOnCheck->setChecked(defaults.SoundOn == kOn);
     m_startUpOpt.at(2)->setChecked(true); // "None"
+    m_readAloud->setLevel(defaults.preferences.readAloud);
     ShowWholeText(*m_userLimit, defaults.UserLimit, ServerSettings::kMaxUserLimitLength);
 }
 
@@ -250,6 +272,8 @@ void FrmOpt::setLogDirectory(const QString &folder)
     m_logDirectory = folder;
     m_logDirLabel->setText(m_logDirLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, m_logDirLabel->width()));
     m_logDirLabel->setToolTip(folder);
+    // The button says what it would change, for those who do not see the label.
+    m_changeDir->setAccessibleDescription(QStringLiteral("Now ") + folder);
 }
 
 void FrmOpt::accept()
@@ -263,6 +287,7 @@ void FrmOpt::accept()
     s.MinimizeToTray = flag(m_minToTrayCheck);
     s.LogDirectory = m_logDirectory;
     s.OperatorPassword = m_password->text();
+    s.preferences.readAloud = m_readAloud->level();
 
     const QString onTop = flag(m_onTopCheck);
     if (onTop != s.AlwaysOnTop)
@@ -305,6 +330,12 @@ void FrmOpt::changeSound()
     if (execChild(chooser) == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser->soundFile();
     delete chooser;
+    describeSound();
+}
+
+void FrmOpt::describeSound()
+{
+    m_changeSound->setAccessibleDescription(QStringLiteral("Now ") + m_settings.WakeUpSoundFile);
 }
 
 void FrmOpt::changeColors()

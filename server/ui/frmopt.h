@@ -4,6 +4,7 @@
 
 #include <array>
 
+class ReadAloudBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -67,6 +68,8 @@ private:
     void setLogDirectory(const QString &folder);
     void changeDir();
     void changeSound();
+    // The sound button says which sound is chosen now.
+    void describeSound();
     void changeColors();
 
     ServerSettings &m_settings;
@@ -85,6 +88,7 @@ private:
     QCheckBox *m_ssosuCheck = nullptr;
     QCheckBox *m_pdCheck = nullptr;
     std::array<QRadioButton *, 3> m_startUpOpt{};
+    ReadAloudBox *m_readAloud = nullptr;
     QPushButton *m_changeDir = nullptr;    // Command1
     QPushButton *m_changeSound = nullptr;  // Command2
     QPushButton *m_changeColors = nullptr; // Command3

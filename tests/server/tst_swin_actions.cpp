@@ -83,18 +83,23 @@ private Q_SLOTS:
 
         ModalDriver driver;
         QStringList listed;
+        QStringList told;
         driver.onModal<DlgBans>([&](DlgBans *d) {
+            QObject::connect(d, &DlgBans::told, d, [&told](const QString &text) { told << text; });
             for (int i = 0; i < d->list()->count(); ++i)
                 listed << d->list()->item(i)->text();
-            d->unbanButton()->click(); // nothing selected: nothing happens
-            d->list()->setCurrentRow(0);
+            // The first entry is selected as the dialog opens, so a screen
+            // reader says it; Unban lifts it and says so.
             d->unbanButton()->click();
             listed << QString::number(d->list()->count());
+            // Nothing left: Unban says that too, rather than nothing.
+            d->unbanButton()->click();
             d->okButton()->click();
         });
         f.action("Command3")->trigger();
         QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
         QCOMPARE(listed, QStringList({"1) bob - 127.0.0.1", "0"}));
+        QCOMPARE(told, QStringList({"Unbanned bob - 127.0.0.1", "Nobody is banned"}));
 
         TestClient *back = f.connectClient();
         QVERIFY(back);

@@ -181,6 +181,21 @@ private Q_SLOTS:
         QCOMPARE(f.settings.toFields(), ok ? expected.toFields() : before);
     }
 
+    // The choosers' buttons say what is chosen now: the folder label is
+    // not in the Tab chain, and the sound shows nowhere.
+    void chooserButtonsSayWhatIsChosen()
+    {
+        ServerSettings settings;
+        settings.LogDirectory = QStringLiteral("/var/log/parlino");
+        settings.WakeUpSoundFile = QStringLiteral("/usr/share/sounds/bell.wav");
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QCOMPARE(options.changeDirButton()->accessibleDescription(), QStringLiteral("Now /var/log/parlino"));
+        const auto *sound = options.findChild<QPushButton *>(QStringLiteral("Command2"));
+        QVERIFY(sound);
+        QCOMPARE(sound->accessibleDescription(), QStringLiteral("Now /usr/share/sounds/bell.wav"));
+    }
+
     void passwordIsMaskedAndPortTakesDigits()
     {
         ServerSettings settings;

@@ -280,8 +280,8 @@ private Q_SLOTS:
             {"Command1", "Command2", "Command3", "BgColorLabel", "NormTextLabel", "MsgsLabel", "SvrMsgsLabel",
              "RemoteTextLabel", "SendBackLabel", "SendForeLabel", "NormUsers", "Operators", "conuserlabel"},
             {"LogCheck", "Command1", "OpCheck", "oppasstxt", "SoundsOnCheck", "Command2", "OnTopCheck",
-             "MinToTrayCheck", "Command3", "PortText", "UserTxt", "ssosucheck", "pdcheck", "StartUpOpt1", "Command4",
-             "Command5", "Command6"},
+             "MinToTrayCheck", "Command3", "PortText", "UserTxt", "ssosucheck", "pdcheck", "StartUpOpt3", "ReadAloud",
+             "Command4", "Command5", "Command6"},
             {"PortText", "UserTxt", "OKButton", "CancelButton"},
             {"\"OK\"", "\"Introduction\""},
         };
