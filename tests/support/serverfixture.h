@@ -34,10 +34,11 @@ public:
     bool start();
     quint16 port() const { return m_core->chatServer().listeningPort(); }
 
-    // A connection that has received the welcome.
-    TestClient *connectClient();
+    // A connection that has received the welcome; `segmentBytes` above 0
+    // makes it carry segments of at most that size, as on a real network.
+    TestClient *connectClient(int segmentBytes = 0);
     // A connection that has taken `name` and received the user list.
-    TestClient *connectNamed(const QByteArray &name);
+    TestClient *connectNamed(const QByteArray &name, int segmentBytes = 0);
 
     // The slot that holds a client's connection, or 0.
     int slotOf(const TestClient *client) const;

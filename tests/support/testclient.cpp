@@ -1,6 +1,11 @@
 #include "tests/support/testclient.h"
 
+#include "tests/support/segmentbytes.h"
+
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <unistd.h>
 
 TestClient::TestClient(QObject *parent)
     : QObject(parent)
@@ -10,8 +15,26 @@ TestClient::TestClient(QObject *parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closedByPeer = true; });
 }
 
-bool TestClient::connectTo(quint16 port)
+bool TestClient::connectTo(quint16 port, int segmentBytes)
 {
+    if (segmentBytes > 0) {
+        // The option must be set before the handshake, so the socket is
+        // made and connected here and handed to Qt connected.
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (descriptor < 0 || !setSegmentBytes(descriptor, segmentBytes)
+            || ::connect(descriptor, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0
+            || !m_socket.setSocketDescriptor(descriptor)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+            return false;
+        }
+        m_localPort = m_socket.localPort();
+        return true;
+    }
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
         return false;

@@ -23,7 +23,9 @@ public:
 
     explicit TestClient(QObject *parent = nullptr);
 
-    bool connectTo(quint16 port);
+    // `segmentBytes` above 0: the connection carries segments of at most
+    // that many bytes, in both directions (see segmentbytes.h).
+    bool connectTo(quint16 port, int segmentBytes = 0);
     void send(const QByteArray &bytes);
     void close() { m_socket.close(); }
     void abort() { m_socket.abort(); }
