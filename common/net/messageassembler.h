@@ -47,11 +47,14 @@ public:
     static constexpr qsizetype kLargestLinkSegmentBytes = 9000;
 
     // How long bytes that fill whole segments wait for the rest. A segment
-    // lost on the way is resent after at least 200 ms, and again after twice
-    // that when the resend is lost too: two seconds cover three losses of
-    // one segment in a row. Only a message whose length is an exact
-    // multiple of the segment size waits this long for nothing.
-    static constexpr qint64 kUnfinishedWaitMs = 2000;
+    // lost on the way is resent after at least 200 ms and a round trip, and
+    // each further loss of it doubles the wait: five seconds cover four
+    // losses of one segment in a row, which at 5 % loss is about one segment
+    // in a hundred thousand (at two seconds, lines of 32,000 characters on
+    // such a link were seen cut about once in fifteen). Only a message whose
+    // length is an exact multiple of the segment size waits this long for
+    // nothing, and its rest would be taken as such, never as a message.
+    static constexpr qint64 kUnfinishedWaitMs = 5000;
 
     struct Rules
     {

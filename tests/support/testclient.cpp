@@ -35,7 +35,12 @@ bool TestClient::connectTo(quint16 port, int segmentBytes)
         m_localPort = m_socket.localPort();
         return true;
     }
-    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    return connectTo(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+bool TestClient::connectTo(const QHostAddress &host, quint16 port)
+{
+    m_socket.connectToHost(host, port);
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
         return false;
     m_localPort = m_socket.localPort();

@@ -26,6 +26,8 @@ public:
     // `segmentBytes` above 0: the connection carries segments of at most
     // that many bytes, in both directions (see segmentbytes.h).
     bool connectTo(quint16 port, int segmentBytes = 0);
+    // Connects to another host (one of a NetLab's).
+    bool connectTo(const QHostAddress &host, quint16 port);
     void send(const QByteArray &bytes);
     void close() { m_socket.close(); }
     void abort() { m_socket.abort(); }
