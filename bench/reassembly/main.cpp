@@ -122,8 +122,7 @@ int main(int argc, char **argv)
     noWaits.messageUnfinishedWaitMs = 0;
     const ServerLimits shipped;
 
-    std::printf("Reassembly latency: median ms from the write until the other user has every byte, %d tries\n",
-                tries);
+    std::printf("Reassembly latency: median ms from the write until the other user has every byte, %d tries\n", tries);
     std::printf("%-28s %12s %12s %8s %12s %12s %8s\n", "condition", "short: no wait", "shipped", "cost",
                 "long: no wait", "shipped", "cost");
     qint64 worstShort = 0;

@@ -32,6 +32,11 @@ LabChat::~LabChat()
     m_server.reset();
 }
 
+quint16 LabChat::port() const
+{
+    return kPort;
+}
+
 bool LabChat::startServer()
 {
     m_serverHost = m_lab.addHost(QStringLiteral("server"), NetLab::wire());
@@ -51,8 +56,8 @@ bool LabChat::startServer()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    m_server = std::make_unique<ProgramProcess>(QDir(m_programs).filePath(QStringLiteral("parlino-serverd")),
-                                                QString(), environment);
+    m_server = std::make_unique<ProgramProcess>(QDir(m_programs).filePath(QStringLiteral("parlino-serverd")), QString(),
+                                                environment);
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     m_server->setArguments({QStringLiteral("--folder"), folder, QStringLiteral("--port"), QString::number(kPort)});
     m_server->setCopiesFolder(m_work.path());

@@ -44,6 +44,7 @@ public:
     std::optional<QString> stopClientAndReadLog();
 
     const NetLab::Host &serverHost() const { return *m_serverHost; }
+    quint16 port() const;
 
 private:
     bool serverHasSentAllTo(const NetLab::Host &host);

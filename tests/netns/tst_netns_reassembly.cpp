@@ -1,7 +1,11 @@
+#include "client/core/clientcore.h"
 #include "tests/netns/labchat.h"
+#include "tests/support/recordingpane.h"
+#include "tests/support/recordingplayer.h"
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -175,13 +179,52 @@ private Q_SLOTS:
         QCOMPARE(whole, tries());
     }
 
+    // Lines typed faster than a round trip leave one by one and reach the
+    // server apart: the client's chat socket does not hold a line back until
+    // the one before is acknowledged, which would send the two together.
+    void linesTypedFastReachTheServerApart()
+    {
+        const NetLab::Link link = NetLab::wifi(0);
+        NetLab lab;
+        LabChat chat(lab, ProgramProcess::inBuild(QString()));
+        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
+        TestClient *bob = chat.join("bob", link);
+        const NetLab::Host *aliceHost = lab.addHost(QStringLiteral("alice"), link);
+        QVERIFY2(bob && aliceHost, qPrintable(chat.problem() + lab.problem()));
+
+        ClientSettings settings;
+        settings.RemoteAddress = chat.serverHost().address;
+        settings.PortNumber = QString::number(chat.port());
+        settings.LocalName = QStringLiteral("alice");
+        RecordingPane pane;
+        RecordingPlayer player;
+        ClientCore alice(settings, pane, &player);
+        lab.inHost(*aliceHost, [&] { alice.session().Connect(); });
+        QVERIFY(bob->waitFor("*** alice Has Joined Multi Server.", 0, LabChat::kWaitMs));
+
+        // One line every 30 ms, about the time one round trip takes here.
+        constexpr int kLines = 20;
+        const qsizetype mark = bob->mark();
+        int typed = 0;
+        QTimer typing;
+        typing.setInterval(30);
+        QObject::connect(&typing, &QTimer::timeout, &typing, [&] {
+            alice.inputLine().enter(QStringLiteral("line-%1").arg(typed++, 2, 10, QLatin1Char('0')));
+            if (typed == kLines)
+                typing.stop();
+        });
+        typing.start();
+        QVERIFY(bob->waitFor("line-" + QByteArray::number(kLines - 1), mark, LabChat::kWaitMs));
+        const int apart = int(bob->receivedSince(mark).count("\xB6Text\xB6<alice> line-"));
+        report("short lines typed 30 ms apart", link,
+               QStringLiteral("apart at the server %1/%2").arg(apart).arg(kLines));
+        QCOMPARE(apart, kLines);
+    }
+
     // Lines shaped by a hostile user, tags wherever the network may cut
     // them, reach the real client: its log holds each line whole, and none
     // of its pieces acted as a message of the server.
-    void theRealClientTakesNoPieceForAServerMessage_data()
-    {
-        addConditionRows(NetLab::conditions());
-    }
+    void theRealClientTakesNoPieceForAServerMessage_data() { addConditionRows(NetLab::conditions()); }
     void theRealClientTakesNoPieceForAServerMessage()
     {
         QFETCH(NetLab::Link, link);
@@ -215,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(log);
         int whole = 0;
         for (const QByteArray &line : std::as_const(lines))
-            whole += log->contains(QStringLiteral("\r\n<mallory> ") + QString::fromLatin1(line) + QStringLiteral("\r\n"));
+            whole +=
+                log->contains(QStringLiteral("\r\n<mallory> ") + QString::fromLatin1(line) + QStringLiteral("\r\n"));
         const int forged = forgedLines(*log);
         if (qEnvironmentVariableIsSet("PARLINO_NETLAB_KEEP_LOG")) {
             QFile kept(qEnvironmentVariable("PARLINO_NETLAB_KEEP_LOG"));
