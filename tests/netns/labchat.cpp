@@ -123,14 +123,23 @@ bool LabChat::startClient(const QString &name, const NetLab::Link &link, const X
     settings.SoundOn = QStringLiteral("0");
     settings.save(QDir(folder).filePath(ClientSettings::FileName));
 
-    m_client = std::make_unique<ProgramProcess>(QDir(m_programs).filePath(QStringLiteral("parlino")), QString(),
-                                                desktop.env());
-    m_client->setArguments({QStringLiteral("--folder"), folder});
-    m_client->setCopiesFolder(m_work.path());
-    m_lab.placeIn(*m_clientHost, *m_client);
-    m_client->start();
+    // On a loaded machine the client has been seen, once in a while, to
+    // find no display at its first start: it gets three tries.
+    std::optional<QString> window;
+    for (int attempt = 1; attempt <= 3 && !window; ++attempt) {
+        m_client = std::make_unique<ProgramProcess>(QDir(m_programs).filePath(QStringLiteral("parlino")), QString(),
+                                                    desktop.env());
+        m_client->setArguments({QStringLiteral("--folder"), folder});
+        m_client->setCopiesFolder(m_work.path());
+        m_lab.placeIn(*m_clientHost, *m_client);
+        m_client->start();
+        if (m_client->waitForStarted(kWaitMs) && m_client->waitUntilItCatches())
+            window = desktop.waitForWindow(QStringLiteral("Parlino"));
+        if (!window)
+            qWarning("attempt %d: the client showed no window (%s)", attempt,
+                     m_client->state() == QProcess::Running ? "running" : "ended");
+    }
     // File > Connect, and the dialog's Ok: the address is in the settings.
-    const std::optional<QString> window = desktop.waitForWindow(QStringLiteral("Parlino"));
     if (!window || !m_client->waitUntilItCatches() || !desktop.typeKeys(*window, {"alt+f", "c"})) {
         m_problem = QStringLiteral("the client's window never took the keys");
         return false;

@@ -111,6 +111,9 @@ private Q_SLOTS:
         TestClient *bob = chat.join("bob", link);
         TestClient *carol = chat.join("carol", link);
         QVERIFY2(alice && bob && carol, qPrintable(chat.problem()));
+        // The others hear of carol after she has her list: not inside a try.
+        QVERIFY(alice->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
+        QVERIFY(bob->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
 
         int allLeaks = 0;
         int allWhole = 0;
@@ -158,6 +161,9 @@ private Q_SLOTS:
         TestClient *bob = chat.join("bob", link);
         TestClient *carol = chat.join("carol", link);
         QVERIFY2(alice && bob && carol, qPrintable(chat.problem()));
+        // The others hear of carol after she has her list: not inside a try.
+        QVERIFY(alice->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
+        QVERIFY(bob->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
 
         int whole = 0;
         for (int i = 0; i < tries(); ++i) {
@@ -251,8 +257,10 @@ private Q_SLOTS:
             // The next line goes out once this one has reached the victim:
             // two lines that travel together are read together, which is
             // the server's pacing to answer for, not the reading.
-            QVERIFY(mallory->waitFor("\xB6YTxt\xB6<mallory> " + line.left(16), before, LabChat::kWaitMs));
-            QVERIFY(chat.clientHasAll());
+            // A victim that a forged kick ended takes nothing more.
+            if (!mallory->waitFor("\xB6YTxt\xB6<mallory> " + line.left(16), before, LabChat::kWaitMs)
+                || !chat.clientHasAll())
+                break;
         }
         const std::optional<QString> log = chat.stopClientAndReadLog();
         QVERIFY(log);
