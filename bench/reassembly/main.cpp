@@ -62,8 +62,10 @@ std::pair<qint64, qint64> measure(const NetLab::Link &link, const ServerLimits &
     SilentPlayer player;
     ServerCore core(settings, pane, player, limits);
     core.chatServer().overrideListenPort(kPort);
-    if (!lab.inHost(*serverHost, [&] { return core.chatServer().start(); }))
+    if (!lab.inHost(*serverHost, [&] { return core.chatServer().start(); })) {
+        std::fprintf(stderr, "the server core did not start\n");
         return {-1, -1};
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -75,8 +77,10 @@ std::pair<qint64, qint64> measure(const NetLab::Link &link, const ServerLimits &
             user->lastReadMs = clock.elapsed();
         });
         lab.inHost(*host, [&] { user->socket.connectToHost(QHostAddress(serverHost->address), kPort); });
-        if (!QTest::qWaitFor([&] { return user->received.contains("Welcome"); }, kWaitMs))
+        if (!QTest::qWaitFor([&] { return user->received.contains("Welcome"); }, kWaitMs)) {
+            std::fprintf(stderr, "%s was not welcomed: %s\n", name, qPrintable(user->socket.errorString()));
             return {-1, -1};
+        }
         user->socket.write(QByteArray("/nick ") + name);
         if (!QTest::qWaitFor([&] { return user->received.contains("Current Users"); }, kWaitMs))
             return {-1, -1};
@@ -88,12 +92,12 @@ std::pair<qint64, qint64> measure(const NetLab::Link &link, const ServerLimits &
         for (int i = 0; i < tries; ++i) {
             QByteArray text(lengths[kind], char('a' + i % 26));
             text[0] = char('A' + kind);
-            // Everything but the tag and name of the first piece: how many
-            // bytes bob has when all of the text is there, cut or not.
+            // The text behind "¶Text¶<alice> ": bob has at least this much
+            // once all of it is there, cut into pieces or not.
             const qsizetype mark = bob.received.size();
             const qint64 sentAt = clock.elapsed();
             alice.socket.write(text);
-            if (!QTest::qWaitFor([&] { return bob.received.size() - mark >= text.size() + 15; }, kWaitMs))
+            if (!QTest::qWaitFor([&] { return bob.received.size() - mark >= text.size() + 14; }, kWaitMs))
                 return {-1, -1};
             // The rest of a cut line may still be on its way as a message
             // of its own; wait until the bytes stop coming.
@@ -111,6 +115,7 @@ std::pair<qint64, qint64> measure(const NetLab::Link &link, const ServerLimits &
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int tries = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 10;
     const QString reason = NetLab::unavailableReason();
     if (!reason.isEmpty()) {
