@@ -55,7 +55,11 @@ QList<MessageAssembler::Message> MessageAssembler::take(const QByteArray &bytes,
         return complete;
     }
 
-    if (moreToRead || looksUnfinished()) {
+    if (moreToRead) {
+        // The owner reads the rest soon; the wait only bounds a socket that
+        // is not read meanwhile (reading paused).
+        m_dueAtMs = nowMs + m_rules.unfinishedWaitMs;
+    } else if (looksUnfinished()) {
         m_dueAtMs = m_lastArrivalMs + m_rules.unfinishedWaitMs;
     } else if (m_rules.quietMs <= 0) {
         complete.append(handOn(m_held.size(), false, nowMs));

@@ -84,7 +84,8 @@ private Q_SLOTS:
             << QStringList{"32009 @950"};
         QTest::newRow("MSS 1448: whole segments that stop are cut at the wait")
             << kMss1500 << Reads{{0, 2 * 1448}, {kWaitMs + 500, 100}}
-            << QStringList{QStringLiteral("2896 @%1 cut").arg(kWaitMs), "100 @2500 rest"};
+            << QStringList{QStringLiteral("2896 @%1 cut").arg(kWaitMs),
+                           QStringLiteral("100 @%1 rest").arg(kWaitMs + 500)};
         QTest::newRow("MSS 1448: after a short segment a new write counts from its start")
             << kMss1500 << Reads{{0, 1000}, {10, 1448}}
             << QStringList{QStringLiteral("2448 @%1 cut").arg(10 + kWaitMs)};
@@ -95,7 +96,8 @@ private Q_SLOTS:
         QTest::newRow("pieces further apart than the quiet time are messages apart")
             << kMss1500 << Reads{{0, 1000}, {100, 1000}} << QStringList{"1000 @50", "1000 @150 after-long"};
         QTest::newRow("a line long after a long message begins a message")
-            << kMss1500 << Reads{{0, 1000}, {3000, 10}} << QStringList{"1000 @50", "10 @3000"};
+            << kMss1500 << Reads{{0, 1000}, {kWaitMs + 1000, 10}}
+            << QStringList{"1000 @50", QStringLiteral("10 @%1").arg(kWaitMs + 1000)};
         QTest::newRow("the largest message leaves as soon as it is whole; what follows is its rest")
             << kMss1500 << Reads{{0, kMax + 7}} << QStringList{QStringLiteral("%1 @0 cut").arg(kMax), "7 @50 rest"};
     }
@@ -154,6 +156,17 @@ private Q_SLOTS:
         QCOMPARE(assembler.dueAtMs(), kWaitMs);
         QVERIFY(assembler.take({}, 5).isEmpty());
         QCOMPARE(assembler.dueAtMs(), kQuietMs);
+    }
+
+    void aSocketLeftUnreadIsWaitedForFromNow()
+    {
+        // Reading is paused with more in the socket: the wait starts anew
+        // each time the owner finds it so, never already over.
+        MessageAssembler assembler({kMax, kQuietMs, kWaitMs});
+        assembler.setSegmentBytes(kMss1500);
+        QVERIFY(assembler.take(QByteArray(3000, 'a'), 0, true).isEmpty());
+        QVERIFY(assembler.take({}, 7000, true).isEmpty());
+        QCOMPARE(assembler.dueAtMs(), 7000 + kWaitMs);
     }
 };
 
