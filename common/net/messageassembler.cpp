@@ -35,9 +35,12 @@ QList<MessageAssembler::Message> MessageAssembler::take(const QByteArray &bytes,
         if (firstRead)
             m_heldFollows = followsAt(nowMs);
         // After a short segment the next bytes begin a write of their own.
-        if (m_segmentBytes <= 0 || m_writeBytes % m_segmentBytes != 0)
+        // A read that left bytes in the socket ended where the buffer did,
+        // not at a segment: the write goes on.
+        if (!m_lastReadLeftMore && (m_segmentBytes <= 0 || m_writeBytes % m_segmentBytes != 0))
             m_writeBytes = 0;
         m_writeBytes += bytes.size();
+        m_lastReadLeftMore = moreToRead;
         m_held.append(bytes);
         m_lastArrivalMs = nowMs;
         // No sender of ours writes more than the largest message at once:

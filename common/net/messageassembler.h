@@ -130,6 +130,7 @@ private:
     // Bytes read of the write now arriving: a read that comes after a short
     // segment begins a new write, whose segments count from its start.
     qsizetype m_writeBytes = 0;
+    bool m_lastReadLeftMore = false;
     // What the held bytes (or the next ones) follow.
     Follows m_heldFollows = Follows::Nothing;
     // The last message handed on: cut, or long and ended by the quiet time

@@ -82,6 +82,9 @@ private Q_SLOTS:
         QTest::newRow("MSS 1448: nothing is judged while the socket holds more")
             << kMss1500 << Reads{{0, 8192, true}, {300, 8192, true}, {600, 8192, true}, {900, kLongMsg - 3 * 8192}}
             << QStringList{"32009 @950"};
+        QTest::newRow("MSS 1448: a read the buffer ended is no short segment")
+            << kMss1500 << Reads{{0, 8192, true}, {1, 8 * 1448 - 8192}}
+            << QStringList{QStringLiteral("11584 @%1 cut").arg(1 + kWaitMs)};
         QTest::newRow("MSS 1448: whole segments that stop are cut at the wait")
             << kMss1500 << Reads{{0, 2 * 1448}, {kWaitMs + 500, 100}}
             << QStringList{QStringLiteral("2896 @%1 cut").arg(kWaitMs),

@@ -90,6 +90,8 @@ TestClient *LabChat::join(const QByteArray &name, const NetLab::Link &link)
         m_problem = QStringLiteral("%1 could not reach the server").arg(QString::fromLatin1(name));
         return nullptr;
     }
+    // The users stand for Parlino's own clients.
+    client->sendLikeTheClient();
     const qsizetype mark = client->mark();
     client->send("/nick " + name);
     if (!client->waitFor(kUserList, mark, kWaitMs)) {

@@ -29,7 +29,8 @@ public:
     // The server on a host of its own, on a plain wire, listening.
     bool startServer();
 
-    // A user behind `link`, named and greeted with the user list.
+    // A user behind `link`, named and greeted with the user list; its
+    // socket is set up as the real client's is.
     TestClient *join(const QByteArray &name, const NetLab::Link &link);
 
     // The real client behind `link` on `desktop`, connected through its

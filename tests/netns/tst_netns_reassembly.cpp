@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLongText = 32000;
@@ -65,13 +67,16 @@ QByteArray receivedBeforeItsOwnNames(TestClient &client, qsizetype mark)
 // Where a stream breaks into messages: the size of each tagged piece.
 QString pieces(const QByteArray &stream)
 {
-    QStringList sizes;
-    qsizetype at = stream.indexOf('\xB6');
-    while (at >= 0) {
-        const qsizetype next = stream.indexOf("\xB6Text\xB6", at + 1);
-        sizes << QString::number((next < 0 ? stream.size() : next) - at);
-        at = next;
+    QList<qsizetype> starts;
+    for (const QByteArray tag : {"\xB6Text\xB6", "\xB6NMsg\xB6", "\xB6Stat\xB6"}) {
+        for (qsizetype at = stream.indexOf(tag); at >= 0; at = stream.indexOf(tag, at + 1))
+            starts << at;
     }
+    std::sort(starts.begin(), starts.end());
+    starts << stream.size();
+    QStringList sizes;
+    for (qsizetype i = 0; i + 1 < starts.size(); ++i)
+        sizes << QString::number(starts.at(i + 1) - starts.at(i));
     return sizes.join(u'+');
 }
 
@@ -125,8 +130,11 @@ private Q_SLOTS:
                 const QByteArray expected = "\xB6NMsg\xB6Msg From alice : " + text;
                 const qsizetype bobMark = bob->mark(), carolMark = carol->mark();
                 alice->send("/msg bob " + text);
-                if (receivedAtLeast(*bob, bobMark, expected.size()) == expected)
+                const QByteArray toBob = receivedAtLeast(*bob, bobMark, expected.size());
+                if (toBob == expected)
                     ++whole;
+                else
+                    qWarning("try %d cut: bob %s", i, qPrintable(pieces(toBob)));
                 const QByteArray toCarol = receivedBeforeItsOwnNames(*carol, carolMark);
                 if (toCarol.contains("alice"))
                     ++leaks;

@@ -1,5 +1,6 @@
 #include "tests/support/testclient.h"
 
+#include "client/core/chatsession.h"
 #include "tests/support/segmentbytes.h"
 
 #include <QTest>
@@ -45,6 +46,12 @@ bool TestClient::connectTo(const QHostAddress &host, quint16 port)
         return false;
     m_localPort = m_socket.localPort();
     return true;
+}
+
+void TestClient::sendLikeTheClient()
+{
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ChatSession::kSendBufferBytes);
 }
 
 void TestClient::send(const QByteArray &bytes)

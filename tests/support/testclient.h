@@ -29,6 +29,10 @@ public:
     // Connects to another host (one of a NetLab's).
     bool connectTo(const QHostAddress &host, quint16 port);
     void send(const QByteArray &bytes);
+    // Once connected: the socket options of the real client's chat socket
+    // (no delay, a send buffer that takes the largest message at once), so
+    // its messages leave as the client's do.
+    void sendLikeTheClient();
     void close() { m_socket.close(); }
     void abort() { m_socket.abort(); }
 
