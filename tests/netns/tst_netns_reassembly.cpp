@@ -80,6 +80,26 @@ QString pieces(const QByteArray &stream)
     return sizes.join(u'+');
 }
 
+// The server on a lab of its own, and alice, bob and carol behind `link`.
+struct ThreeUsers
+{
+    NetLab lab;
+    LabChat chat{lab, ProgramProcess::inBuild(QString())};
+    TestClient *alice = nullptr;
+    TestClient *bob = nullptr;
+    TestClient *carol = nullptr;
+
+    bool join(const NetLab::Link &link)
+    {
+        if (!chat.startServer() || !(alice = chat.join("alice", link)) || !(bob = chat.join("bob", link))
+            || !(carol = chat.join("carol", link)))
+            return false;
+        // The others hear of carol after she has her list: not inside a try.
+        return alice->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs)
+               && bob->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(NetLab::Link)
@@ -109,16 +129,9 @@ private Q_SLOTS:
     void privateMessagesReachTheirAddresseeAlone()
     {
         QFETCH(NetLab::Link, link);
-        NetLab lab;
-        LabChat chat(lab, ProgramProcess::inBuild(QString()));
-        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
-        TestClient *alice = chat.join("alice", link);
-        TestClient *bob = chat.join("bob", link);
-        TestClient *carol = chat.join("carol", link);
-        QVERIFY2(alice && bob && carol, qPrintable(chat.problem()));
-        // The others hear of carol after she has her list: not inside a try.
-        QVERIFY(alice->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
-        QVERIFY(bob->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
+        ThreeUsers room;
+        QVERIFY2(room.join(link), qPrintable(room.chat.problem()));
+        TestClient *alice = room.alice, *bob = room.bob, *carol = room.carol;
 
         int allLeaks = 0;
         int allWhole = 0;
@@ -162,16 +175,9 @@ private Q_SLOTS:
     void longLinesReachTheOthersWhole()
     {
         QFETCH(NetLab::Link, link);
-        NetLab lab;
-        LabChat chat(lab, ProgramProcess::inBuild(QString()));
-        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
-        TestClient *alice = chat.join("alice", link);
-        TestClient *bob = chat.join("bob", link);
-        TestClient *carol = chat.join("carol", link);
-        QVERIFY2(alice && bob && carol, qPrintable(chat.problem()));
-        // The others hear of carol after she has her list: not inside a try.
-        QVERIFY(alice->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
-        QVERIFY(bob->waitFor("*** carol Has Joined Multi Server.", 0, LabChat::kWaitMs));
+        ThreeUsers room;
+        QVERIFY2(room.join(link), qPrintable(room.chat.problem()));
+        TestClient *alice = room.alice, *bob = room.bob, *carol = room.carol;
 
         int whole = 0;
         for (int i = 0; i < tries(); ++i) {
