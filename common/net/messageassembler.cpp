@@ -22,7 +22,7 @@ MessageAssembler::Follows MessageAssembler::followsAt(qint64 nowMs) const
 {
     if (m_lastWasCut)
         return Follows::CutMessage;
-    if (m_lastWasLong && nowMs - m_lastHandedOnMs < m_rules.unfinishedWaitMs)
+    if (m_lastWasLong && nowMs - m_lastHandedOnMs < kMayContinueMs)
         return Follows::LongMessage;
     return Follows::Nothing;
 }

@@ -56,6 +56,12 @@ public:
     // nothing, and its rest would be taken as such, never as a message.
     static constexpr qint64 kUnfinishedWaitMs = 5000;
 
+    // How long after a long message that ended by the quiet time a piece
+    // may still be its rest (Follows::LongMessage). A segment resent after a
+    // loss comes within the 200 ms minimum and a round trip or two; a person
+    // seldom sends a new line this soon after a long one.
+    static constexpr qint64 kMayContinueMs = 1500;
+
     struct Rules
     {
         qsizetype maxMessageBytes = Wire::MaxMessageLength;
@@ -70,7 +76,7 @@ public:
         // A message whose end was seen, or nothing: this begins a message.
         Nothing,
         // A message longer than one segment that ended by the quiet time,
-        // less than unfinishedWaitMs before these bytes came: most likely a
+        // less than kMayContinueMs before these bytes came: most likely a
         // new message, but it may be that one's rest.
         LongMessage,
         // A message handed on unfinished: these bytes are its rest (unless
