@@ -116,10 +116,21 @@ void FrmOpt::buildControls()
     m_password = new QLineEdit(opFrame);
     m_password->setObjectName(QStringLiteral("oppasstxt"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Operators stay off with the password every copy ships with, or none:
+    // the note says so, and "Enabled" can be ticked once there is another.
+    m_opNote = new QLabel(QStringLiteral("Operators Need A Password Of Your Own."), opFrame);
+    m_opNote->setObjectName(QStringLiteral("OpPasswordNote"));
+    m_opNote->setWordWrap(true);
     auto *opLayout = new QVBoxLayout(opFrame);
     opLayout->addWidget(m_opCheck);
     opLayout->addWidget(new QLabel(QStringLiteral("Password.."), opFrame));
     opLayout->addWidget(m_password);
+    opLayout->addWidget(m_opNote);
+    connect(m_password, &QLineEdit::textChanged, this, &FrmOpt::offerOperators);
+    connect(m_opCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_opCheck->isEnabled())
+            m_operatorsWanted = checked;
+    });
 
     // "Sounds"
     auto *soundFrame = new QGroupBox(QStringLiteral("Sounds"), this);
@@ -231,12 +242,14 @@ void FrmOpt::loadControls()
     m_pdCheck->setChecked(s.ShowPortDialog == kOn);
     m_logCheck->setChecked(s.LogOn == kOn);
     m_opCheck->setChecked(s.OperatorsEnabled == kOn);
+    m_operatorsWanted = s.OperatorsEnabled == kOn;
     m_soundsOnCheck->setChecked(s.SoundOn == kOn);
     m_minToTrayCheck->setChecked(s.MinimizeToTray == kOn);
     m_onTopCheck->setChecked(s.AlwaysOnTop == kOn);
     ShowWholeText(*m_userLimit, s.UserLimit, ServerSettings::kMaxUserLimitLength);
     m_port->setText(s.PortNumber);
     m_password->setText(s.OperatorPassword);
+    offerOperators();
     setLogDirectory(s.LogDirectory);
     // Another value selects no position; "Ok" then keeps it.
     const int position = s.StartupPosition == u"1"   ? 1
@@ -257,14 +270,26 @@ void FrmOpt::fillDefaults()
     m_pdCheck->setChecked(defaults.ShowPortDialog == kOn);
     m_port->setText(defaults.PortNumber);
     m_opCheck->setChecked(defaults.OperatorsEnabled == kOn);
+    m_operatorsWanted = defaults.OperatorsEnabled == kOn;
     m_logCheck->setChecked(defaults.LogOn == kOn);
     setLogDirectory(defaults.LogDirectory);
     m_onTopCheck->setChecked(defaults.AlwaysOnTop == kOn);
     m_password->setText(defaults.OperatorPassword);
+    offerOperators();
     m_soundsOnCheck->setChecked(defaults.SoundOn == kOn);
     m_startUpOpt.at(2)->setChecked(true); // "None"
     m_readAloud->setLevel(defaults.preferences.readAloud);
     ShowWholeText(*m_userLimit, defaults.UserLimit, ServerSettings::kMaxUserLimitLength);
+}
+
+void FrmOpt::offerOperators()
+{
+    // Untickable while the password is one anybody could guess; the tick
+    // asked for comes back with a password of the operator's own.
+    const bool usable = ServerSettings::isUsableOperatorPassword(m_password->text());
+    m_opCheck->setEnabled(usable);
+    m_opCheck->setChecked(usable && m_operatorsWanted);
+    m_opCheck->setToolTip(usable ? QString() : m_opNote->text());
 }
 
 void FrmOpt::setLogDirectory(const QString &folder)

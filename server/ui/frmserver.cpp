@@ -525,6 +525,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
     // before anything uses it.
     for (const QString &line : m_settings.checkPaths())
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
+    if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
+        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);

@@ -1,4 +1,5 @@
 #include "common/core/deferredpane.h"
+#include "common/core/linebreaks.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/helpviewer.h"
@@ -107,7 +108,10 @@ private Q_SLOTS:
 
     void opAndDeopFromThePanel()
     {
-        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        SwinFixture f([](ServerSettings &s) {
+            s.OperatorsEnabled = "1";
+            s.OperatorPassword = "s3cret";
+        });
         QVERIFY(f.start());
         TestClient *alice = f.connectNamed("alice");
         QVERIFY(alice);
@@ -235,7 +239,9 @@ private Q_SLOTS:
         QVERIFY(driver.missed().isEmpty());
         QCOMPARE(preset, QString("alice"));
         QVERIFY(alice->waitFor("\xB6NMsg\xB6Msg From Server : line one\r\nline two", mark));
-        QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\nline two\r\n"));
+        // The pane shows the second line as the message's continuation.
+        QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\n" + LineBreaks::ContinuationMark
+                                                           + "line two\r\n"));
     }
 
     // Each menu entry and toolbar picture, and what shows that it ran.

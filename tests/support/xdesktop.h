@@ -150,6 +150,19 @@ public:
         return rect;
     }
 
+    // Types keys into a window as a user would ("alt+f", "Return"), once
+    // the window has the focus.
+    bool typeKeys(const QString &window, const QStringList &keys) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env());
+        process.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
+                                  QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
+                          + keys);
+        return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+    }
+
 private:
     QByteArray run(const QString &program, const QStringList &arguments) const
     {

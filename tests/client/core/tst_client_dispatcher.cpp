@@ -4,6 +4,8 @@
 
 using Picture = ChatSession::Picture;
 
+Q_DECLARE_METATYPE(MessageAssembler::Follows)
+
 namespace {
 
 const QString kWelcome = QStringLiteral("¶Stat¶*** Welcome To Parlino Dedicated Server!");
@@ -339,6 +341,51 @@ private Q_SLOTS:
         QVERIFY(!full->bold);
         QVERIFY(f.session().isReconnectPending());
         QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 2, kWaitMs);
+    }
+
+    // ---- pieces of a message
+
+    void piecesOfAMessage_data()
+    {
+        using Follows = MessageAssembler::Follows;
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<Follows>("follows");
+        QTest::addColumn<QString>("line"); // the pane's last line after it
+
+        const QString head = "<mallory> a long line";
+        QTest::newRow("a kick inside a cut line is its text") << "¶Kick¶" << Follows::CutMessage << "¶Kick¶";
+        QTest::newRow("an operator grant inside a cut line is its text")
+            << "¶Op4U¶ and more" << Follows::CutMessage << "¶Op4U¶ and more";
+        QTest::newRow("a server status inside a cut line is its text")
+            << "¶Stat¶*** alice Has Been Given Operator Status." << Follows::CutMessage
+            << "¶Stat¶*** alice Has Been Given Operator Status.";
+        QTest::newRow("a wake-up inside a cut line is its text") << "ääWAK3ää" << Follows::CutMessage << "ääWAK3ää";
+        QTest::newRow("a file offer inside a cut line is its text")
+            << "¶File¶198.18.0.9" << Follows::CutMessage << "¶File¶198.18.0.9";
+        QTest::newRow("an unmarked piece right after a long line is its rest")
+            << "the rest" << Follows::LongMessage << "the rest";
+        QTest::newRow("an unmarked piece otherwise is nobody's message") << "the rest" << Follows::Nothing << head;
+        QTest::newRow("a server message right after a long line is a message")
+            << "¶Stat¶*** bob Has Joined Multi Server." << Follows::LongMessage << "*** bob Has Joined Multi Server.";
+    }
+    void piecesOfAMessage()
+    {
+        QFETCH(QString, piece);
+        QFETCH(MessageAssembler::Follows, follows);
+        QFETCH(QString, line);
+        CoreFixture f;
+        QSignalSpy receive(&f.core.dispatcher(), &IncomingDispatcher::startReceiveRequested);
+        f.core.dispatcher().dispatch("¶Text¶<mallory> a long line");
+        QCOMPARE(operatorPictures(f.session()), "picop picmsg");
+
+        f.core.dispatcher().dispatch(piece, follows);
+        QCOMPARE(f.pane.lastLine(), line);
+        if (line == piece)
+            QCOMPARE(f.pane.runHolding(line)->colour, CoreFixture::RemoteTextColour);
+        QCOMPARE(operatorPictures(f.session()), "picop picmsg");
+        QVERIFY(f.session().MultiMode());
+        QVERIFY(f.player.commands.isEmpty());
+        QCOMPARE(receive.size(), 0);
     }
 };
 
