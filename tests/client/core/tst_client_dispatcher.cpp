@@ -1,3 +1,4 @@
+#include "common/core/linebreaks.h"
 #include "tests/support/corefixture.h"
 
 #include <QSignalSpy>
@@ -353,17 +354,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line"); // the pane's last line after it
 
         const QString head = "<mallory> a long line";
-        QTest::newRow("a kick inside a cut line is its text") << "¶Kick¶" << Follows::CutMessage << "¶Kick¶";
+        // The rest goes on a marked continuation line, so whatever it holds
+        // it cannot pass for a line of its own.
+        const QString mark = LineBreaks::ContinuationMark;
+        QTest::newRow("a kick inside a cut line is its text") << "¶Kick¶" << Follows::CutMessage << mark + "¶Kick¶";
         QTest::newRow("an operator grant inside a cut line is its text")
-            << "¶Op4U¶ and more" << Follows::CutMessage << "¶Op4U¶ and more";
+            << "¶Op4U¶ and more" << Follows::CutMessage << mark + "¶Op4U¶ and more";
         QTest::newRow("a server status inside a cut line is its text")
             << "¶Stat¶*** alice Has Been Given Operator Status." << Follows::CutMessage
-            << "¶Stat¶*** alice Has Been Given Operator Status.";
-        QTest::newRow("a wake-up inside a cut line is its text") << "ääWAK3ää" << Follows::CutMessage << "ääWAK3ää";
+            << mark + "¶Stat¶*** alice Has Been Given Operator Status.";
+        QTest::newRow("a wake-up inside a cut line is its text")
+            << "ääWAK3ää" << Follows::CutMessage << mark + "ääWAK3ää";
         QTest::newRow("a file offer inside a cut line is its text")
-            << "¶File¶198.18.0.9" << Follows::CutMessage << "¶File¶198.18.0.9";
+            << "¶File¶198.18.0.9" << Follows::CutMessage << mark + "¶File¶198.18.0.9";
         QTest::newRow("an unmarked piece right after a long line is its rest")
-            << "the rest" << Follows::LongMessage << "the rest";
+            << "the rest" << Follows::LongMessage << mark + "the rest";
         QTest::newRow("an unmarked piece otherwise is nobody's message") << "the rest" << Follows::Nothing << head;
         QTest::newRow("a server message right after a long line is a message")
             << "¶Stat¶*** bob Has Joined Multi Server." << Follows::LongMessage << "*** bob Has Joined Multi Server.";
@@ -380,7 +385,7 @@ private Q_SLOTS:
 
         f.core.dispatcher().dispatch(piece, follows);
         QCOMPARE(f.pane.lastLine(), line);
-        if (line == piece)
+        if (line == LineBreaks::ContinuationMark + piece)
             QCOMPARE(f.pane.runHolding(line)->colour, CoreFixture::RemoteTextColour);
         QCOMPARE(operatorPictures(f.session()), "picop picmsg");
         QVERIFY(f.session().MultiMode());
