@@ -5,6 +5,9 @@
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <array>
 
 namespace {
@@ -70,7 +73,7 @@ void ClientSettings::resetToDefaults()
     AlwaysOnTop = QStringLiteral("0");
     OperatorPassword = ShippedOperatorPassword;
     PortNumber = QStringLiteral("1001");
-    FileSaveDirectory = programFolder;
+    FileSaveDirectory = Paths::receivedFilesFolder();
     StartupPosition = QStringLiteral("3");
     WakeUpSoundFile = Paths::defaultWakeUpSound();
     SoundOn = QStringLiteral("1");
@@ -123,12 +126,18 @@ QStringList ClientSettings::checkPaths()
 {
     using Kind = PathSettings::Setting::Kind;
     const QString programFolder = Paths::programFolder();
+    // The default folder of received files is the client's own: made by the
+    // first start that needs it (the setting names it, or names nothing
+    // usable), rather than reported as gone.
+    const QString receivedFiles = Paths::receivedFilesFolder();
+    if (!QFileInfo(FileSaveDirectory).isDir())
+        QDir().mkpath(receivedFiles);
     return PathSettings::checkAtStart(
         {
             {Kind::Folder, &SendDirectory, programFolder, QStringLiteral("Send Folder"),
              QStringLiteral("Send A File From Another Folder To Change It.")},
             {Kind::Folder, &LogDirectory, programFolder, QStringLiteral("Log Folder"), kChooseInOptions},
-            {Kind::Folder, &FileSaveDirectory, programFolder, QStringLiteral("Folder For Received Files"),
+            {Kind::Folder, &FileSaveDirectory, receivedFiles, QStringLiteral("Folder For Received Files"),
              kChooseInOptions},
             {Kind::File, &WakeUpSoundFile, Paths::defaultWakeUpSound(), QStringLiteral("Wake Up Sound"),
              kChooseInOptions},

@@ -400,6 +400,7 @@ void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteracti
 
 void FrmClient::saveSettings(ExitInteraction interaction)
 {
+    Q_EMIT settingsAboutToBeSaved();
     const PositionalFile::WriteResult saved = m_settings.save();
     if (saved.ok)
         return;

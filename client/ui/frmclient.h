@@ -104,6 +104,9 @@ Q_SIGNALS:
     // "Find Servers" in the connect dialog: show the servers found over the
     // dialog; a choice goes into dialog.setAddress and settings().PortNumber.
     void findServersRequested(DlgConnect &dialog);
+    // The exit steps are about to write the settings file: a last change to
+    // the record still reaches it.
+    void settingsAboutToBeSaved();
     // The exit steps are done: the program ends.
     void unloaded();
 

@@ -104,12 +104,10 @@ void DiscoverySocketTest::answersWhileWaitingForAPeer()
     // The reply holds LocalName, the session's LocalIP and PortNumber, read
     // when the probe comes: a name changed after Listen is the one sent.
     client.settings.LocalName = "Carol";
-    const QString expected = "Carol - " + client.session().LocalIP();
-    ServerFinder finder(kFinderAddress);
-    QVERIFY(sweepUntil(finder, expected));
-    QCOMPARE(finder.entries().size(), 1);
-    QCOMPARE(finder.entries().at(0).port, client.settings.PortNumber);
-    finder.stop();
+    const std::optional<Discovery::Entry> reply = DiscoveryTest::probeOnce(2);
+    QVERIFY(reply);
+    QCOMPARE(*reply, (Discovery::Entry{"Carol - " + client.session().LocalIP() + ":" + client.settings.PortNumber,
+                                       client.session().LocalIP(), client.settings.PortNumber}));
 
     // A peer's connection ends the listening, not the answering.
     QTcpSocket peer;

@@ -441,12 +441,13 @@ private Q_SLOTS:
         QVERIFY(f.w().Load());
         const QString programFolder = Paths::programFolder();
         QCOMPARE(f.settings().LogDirectory, programFolder);
-        QCOMPARE(f.settings().FileSaveDirectory, programFolder);
+        const QString receivedFiles = Paths::receivedFilesFolder();
+        QCOMPARE(f.settings().FileSaveDirectory, receivedFiles);
         const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.\r\n");
         QCOMPARE(f.pane().plainText(),
                  replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"), programFolder)
                      + replaced.arg(QStringLiteral("Folder For Received Files"), gone + QStringLiteral("/received"),
-                                    programFolder));
+                                    receivedFiles));
         // Drawn as the program's own lines.
         const Bgr serverColour = f.settings().colour(ClientSettings::Colour::ServerMessage);
         QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(serverColour));
