@@ -198,11 +198,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
-    // Enter sends the line; the key itself goes nowhere.
+    // Enter sends the line; the key itself goes nowhere. A line refused
+    // stays, to be changed.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
-        const QString text = m_send->text();
-        m_send->clear();
-        m_core->sendOperatorLine(text);
+        if (m_core->sendOperatorLine(m_send->text()))
+            m_send->clear();
     });
 
     PanelState &panel = m_core->panel();

@@ -113,6 +113,25 @@ private Q_SLOTS:
         QVERIFY(logged.contains(QStringLiteral("caf\u00e9 is open")));
     }
 
+    // A console line with characters the wire cannot carry is not sent
+    // changed: the terminal names them, and nothing reaches the room.
+    void refusesAConsoleLineTheWireCannotCarry()
+    {
+        TestClient alice;
+        QVERIFY(join(alice, m_port, "alice"));
+        m_server->write(QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok\nfine\n").toUtf8());
+        QVERIFY(sees(alice, "<Server> fine"));
+        QVERIFY(!alice.hasReceived("thumbs"));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return stdoutText().contains(QStringLiteral(
+                             "*** Not Sent: These Characters Cannot Be Sent: \U0001F44D (U+1F44D), \u4E2D (U+4E2D), "
+                             "\u6587 (U+6587)."));
+                     },
+                     kWaitMs),
+                 qPrintable(stdoutText()));
+    }
+
     // A pasted line longer than one message is refused whole, not cut.
     void refusesAConsoleLineLongerThanOneMessage()
     {
