@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
 #include <QString>
@@ -18,4 +19,9 @@ public:
 
     // Writes every member.
     PositionalFile::WriteResult save(const QString &path) const;
+
+    bool operator==(const ClientPreferences &) const = default;
+
+    // How far each chat log may grow before it is set aside.
+    ChatLog::LogBound logBound;
 };

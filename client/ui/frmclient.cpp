@@ -82,6 +82,7 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     m_status->setTextFormat(Qt::PlainText);
 
     m_core = new ClientCore(m_settings, *m_pane, &m_player, this);
+    m_chatLog = new ClientChatLog(m_settings, this);
     m_tray = new TrayIcon(*this);
     m_flasher = new CaptionFlasher(
         *this, [] { return QApplication::activeWindow() != nullptr; }, this);
@@ -257,12 +258,14 @@ void FrmClient::connectCore()
     connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
     connect(m_send, &QLineEdit::inputRejected, &m_core->inputLine(), &InputLine::pasteRefused);
     connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportChatLog(ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), lines),
-                      ExitInteraction::Quiet);
-    });
+    // Every line reaches its conversation's log as it is shown. A failure
+    // in the middle of the chat goes to the error output, never to a window
+    // that would stop it.
+    connect(m_pane, &ChatPane::linesCompleted, m_chatLog, &ClientChatLog::linesShown);
+    connect(&chat, &ChatSession::conversationStarted, m_chatLog, &ClientChatLog::conversationStarted);
+    connect(&chat, &ChatSession::remoteNamed, m_chatLog, &ClientChatLog::remoteNamed);
+    connect(m_chatLog, &ClientChatLog::writeFailed, this,
+            [this](const ChatLog::Result &result) { reportChatLog(result, ExitInteraction::Quiet); });
     mirrorSession();
 }
 
@@ -354,7 +357,7 @@ void FrmClient::closeEvent(QCloseEvent *event)
 
 void FrmClient::saveChatLog(ExitInteraction interaction)
 {
-    reportChatLog(ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText()), interaction);
+    reportChatLog(m_chatLog->endEntry(m_pane->unfinishedLine()), interaction);
 }
 
 void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction)

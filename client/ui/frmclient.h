@@ -64,6 +64,7 @@ public:
     SideChannels *sideChannels() const { return m_sideChannels; }
 
     ClientSettings &settings() { return m_settings; }
+    ClientChatLog &chatLog() { return *m_chatLog; }
     ClientCore &core() { return *m_core; }
     ChatSession &session();
     ChatPane &pane() { return *m_pane; }
@@ -119,7 +120,8 @@ private:
     void applyColours();
     void enterPressed();
     void mainWindowGeometryChanged();
-    // SaveChatLog with the window's reports of a missing folder or a failure.
+    // SaveChatLog (the end of the log's entry) with the window's reports of
+    // a missing folder or a failure.
     void saveChatLog(ExitInteraction interaction);
     void reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction);
     void saveSettings(ExitInteraction interaction);
@@ -135,6 +137,7 @@ private:
     QWidget *m_area = nullptr;   // everything under the menu bar
     QToolButton *m_sessionPictures[6] = {};
     ClientCore *m_core = nullptr;
+    ClientChatLog *m_chatLog = nullptr;
     TrayIcon *m_tray = nullptr;
     CaptionFlasher *m_flasher = nullptr;
     SideChannels *m_sideChannels = nullptr;

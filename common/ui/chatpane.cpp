@@ -28,6 +28,13 @@ qsizetype chargeOf(const QTextBlock &block)
     return block.length() + ChatPane::kLineCharge;
 }
 
+// Text of the document as the pane hands it out: CR LF line ends.
+QString handedOut(QString raw)
+{
+    raw.replace(QChar::ParagraphSeparator, Pane::LineEnd);
+    return raw;
+}
+
 } // namespace
 
 ChatPane::ChatPane(QWidget *parent)
@@ -72,11 +79,15 @@ void ChatPane::append(const QString &text)
     // back to read older lines keeps his place.
     const bool following = isAtEnd(bar->value(), bar->maximum());
 
+    const int unfinishedFrom = document()->lastBlock().position();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     insertRun(cursor, text);
     cursor.endEditBlock();
+    const int unfinishedNow = document()->lastBlock().position();
+    if (unfinishedNow != unfinishedFrom)
+        Q_EMIT linesCompleted(textBetween(unfinishedFrom, unfinishedNow));
     if (heldCharacters() > m_characterLimit)
         dropOldestLines();
 
@@ -125,9 +136,7 @@ void ChatPane::dropOldestLines()
 
     QTextCursor leaving(document());
     leaving.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
-    QString text = leaving.selectedText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    Q_EMIT linesLeaving(text);
+    Q_EMIT linesLeaving(handedOut(leaving.selectedText()));
 
     // A reader who scrolled back keeps the lines he reads in view; one at the
     // end is taken to the new end by the caller.
@@ -160,16 +169,26 @@ QString ChatPane::plainText() const
 {
     // The raw text keeps every character as received (the plain-text view
     // would turn a no-break space into a blank); blocks end with CR LF.
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    return text;
+    return handedOut(document()->toRawText());
 }
 
 QString ChatPane::selectedText() const
 {
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    return text;
+    return handedOut(textCursor().selectedText());
+}
+
+QString ChatPane::unfinishedLine() const
+{
+    const QTextBlock last = document()->lastBlock();
+    return textBetween(last.position(), last.position() + last.length() - 1);
+}
+
+QString ChatPane::textBetween(int from, int to) const
+{
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    return handedOut(range.selectedText());
 }
 
 void ChatPane::setBackgroundColour(Bgr colour)

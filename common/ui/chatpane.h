@@ -12,10 +12,15 @@
 // QPlainTextEdit keeps appends cheap however long the session grows, and still
 // draws every run in its own colour and weight.
 //
+// Each line the pane completes is told by linesCompleted(), as plain text
+// with CR LF, as it would read in plainText(): the windows write it to the
+// log at once. The line still being written is unfinishedLine(), which the
+// log takes at Clear Chat and at exit. The pane itself knows nothing of
+// files.
+//
 // The pane holds a bounded amount of text: when an append takes it past its
-// limit, the oldest whole lines leave it. They leave through linesLeaving()
-// first, so the window can append them to the log that would otherwise have
-// received them at Clear Chat or exit; the pane itself knows nothing of files.
+// limit, the oldest whole lines leave it, told by linesLeaving(). They are in
+// the log since they were completed.
 //
 // A listening screen reader hears each append as text inserted at the end,
 // and lines leaving as text removed from the start: the text edit tells it of
@@ -45,6 +50,8 @@ public:
     void clear() override;
     QString plainText() const override;
     QString selectedText() const override;
+    // The line being written: the text after the last line end.
+    QString unfinishedLine() const;
 
     void setBackgroundColour(Bgr colour);
 
@@ -57,6 +64,9 @@ public:
 Q_SIGNALS:
     // Any append or clear; the client flashes its window on it.
     void contentChanged();
+    // Lines an append has just completed, each with its CR LF, exactly as
+    // they read in plainText().
+    void linesCompleted(const QString &lines);
     // The oldest whole lines, about to leave the pane to keep it within its
     // limit: exactly the text plainText() began with, CR LF line ends.
     void linesLeaving(const QString &text);
@@ -64,6 +74,8 @@ Q_SIGNALS:
 private:
     void insertRun(QTextCursor &cursor, const QString &text);
     void dropOldestLines();
+    // The text between two positions as the pane hands it out.
+    QString textBetween(int from, int to) const;
 
     qsizetype m_characterLimit = kMaxCharacters;
 

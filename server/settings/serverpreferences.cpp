@@ -9,12 +9,10 @@ void ServerPreferences::load(const QString &path)
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
-    Q_UNUSED(ini) // each member reads its key here, with its default and range
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path, [](QSettings &ini) {
-        Q_UNUSED(ini) // each member writes its key here
-    });
+    return IniSettings::write(path, [this](QSettings &ini) { logBound.write(ini); });
 }

@@ -2,6 +2,7 @@
 
 #include "common/core/deferredpane.h"
 #include "common/core/waveplayer.h"
+#include "common/io/livelog.h"
 #include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
@@ -93,11 +94,14 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_core = new ServerCore(settings, *m_paneFeed, player, ServerLimits{}, this);
     m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
     connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportLog(ServerLog::SaveLeavingLines(m_settings, lines), ExitMode::Quiet);
-    });
+    // Every line reaches server.log as it is drawn. A failure in the middle
+    // of the chat goes to the error output, never to a window that would
+    // stop it.
+    m_log = new LiveLog([&settings] { return ServerLog::placeOf(settings); }, this);
+    connect(m_pane, &ChatPane::linesCompleted, m_log,
+            [this](const QString &lines) { m_log->addLines(ServerLog::fileName(), lines); });
+    connect(m_log, &LiveLog::writeFailed, this,
+            [this](const ServerLog::Result &failed) { reportLog(failed, ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -403,8 +407,15 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), ExitMode::Interactive);
+    saveServerLog(ExitMode::Interactive);
     m_paneFeed->clear();
+}
+
+void FrmServer::saveServerLog(ExitMode mode)
+{
+    // What the core wrote and the pane has not yet drawn belongs to the entry.
+    m_paneFeed->flush();
+    reportLog(m_log->endEntry(ServerLog::fileName(), m_pane->unfinishedLine()), mode);
 }
 
 void FrmServer::showOptions()
@@ -513,7 +524,7 @@ void FrmServer::runExitSteps(ExitMode mode)
                       QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
                       mode);
 
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), mode);
+    saveServerLog(mode);
 }
 
 void FrmServer::bringToFront()

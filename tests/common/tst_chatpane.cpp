@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <limits>
+
 namespace {
 
 struct Run
@@ -414,6 +416,50 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         QCOMPARE(topLineOf(pane), reading);
+    }
+
+    // ---- what the log takes
+
+    // The lines the pane completes, and at the end its unfinished line,
+    // are together exactly the text a snapshot of a pane without a limit
+    // holds: what the log got at Clear Chat and exit when it wrote that
+    // snapshot. Line ends of every kind, characters the plain-text view
+    // would change, lines split over appends, a full pane letting go.
+    void linesCompletedAddUpToTheSnapshot_data()
+    {
+        QTest::addColumn<QStringList>("appends");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("whole lines") << QStringList{"<bob> hi", "\r\n", "*** x", "\r\n"} << 0;
+        QTest::newRow("line ends of every kind") << QStringList{"a\nb", "\rc\r\n", "d\r", "\ne", "\n\n"} << 0;
+        QTest::newRow("no line end at the end") << QStringList{"done\r\n", "half"} << 0;
+        QTest::newRow("a line over several appends") << QStringList{"<bob> ", "h\u00e4", "\u00a0\u20ac", "\r\n"} << 0;
+        QTest::newRow("a full pane lets lines go") << QStringList{} << 3'000;
+        QTest::newRow("long unbroken lines") << QStringList{QString(40'000, u'z'), "\r\n", "tail"} << 0;
+    }
+    void linesCompletedAddUpToTheSnapshot()
+    {
+        QFETCH(QStringList, appends);
+        QFETCH(int, limit);
+        if (appends.isEmpty()) {
+            for (int i = 0; i < 400; ++i)
+                appends << numberedLine(i, 10 + i % 70) << "\r\n";
+        }
+        ChatPane pane;
+        ChatPane unbounded;
+        unbounded.setCharacterLimit(std::numeric_limits<qsizetype>::max());
+        if (limit > 0)
+            pane.setCharacterLimit(limit);
+        QString logged;
+        connect(&pane, &ChatPane::linesCompleted, &pane, [&](const QString &lines) {
+            QVERIFY2(lines.endsWith(Pane::LineEnd), "a line was handed over before it was finished");
+            logged += lines;
+        });
+        for (const QString &text : std::as_const(appends)) {
+            pane.append(text);
+            unbounded.append(text);
+        }
+        QCOMPARE(logged + pane.unfinishedLine(), unbounded.plainText());
+        QVERIFY(pane.plainText().endsWith(pane.unfinishedLine()));
     }
 };
 

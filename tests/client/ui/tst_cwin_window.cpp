@@ -285,6 +285,8 @@ private Q_SLOTS:
         QVERIFY(f.w().Load());
         f.settings().LogOn = QStringLiteral("1");
         f.settings().LogDirectory = logs.path();
+        // A conversation with bob, as a peer session begins one.
+        Q_EMIT f.w().session().conversationStarted();
         f.w().session().setRemoteName(QStringLiteral("bob"));
 
         f.pane().append(QStringLiteral("first\r\n"));
@@ -298,9 +300,48 @@ private Q_SLOTS:
                  QStringLiteral("first\r\n\r\nsecond\r\n\r\n\r\n"));
     }
 
-    // A pane that lets its oldest lines go hands them to the chat log first:
-    // the log ends up holding exactly what a pane without a limit writes at
-    // Clear Chat and exit. With logging off they just leave.
+    // A session through a server, then one with a peer: each conversation's
+    // lines are in its own log, and the peer's log holds nothing of the
+    // server's chat (a private message in it least of all).
+    void eachConversationIsLoggedApart()
+    {
+        QTemporaryDir logs;
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().LogOn = QStringLiteral("1");
+        f.settings().LogDirectory = logs.path();
+
+        FakeChatServer server(QStringLiteral("\u00b6Stat\u00b6*** Welcome"));
+        QVERIFY(f.connectTo(server));
+        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
+        server.send(QStringLiteral("\u00b6NMsg\u00b6Msg From alice : the key is under the mat"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.pane().plainText().contains(QStringLiteral("under the mat")), kWaitMs);
+        f.w().session().disconnectClicked();
+
+        FakeChatServer peer;
+        QVERIFY(f.connectTo(peer));
+        peer.send(QStringLiteral("\u00a5/nick carol"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.w().session().RemoteName(), QStringLiteral("carol"), kWaitMs);
+        peer.send(QStringLiteral("\u00a5hi, it is carol"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.pane().plainText().contains(QStringLiteral("it is carol")), kWaitMs);
+        f.w().close();
+
+        const QString multi = readText(QDir(logs.path()).filePath(QStringLiteral("Multi.log")));
+        const QString carol = readText(QDir(logs.path()).filePath(QStringLiteral("carol.log")));
+        QVERIFY2(multi.contains(QStringLiteral("under the mat")), qPrintable(multi));
+        QVERIFY2(multi.startsWith(QStringLiteral("*** Connecting To 127.0.0.1\r\n")), qPrintable(multi));
+        QVERIFY(!multi.contains(QStringLiteral("carol")));
+        QVERIFY(multi.endsWith(QStringLiteral("\r\n\r\n")));
+        QVERIFY2(carol.startsWith(QStringLiteral("*** Connecting To 127.0.0.1\r\n")), qPrintable(carol));
+        QVERIFY(carol.contains(QStringLiteral("<carol> hi, it is carol\r\n")));
+        QVERIFY(!carol.contains(QStringLiteral("under the mat")));
+        QVERIFY(carol.endsWith(QStringLiteral("\r\n\r\n")));
+    }
+
+    // Lines reach the log as they are shown, so a pane that lets its oldest
+    // lines go loses nothing: the log ends up holding exactly what a pane
+    // without a limit writes at Clear Chat and exit. With logging off
+    // nothing is written.
     void fullPaneLogsWhatAnUnboundedPaneWould_data()
     {
         QTest::addColumn<QString>("logOn");
@@ -319,6 +360,7 @@ private Q_SLOTS:
                 return QStringLiteral("<not loaded>");
             f.settings().LogOn = logOn;
             f.settings().LogDirectory = logs.path();
+            Q_EMIT f.w().session().conversationStarted();
             f.w().session().setRemoteName(QStringLiteral("bob"));
             f.pane().setCharacterLimit(limit);
             const auto say = [&](int i) {
