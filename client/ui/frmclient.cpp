@@ -53,6 +53,12 @@ constexpr QSize kPictureIconSize{21, 21};
 
 FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
+    , m_settingsKeeper(
+          m_settings, [](const ClientSettings &settings) { return settings.save(); },
+          [](const PositionalFile::WriteResult &saved) {
+              qWarning("The settings could not be saved to %s: %s", qPrintable(ClientSettings::FileName),
+                       qPrintable(saved.error));
+          })
     , m_player(player)
 {
     setObjectName(QStringLiteral("frmclient"));
@@ -301,7 +307,9 @@ bool FrmClient::Load()
     // The device is opened once here; each wake-up then plays its file.
     m_player.open();
 
-    if (m_settings.load() == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
+    const ClientSettings::LoadOutcome loaded = m_settings.load();
+    m_settingsKeeper.start();
+    if (loaded == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
         NoSetupFile message(this);
         showModal(message);
         if (m_exitStepsDone)
@@ -338,6 +346,7 @@ void FrmClient::runExitSteps(ExitInteraction interaction)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
 
     m_tray->RemoveTrayIcon();
     m_core->runExitSteps();

@@ -3,6 +3,7 @@
 #include "client/core/chatsession.h"
 #include "client/settings/clientchatlog.h"
 #include "client/settings/clientsettings.h"
+#include "common/io/settingskeeper.h"
 
 #include <QMainWindow>
 
@@ -130,6 +131,7 @@ private:
     void report(ExitInteraction interaction, const QString &text, const std::function<void()> &showWindow);
 
     ClientSettings m_settings;
+    SettingsKeeper<ClientSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ChatPane *m_pane = nullptr;  // txtOutput
     QLineEdit *m_send = nullptr; // txtSend

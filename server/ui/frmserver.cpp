@@ -65,6 +65,12 @@ void printToStderr(const QString &text)
 FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
+    , m_settingsKeeper(
+          settings, [](const ServerSettings &kept) { return kept.save(ServerSettings::fileName()); },
+          [](const PositionalFile::WriteResult &saved) {
+              printToStderr(QStringLiteral("The settings could not be saved to %1 (%2).")
+                                .arg(ServerSettings::fileName(), saved.error));
+          })
     , m_player(player)
 {
     setObjectName(QStringLiteral("frmserver"));
@@ -486,6 +492,7 @@ void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
 
 void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 {
+    m_settingsKeeper.start();
     if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
         show();
         NoSetupFile message(this);
@@ -515,6 +522,7 @@ void FrmServer::runExitSteps(ExitMode mode)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
     m_core->chatServer().shutDownQuietly();
 
     const QString settingsFile = ServerSettings::fileName();

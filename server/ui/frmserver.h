@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/io/settingskeeper.h"
 #include "server/core/panelstate.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
@@ -110,6 +111,7 @@ private:
     void reportFailure(const QString &caption, const QString &text, ExitMode mode);
 
     ServerSettings &m_settings;
+    SettingsKeeper<ServerSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ServerCore *m_core = nullptr;
     QWidget *m_canvas = nullptr;
