@@ -2,8 +2,10 @@
 
 #include "common/ui/colours.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -28,11 +30,24 @@ qsizetype chargeOf(const QTextBlock &block)
     return block.length() + ChatPane::kLineCharge;
 }
 
-// Text of the document as the pane hands it out: CR LF line ends.
+// Text of the document as the pane hands it out: CR LF line ends, and none
+// of the places to break the pane added.
 QString handedOut(QString raw)
 {
+    raw.remove(ChatPane::kBreakHint);
     raw.replace(QChar::ParagraphSeparator, Pane::LineEnd);
     return raw;
+}
+
+// Whether a break may go before text.at(i) without tearing a character
+// apart: not inside a surrogate pair, not before a combining mark, not after
+// a zero-width joiner.
+bool canBreakBefore(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isLowSurrogate() || c.isMark())
+        return false;
+    return i == 0 || text.at(i - 1) != QChar(0x200D);
 }
 
 } // namespace
@@ -107,14 +122,58 @@ void ChatPane::insertRun(QTextCursor &cursor, const QString &text)
         if (c != u'\r' && c != u'\n')
             continue;
         if (i > start)
-            cursor.insertText(text.mid(start, i - start), m_runFormat);
+            insertText(cursor, text.mid(start, i - start));
         cursor.insertBlock(QTextBlockFormat(), m_runFormat);
+        m_unbrokenRun = 0;
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        cursor.insertText(text.mid(start), m_runFormat);
+        insertText(cursor, text.mid(start));
+}
+
+void ChatPane::insertText(QTextCursor &cursor, const QString &text)
+{
+    cursor.insertText(withBreakHints(text), m_runFormat);
+}
+
+QString ChatPane::withBreakHints(const QString &text)
+{
+    // A blank is always a place to break, and most text has one well within
+    // reach: it needs no finer look. Other places to break only shorten a
+    // stretch, so counting from blanks alone never misses a long one.
+    qsizetype run = m_unbrokenRun;
+    qsizetype longest = run;
+    for (const QChar c : text) {
+        run = c == u' ' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    if (longest <= kLongestUnbrokenRun) {
+        m_unbrokenRun = run;
+        return text;
+    }
+
+    // The places the text layout may break a line at, by the same rules.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype nextBreak = breaks.toNextBoundary();
+    QString hinted;
+    hinted.reserve(text.size() + text.size() / kLongestUnbrokenRun + 1);
+    run = m_unbrokenRun;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == nextBreak) {
+            run = 0;
+            nextBreak = breaks.toNextBoundary();
+        }
+        if (run >= kLongestUnbrokenRun && canBreakBefore(text, i)) {
+            hinted += kBreakHint;
+            run = 0;
+        }
+        hinted += text.at(i);
+        ++run;
+    }
+    m_unbrokenRun = run;
+    return hinted;
 }
 
 void ChatPane::dropOldestLines()
@@ -162,6 +221,7 @@ qsizetype ChatPane::heldCharacters() const
 void ChatPane::clear()
 {
     QPlainTextEdit::clear();
+    m_unbrokenRun = 0;
     Q_EMIT contentChanged();
 }
 
@@ -189,6 +249,13 @@ QString ChatPane::textBetween(int from, int to) const
     range.setPosition(from);
     range.setPosition(to, QTextCursor::KeepAnchor);
     return handedOut(range.selectedText());
+}
+
+QMimeData *ChatPane::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    return data;
 }
 
 void ChatPane::setBackgroundColour(Bgr colour)

@@ -22,6 +22,14 @@
 // limit, the oldest whole lines leave it, told by linesLeaving(). They are in
 // the log since they were completed.
 //
+// Text that runs on without a place to break (a line of 32,000 letters, say)
+// costs the text layout time that grows with the square of its length, while
+// a line of words costs time that grows with its length. So the pane gives
+// such text a place to break, an invisible zero-width space, after every
+// kLongestUnbrokenRun characters that have none; words are never touched, and
+// everything the pane hands out (its text, a selection, a copy, the lines for
+// the log) leaves the spaces out again.
+//
 // A listening screen reader hears each append as text inserted at the end,
 // and lines leaving as text removed from the start: the text edit tells it of
 // every change of its document. So each append must stay one insertion at
@@ -41,6 +49,16 @@ public:
     // still holding some 9,000 ordinary chat lines to scroll back through.
     static constexpr qsizetype kMaxCharacters = 1'200'000;
     static constexpr qsizetype kLineCharge = 64;
+    // The longest stretch laid out without a place to break. Far longer
+    // than any word, and wider than any pane, so only text that would be
+    // broken anywhere gets one; short enough that such text costs its
+    // layout at most about twice a line of words of the same length
+    // (measured with parlino-bench-longlines).
+    static constexpr qsizetype kLongestUnbrokenRun = 256;
+    // The place to break the pane adds: a zero-width space, which the code
+    // page of the wire and the logs has no byte for, so no text the
+    // programs show holds one of its own.
+    static constexpr QChar kBreakHint = QChar(0x200B);
 
     explicit ChatPane(QWidget *parent = nullptr);
 
@@ -71,8 +89,14 @@ Q_SIGNALS:
     // limit: exactly the text plainText() began with, CR LF line ends.
     void linesLeaving(const QString &text);
 
+protected:
+    // A copy leaves out the places to break the pane added.
+    QMimeData *createMimeDataFromSelection() const override;
+
 private:
     void insertRun(QTextCursor &cursor, const QString &text);
+    void insertText(QTextCursor &cursor, const QString &text);
+    QString withBreakHints(const QString &text);
     void dropOldestLines();
     // The text between two positions as the pane hands it out.
     QString textBetween(int from, int to) const;
@@ -80,6 +104,8 @@ private:
     qsizetype m_characterLimit = kMaxCharacters;
 
     QTextCharFormat m_runFormat;
+    // Characters at the end of the last line since its last place to break.
+    qsizetype m_unbrokenRun = 0;
     // The scroll range before its latest change: where the end was.
     int m_lastMaximum = 0;
 };
