@@ -150,6 +150,29 @@ public:
         return rect;
     }
 
+    // The keyboard, as a user at this desktop has it: the window is brought
+    // to the front and takes the focus, then the keys go to whatever has
+    // the focus in it. Keys are xdotool's names ("alt+f", "Return").
+    bool activate(const QString &window) const
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        return QTest::qWaitFor(
+            [&] {
+                return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed()
+                       == window.toLatin1();
+            },
+            kWaitMs);
+    }
+    void pressKeys(const QStringList &keys) const
+    {
+        run(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
+    }
+    void typeText(const QString &text) const
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+
 private:
     QByteArray run(const QString &program, const QStringList &arguments) const
     {
