@@ -1,5 +1,4 @@
 #include "common/io/inisettings.h"
-
 #include "tests/support/testfiles.h"
 
 #include <QTemporaryDir>
