@@ -1,11 +1,11 @@
 #include "common/net/cp1252.h"
 #include "server/settings/serversettings.h"
+#include "tests/e2e/wireuser.h"
 #include "tests/support/programprocess.h"
 #include "tests/support/testclient.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,25 +15,12 @@ namespace {
 
 constexpr int kWaitMs = ProgramProcess::kWaitMs;
 
-// A wire client that has taken a name.
-bool join(TestClient &client, quint16 port, const QString &name)
-{
-    if (!client.connectTo(port))
-        return false;
-    client.send(Cp1252::encode("/nick " + name));
-    return client.waitFor(Cp1252::encode("*** Current Users : "), 0, kWaitMs);
-}
+using WireUser::freePort;
+using WireUser::join;
 
 bool sees(TestClient &client, const QString &text)
 {
     return client.waitFor(Cp1252::encode(text), 0, kWaitMs);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "client/settings/clientsettings.h"
 #include "common/net/cp1252.h"
 #include "server/settings/serversettings.h"
+#include "tests/e2e/wireuser.h"
 #include "tests/support/programprocess.h"
 #include "tests/support/serverprocess.h"
 #include "tests/support/testclient.h"
@@ -13,7 +14,6 @@
 #include "tests/support/xdesktop.h"
 
 #include <QDir>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,20 +23,8 @@ namespace {
 
 constexpr int kWaitMs = ProgramProcess::kWaitMs;
 
-bool join(TestClient &client, quint16 port, const QString &name)
-{
-    if (!client.connectTo(port))
-        return false;
-    client.send(Cp1252::encode("/nick " + name));
-    return client.waitFor(Cp1252::encode("*** Current Users : "), 0, kWaitMs);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using WireUser::freePort;
+using WireUser::join;
 
 // Waits until the file holds every one of the texts.
 bool fileHolds(const QString &path, const QStringList &texts)

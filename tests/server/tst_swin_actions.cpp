@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -310,13 +309,12 @@ private Q_SLOTS:
             QPushButton *ok = nullptr;
             for (QPushButton *button : modal->findChildren<QPushButton *>())
                 ok = button->isDefault() ? button : ok;
-            ModalDriver::onNext(
-                [&](QWidget *notice) {
-                    note = notice->findChild<QLabel *>()->text();
-                    notice->findChild<QPushButton *>()->click();
-                },
-                modal);
-            ok->click();
+            {
+                ModalDriver notes;
+                notes.closeEvery(modal);
+                ok->click();
+                note = notes.closed().value(0).value(1);
+            }
             stayedOpen = modal->isVisible();
             if (auto *line = qobject_cast<QLineEdit *>(target))
                 line->setText(changed);

@@ -258,11 +258,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
-        // The name announcement goes first; wait for it so it stands alone.
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
 
         ModalDriver::onNext([&](QWidget *modal) {
             if (auto *box = modal->findChild<QLineEdit *>(QStringLiteral("Text1")))
@@ -321,10 +317,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
         const QString nameBefore = f.settings().LocalName;
 
         QString note;
@@ -341,13 +334,12 @@ private Q_SLOTS:
                 line->clear();
             QTest::keySequence(target, QKeySequence::Paste);
             auto *ok = modal->findChild<QPushButton *>(QStringLiteral("OKButton"));
-            ModalDriver::onNext(
-                [&](QWidget *notice) {
-                    note = notice->windowTitle() + ": " + notice->findChild<QLabel *>()->text();
-                    notice->findChild<QPushButton *>()->click();
-                },
-                modal);
-            ok->click();
+            {
+                ModalDriver notes;
+                notes.closeEvery(modal);
+                ok->click();
+                note = notes.closed().value(0).join(QStringLiteral(": "));
+            }
             stayedOpen = modal->isVisible();
             focusOnTheBox = modal->focusWidget() == target;
             if (auto *line = qobject_cast<QLineEdit *>(target))
@@ -374,9 +366,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
 
         QLineEdit &send = f.w().sendLine();
         const QString pasted = QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok");
@@ -438,9 +428,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
         ModalDriver::onNext(
             [](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
         f.activate(QStringLiteral("picbeep"));
