@@ -45,6 +45,15 @@ class SwinActionsTest : public QObject
         QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.labelRect(f.slotOf(client)).center());
     }
 
+    // The server started, one user in and selected in the panel.
+    static TestClient *startWithSelected(SwinFixture &f, const QByteArray &name)
+    {
+        TestClient *user = f.start() ? f.connectNamed(name) : nullptr;
+        if (user)
+            select(f, user);
+        return user;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QDir::setCurrent(m_dir.path())); }
 
@@ -215,10 +224,8 @@ private Q_SLOTS:
     void messageGoesToTheUserNamed()
     {
         SwinFixture f;
-        QVERIFY(f.start());
-        TestClient *alice = f.connectNamed("alice");
+        TestClient *alice = startWithSelected(f, "alice");
         QVERIFY(alice);
-        select(f, alice);
         const qsizetype mark = alice->mark();
 
         ModalDriver driver;
@@ -290,10 +297,8 @@ private Q_SLOTS:
         QFETCH(QString, changed);
         QFETCH(QByteArray, received);
         SwinFixture f;
-        QVERIFY(f.start());
-        TestClient *alice = f.connectNamed("alice");
+        TestClient *alice = startWithSelected(f, "alice");
         QVERIFY(alice);
-        select(f, alice);
         const qsizetype mark = alice->mark();
 
         QString note;
