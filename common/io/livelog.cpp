@@ -2,6 +2,7 @@
 
 #include "common/core/panesink.h"
 
+#include <algorithm>
 #include <utility>
 
 LiveLog::LiveLog(PlaceOf placeOf, QObject *parent)
