@@ -27,7 +27,9 @@ public:
 
     // One message of the connection. A piece that begins inside a message
     // (neither "¥" nor "¶" nor a marker: the rest of a message that arrived
-    // later than its start) continues the text of the message before it.
+    // later than its start) continues the text of the message before it,
+    // on a continuation line. Text from the other side never begins a pane
+    // line of its own through a line break inside it (LineBreaks).
     void dispatch(const QString &message);
 
 Q_SIGNALS:

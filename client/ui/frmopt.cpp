@@ -10,6 +10,8 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
+#include "common/ui/readaloudbox.h"
 #include "common/ui/taborder.h"
 
 #include <QButtonGroup>
@@ -131,11 +133,13 @@ void FrmOpt::buildControls()
     m_portNumText->setAlignment(Qt::AlignRight);
     m_portNumText->setFixedWidth(kPortWidthPx);
     new KeyPressFilter(KeyPressFilter::Rule::DigitsAndBackspaceOnly, *m_portNumText);
+    m_readAloud = new ReadAloudBox(this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(frame(QStringLiteral("Log Options"), {m_logDirectory, m_checkLog}, this));
     left->addWidget(frame(QStringLiteral("File Receive Options"), {m_fileSaveDirectory, m_checkFAA, m_checkFO}, this));
     left->addWidget(frame(QStringLiteral("Startup Postion"), {m_startOpt[0], m_startOpt[1], m_startOpt[2]}, this));
+    left->addWidget(frame(QStringLiteral("Screen Reader"), {m_readAloud}, this));
     left->addStretch();
 
     auto *right = new QVBoxLayout;
@@ -166,7 +170,8 @@ void FrmOpt::buildControls()
 
     // The frames keep the order they are made in, which is how they are
     // read; the button row follows from its left end.
-    SetTabChain({m_portNumText, m_defaults, m_ok, m_cancel});
+    SetTabChain({m_portNumText, m_readAloud, m_defaults, m_ok, m_cancel});
+    EnterGroupOnChecked({m_startOpt[0], m_startOpt[1], m_startOpt[2]});
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
@@ -192,6 +197,8 @@ void FrmOpt::loadControls()
             m_startOpt[i]->setChecked(true);
     }
     m_portNumText->setText(m_settings.PortNumber);
+    m_readAloud->setLevel(m_settings.preferences.readAloud);
+    describeChoices();
 }
 
 void FrmOpt::store()
@@ -215,6 +222,7 @@ void FrmOpt::store()
     m_settings.AutoReconnect = flagOf(m_checkAutoRec);
     m_settings.AutoAccept = flagOf(m_checkFAA);
     m_settings.AutoOverwrite = flagOf(m_checkFO);
+    m_settings.preferences.readAloud = m_readAloud->level();
 
     Q_EMIT optionsStored();
     accept();
@@ -228,6 +236,7 @@ void FrmOpt::fillDefaults()
     for (QCheckBox *off : {m_checkLog, m_checkOnTop, m_checkAutoRec, m_checkFAA, m_checkFO})
         off->setChecked(false);
     m_startOpt[2]->setChecked(true);
+    m_readAloud->setLevel(ClientPreferences::kReadAloudEverything);
 }
 
 void FrmOpt::chooseFolder(QString &setting)
@@ -235,6 +244,7 @@ void FrmOpt::chooseFolder(QString &setting)
     DlgChgDir chooser(setting, DlgChgDir::ToolTips::On, this);
     if (chooser.exec() == QDialog::Accepted)
         setting = chooser.folder();
+    describeChoices();
 }
 
 void FrmOpt::chooseSound()
@@ -242,6 +252,21 @@ void FrmOpt::chooseSound()
     DlgWav chooser(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Ok, this);
     if (chooser.exec() == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser.soundFile();
+    describeChoices();
+}
+
+void FrmOpt::describeChoices()
+{
+    // Each chooser's button says what is chosen now, which nothing else in
+    // the dialog shows.
+    const auto describe = [](QPushButton *button, const QString &now) {
+        const QString tip = button->toolTip();
+        button->setAccessibleDescription((tip.isEmpty() ? QString() : tip + QStringLiteral(", "))
+                                         + QStringLiteral("now ") + now);
+    };
+    describe(m_logDirectory, m_settings.LogDirectory);
+    describe(m_fileSaveDirectory, m_settings.FileSaveDirectory);
+    describe(m_sound, m_settings.WakeUpSoundFile);
 }
 
 void FrmOpt::changeColours()

@@ -4,6 +4,45 @@
 
 #include <QtGlobal>
 
+// Guessing the operator password. A user who mistypes it once or twice is
+// answered at once, as always; beyond that the guesses from one address are
+// answered ever more slowly, a connection that goes on guessing is closed,
+// and the pane tells a burst of guesses in a line or two instead of a line
+// per guess. The wait belongs to the address, so that many connections from
+// one machine guess no faster than one.
+struct PasswordGuessLimits
+{
+    // Wrong guesses from one address answered without a wait.
+    static constexpr int kFreeGuesses = 3;
+    // After them, the next guess from that address is compared only this long
+    // after its last wrong one, and each further wrong guess doubles the wait
+    // up to kMaxBackoffMs: one answer a minute at most. A guess that comes
+    // sooner is refused without being compared, the right password too.
+    static constexpr int kFirstBackoffMs = 2'000;
+    static constexpr int kMaxBackoffMs = 60'000;
+    // Guesses on one connection, wrong or refused, after which the server
+    // closes it.
+    static constexpr int kGuessesBeforeCut = 10;
+    // An address's wrong guesses are forgotten this long after its last one.
+    static constexpr int kMemoryMs = 15 * 60'000;
+    // The first wrong guess of a burst is shown as it comes; the others are
+    // counted and told in one line once the address has been quiet this
+    // long, and at least every kSummaryEveryMs while the burst goes on.
+    static constexpr int kBurstQuietMs = 10'000;
+    static constexpr int kSummaryEveryMs = 60'000;
+    // Addresses remembered at once: past this, the oldest are let go.
+    static constexpr int kMaxAddresses = 4'096;
+
+    int freeGuesses = kFreeGuesses;
+    int firstBackoffMs = kFirstBackoffMs;
+    int maxBackoffMs = kMaxBackoffMs;
+    int guessesBeforeCut = kGuessesBeforeCut;
+    int memoryMs = kMemoryMs;
+    int burstQuietMs = kBurstQuietMs;
+    int summaryEveryMs = kSummaryEveryMs;
+    int maxAddresses = kMaxAddresses;
+};
+
 // Every bound the server core keeps. The constants are the defaults the
 // program runs with; a ServerLimits carries them into the core so that tests
 // and benchmarks can reach a bound quickly without changing the code.
@@ -71,4 +110,5 @@ struct ServerLimits
     qint64 outboxHighWaterBytes = kOutboxHighWaterBytes;
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;
+    PasswordGuessLimits passwordGuesses;
 };

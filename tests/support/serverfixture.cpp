@@ -35,18 +35,18 @@ bool ServerFixture::start()
     return m_core->chatServer().start();
 }
 
-TestClient *ServerFixture::connectClient()
+TestClient *ServerFixture::connectClient(const QHostAddress &from)
 {
     auto *client = new TestClient;
     m_clients.append(client);
-    if (!client->connectTo(port()) || !client->waitFor(kWelcome))
+    if (!client->connectTo(port(), from) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
 }
 
-TestClient *ServerFixture::connectNamed(const QByteArray &name)
+TestClient *ServerFixture::connectNamed(const QByteArray &name, const QHostAddress &from)
 {
-    TestClient *client = connectClient();
+    TestClient *client = connectClient(from);
     if (!client)
         return nullptr;
     const qsizetype mark = client->mark();
@@ -61,7 +61,7 @@ int ServerFixture::slotOf(const TestClient *client) const
     const SlotTable &slots = m_core->slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
         const QTcpSocket *socket = slots.at(i).socket;
-        if (socket && socket->peerPort() == client->localPort())
+        if (socket && socket->peerPort() == client->localPort() && socket->peerAddress() == client->localAddress())
             return i;
     }
     return 0;

@@ -10,12 +10,15 @@ TestClient::TestClient(QObject *parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closedByPeer = true; });
 }
 
-bool TestClient::connectTo(quint16 port)
+bool TestClient::connectTo(quint16 port, const QHostAddress &from)
 {
+    if (!from.isNull() && !m_socket.bind(from, 0))
+        return false;
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
         return false;
     m_localPort = m_socket.localPort();
+    m_localAddress = m_socket.localAddress();
     return true;
 }
 

@@ -23,7 +23,9 @@ public:
 
     explicit TestClient(QObject *parent = nullptr);
 
-    bool connectTo(quint16 port);
+    // Connects to 127.0.0.1; from another loopback address (127.0.0.2, ...)
+    // when `from` is given, so one machine can play several.
+    bool connectTo(quint16 port, const QHostAddress &from = QHostAddress());
     void send(const QByteArray &bytes);
     void close() { m_socket.close(); }
     void abort() { m_socket.abort(); }
@@ -45,6 +47,7 @@ public:
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     bool wasClosedByPeer() const { return m_closedByPeer; }
     quint16 localPort() const { return m_localPort; }
+    QHostAddress localAddress() const { return m_localAddress; }
 
     bool waitFor(const QByteArray &bytes, qsizetype from = 0, int timeoutMs = 10000);
     bool waitForClose(int timeoutMs = 10000);
@@ -57,6 +60,7 @@ private:
     QList<Read> m_reads;
     QByteArray m_all;
     quint16 m_localPort = 0;
+    QHostAddress m_localAddress;
     bool m_reading = true;
     bool m_closesWhenTold = false;
     bool m_closedByPeer = false;

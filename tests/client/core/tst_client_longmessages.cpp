@@ -1,4 +1,5 @@
 #include "client/settings/clientchatlog.h"
+#include "common/core/linebreaks.h"
 #include "tests/support/corefixture.h"
 
 #include <QFile>
@@ -26,10 +27,13 @@ QString lineText(int index, int length)
 }
 
 // What the pane shows of a stream of chat lines, whatever pieces they came in
-// and however they were joined: their characters, in order.
+// and however they were joined: their characters, in order. A piece that
+// came on its own is shown on a continuation line of its own.
 QString charactersShown(QString paneText)
 {
-    return paneText.remove(QStringLiteral("\r\n")).remove(QStringLiteral("¶Text¶"));
+    return paneText.remove(Pane::LineEnd + LineBreaks::ContinuationMark)
+        .remove(QStringLiteral("\r\n"))
+        .remove(QStringLiteral("¶Text¶"));
 }
 
 // A server on a thread of its own, so it goes on sending while the client is
