@@ -94,15 +94,14 @@ void ChatPane::append(const QString &text)
     // back to read older lines keeps his place.
     const bool following = isAtEnd(bar->value(), bar->maximum());
 
-    const int unfinishedFrom = document()->lastBlock().position();
+    const int unfinishedFrom = document()->lastBlock().blockNumber();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     insertRun(cursor, text);
     cursor.endEditBlock();
-    const int unfinishedNow = document()->lastBlock().position();
-    if (unfinishedNow != unfinishedFrom)
-        Q_EMIT linesCompleted(textBetween(unfinishedFrom, unfinishedNow));
+    if (document()->lastBlock().blockNumber() != unfinishedFrom)
+        Q_EMIT linesCompleted(linesFrom(document()->findBlockByNumber(unfinishedFrom)));
     if (heldCharacters() > m_characterLimit)
         dropOldestLines();
 
@@ -239,16 +238,18 @@ QString ChatPane::selectedText() const
 
 QString ChatPane::unfinishedLine() const
 {
-    const QTextBlock last = document()->lastBlock();
-    return textBetween(last.position(), last.position() + last.length() - 1);
+    return handedOut(document()->lastBlock().text());
 }
 
-QString ChatPane::textBetween(int from, int to) const
+QString ChatPane::linesFrom(QTextBlock block) const
 {
-    QTextCursor range(document());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    return handedOut(range.selectedText());
+    // Block by block: a cursor's selection of a long line costs many times
+    // more than the line's own text.
+    QString lines;
+    const QTextBlock last = document()->lastBlock();
+    for (; block.isValid() && block != last; block = block.next())
+        lines += block.text() + QChar::ParagraphSeparator;
+    return handedOut(lines);
 }
 
 QMimeData *ChatPane::createMimeDataFromSelection() const

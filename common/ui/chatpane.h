@@ -3,6 +3,7 @@
 #include "common/core/panesink.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 // The read-only chat pane of both main windows.
@@ -98,8 +99,9 @@ private:
     void insertText(QTextCursor &cursor, const QString &text);
     QString withBreakHints(const QString &text);
     void dropOldestLines();
-    // The text between two positions as the pane hands it out.
-    QString textBetween(int from, int to) const;
+    // The whole lines from `block` to the last line, as the pane hands them
+    // out.
+    QString linesFrom(QTextBlock block) const;
 
     qsizetype m_characterLimit = kMaxCharacters;
 
