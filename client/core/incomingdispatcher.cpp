@@ -34,11 +34,17 @@ IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSetting
 {
 }
 
-void IncomingDispatcher::dispatch(const QString &message)
+void IncomingDispatcher::dispatch(const QString &message, MessageAssembler::Follows follows)
 {
+    using Follows = MessageAssembler::Follows;
     if (message.isEmpty())
         return;
     const std::optional<TextStyle> before = std::exchange(m_lastText, std::nullopt);
+    if (follows == Follows::CutMessage) {
+        m_lastText = before;
+        continueText(message);
+        return;
+    }
     if (message == Peer::GameInvite) {
         Q_EMIT startTicTacToeRequested(kInvitedRole);
         return;
@@ -66,10 +72,12 @@ void IncomingDispatcher::dispatch(const QString &message)
         peerMessage(message);
         return;
     }
-    // No message of either protocol begins like this: it is the rest of the
-    // message before it.
-    m_lastText = before;
-    continueText(message);
+    // No message of either protocol begins like this. Right after a long
+    // message it is that one's rest; anything else is nobody's message.
+    if (follows == Follows::LongMessage) {
+        m_lastText = before;
+        continueText(message);
+    }
 }
 
 void IncomingDispatcher::continueText(const QString &piece)

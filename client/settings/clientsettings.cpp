@@ -1,5 +1,6 @@
 #include "client/settings/clientsettings.h"
 
+#include "common/core/shippedpassword.h"
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
@@ -67,7 +68,7 @@ void ClientSettings::resetToDefaults()
     LogOn = QStringLiteral("0");
     LogDirectory = programFolder;
     AlwaysOnTop = QStringLiteral("0");
-    OperatorPassword = QStringLiteral("Rosewind");
+    OperatorPassword = ShippedOperatorPassword;
     PortNumber = QStringLiteral("1001");
     FileSaveDirectory = programFolder;
     StartupPosition = QStringLiteral("3");
@@ -111,6 +112,11 @@ ClientSettings::LoadOutcome ClientSettings::loadFields(const QString &path)
     }
     *this = read;
     return LoadOutcome::Loaded;
+}
+
+QString ClientSettings::operatorPasswordToOffer() const
+{
+    return OperatorPassword == ShippedOperatorPassword ? QString() : OperatorPassword;
 }
 
 QStringList ClientSettings::checkPaths()

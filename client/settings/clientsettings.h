@@ -72,6 +72,11 @@ public:
     void setColour(Colour which, Bgr value);
     static Bgr defaultColour(Colour which);
 
+    // What the operator password dialog starts with: the password last
+    // submitted, but never the one every copy ships with, which one press of
+    // OK would otherwise hand to any server.
+    QString operatorPasswordToOffer() const;
+
     // Flags are on exactly when they hold "1".
     static bool isOn(const QString &flag) { return flag == QStringLiteral("1"); }
 

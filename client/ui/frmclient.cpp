@@ -566,7 +566,7 @@ void FrmClient::MessageDialog()
 
 void FrmClient::PasswordDialog()
 {
-    FrmOp dialog(m_settings.OperatorPassword, this);
+    FrmOp dialog(m_settings.operatorPasswordToOffer(), this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().submitOperatorPassword(dialog.password());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/net/messageassembler.h"
 #include "common/net/protocol.h"
 
 #include <QtGlobal>
@@ -76,11 +77,14 @@ struct ServerLimits
     static constexpr qsizetype kMaxMessageBytes = Wire::MaxMessageLength;
 
     // A long message reaches the server in several segments, the later ones
-    // up to a round trip after the first (a connection that has been idle
-    // starts slowly again). A client's bytes longer than one segment are
-    // held until its connection has been quiet this long, then handled as
-    // one message. Short messages are handled at once; only long ones wait.
+    // a round trip or a resend after the first. A client's bytes longer than
+    // one segment that ended in a short segment (the last of a write) are
+    // held until its connection has been quiet this long, so a message
+    // written in a few quick pieces is one; bytes that fill whole segments
+    // are still arriving and wait up to kMessageUnfinishedWaitMs for the
+    // rest. Short messages are handled at once; only long ones wait.
     static constexpr qint64 kMessageQuietMs = 50;
+    static constexpr qint64 kMessageUnfinishedWaitMs = MessageAssembler::kUnfinishedWaitMs;
 
     // Queued outbox data (all clients together) above which the server stops
     // taking data from clients, so a flood slows its sender instead of
@@ -107,6 +111,7 @@ struct ServerLimits
     qint64 readBufferBytes = kReadBufferBytes;
     qsizetype maxMessageBytes = kMaxMessageBytes;
     qint64 messageQuietMs = kMessageQuietMs;
+    qint64 messageUnfinishedWaitMs = kMessageUnfinishedWaitMs;
     qint64 outboxHighWaterBytes = kOutboxHighWaterBytes;
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;

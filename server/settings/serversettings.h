@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/bgr.h"
+#include "common/core/shippedpassword.h"
 #include "common/io/positionalfile.h"
 #include "server/settings/serverpreferences.h"
 
@@ -26,9 +27,6 @@ public:
     // The file's bare name: it lives in the current folder.
     static QString fileName();
 
-    // The operator password every copy of the program ships with: anyone
-    // who has the program knows it.
-    static inline const QString ShippedOperatorPassword = QStringLiteral("Rosewind");
     // A password that keeps operators out of reach of a guess: not empty and
     // not the shipped one.
     static bool isUsableOperatorPassword(const QString &password);

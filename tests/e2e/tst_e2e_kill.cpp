@@ -106,12 +106,11 @@ private Q_SLOTS:
         server.start();
         const std::optional<QString> prompt = desktop.waitForWindow(QStringLiteral("Server Settings."));
         QVERIFY(prompt);
-        QVERIFY(desktop.activate(*prompt));
         const quint16 chosenPort = freePort();
-        desktop.typeText(QString::number(chosenPort)); // the port is selected
-        desktop.pressKeys({QStringLiteral("Tab"), QStringLiteral("ctrl+a")});
-        desktop.typeText(QStringLiteral("12"));
-        desktop.pressKeys({QStringLiteral("Return")});
+        QVERIFY(desktop.typeText(*prompt, QString::number(chosenPort))); // the port is selected
+        QVERIFY(desktop.typeKeys(*prompt, {QStringLiteral("Tab"), QStringLiteral("ctrl+a")}));
+        QVERIFY(desktop.typeText(*prompt, QStringLiteral("12")));
+        QVERIFY(desktop.typeKeys(*prompt, {QStringLiteral("Return")}));
         TestClient probe;
         QVERIFY(probe.connectTo(chosenPort));
 
@@ -157,21 +156,18 @@ private Q_SLOTS:
         client.start();
         const QString window = clientWindow(desktop);
         QVERIFY(!window.isEmpty());
-        QVERIFY(desktop.activate(window));
-        desktop.pressKeys({QStringLiteral("alt+f"), QStringLiteral("c")});
+        QVERIFY(desktop.typeKeys(window, {QStringLiteral("alt+f"), QStringLiteral("c")}));
         const std::optional<QString> connect = desktop.waitForWindow(QStringLiteral("Connect As..."));
         QVERIFY(connect);
-        QVERIFY(desktop.activate(*connect));
-        desktop.pressKeys({QStringLiteral("ctrl+a")});
-        desktop.typeText(QStringLiteral("127.0.0.1"));
-        desktop.pressKeys({QStringLiteral("Return")});
+        QVERIFY(desktop.typeKeys(*connect, {QStringLiteral("ctrl+a")}));
+        QVERIFY(desktop.typeText(*connect, QStringLiteral("127.0.0.1")));
+        QVERIFY(desktop.typeKeys(*connect, {QStringLiteral("Return")}));
         QVERIFY(bob.waitFor("*** carol Has Joined Multi Server.", 0, kWaitMs));
 
-        QVERIFY(desktop.activate(window));
         const QStringList said{QStringLiteral("hello from the window"), QStringLiteral("and a second line")};
         for (const QString &line : said) {
-            desktop.typeText(line);
-            desktop.pressKeys({QStringLiteral("Return")});
+            QVERIFY(desktop.typeText(window, line));
+            QVERIFY(desktop.typeKeys(window, {QStringLiteral("Return")}));
             QVERIFY(bob.waitFor(Cp1252::encode(QStringLiteral("<carol> ") + line), 0, kWaitMs));
         }
         bob.send("and one back");

@@ -270,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(!enabled->isChecked()); // as the operator left it
         enabled->setChecked(true);
 
-        password->setText(ServerSettings::ShippedOperatorPassword);
+        password->setText(ShippedOperatorPassword);
         QVERIFY(!enabled->isChecked());
         options.accept();
         QCOMPARE(settings.OperatorsEnabled, QString("0"));

@@ -150,30 +150,32 @@ public:
         return rect;
     }
 
-    // The keyboard, as a user at this desktop has it: the window is brought
-    // to the front and takes the focus, then the keys go to whatever has
-    // the focus in it. Keys are xdotool's names ("alt+f", "Return").
-    bool activate(const QString &window) const
+    // Types keys into a window as a user would ("alt+f", "Return"), once
+    // the window has the focus.
+    bool typeKeys(const QString &window, const QStringList &keys) const
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        return QTest::qWaitFor(
-            [&] {
-                return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed()
-                       == window.toLatin1();
-            },
-            kWaitMs);
+        return intoWindow(window,
+                          QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
     }
-    void pressKeys(const QStringList &keys) const
+
+    // Types text into a window as a user would, each character as the key
+    // that makes it, once the window has the focus.
+    bool typeText(const QString &window, const QString &text) const
     {
-        run(QStringLiteral("xdotool"),
-            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
-    }
-    void typeText(const QString &text) const
-    {
-        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        return intoWindow(window, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
 private:
+    // An xdotool action on a window, once the window has the focus.
+    bool intoWindow(const QString &window, const QStringList &action) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env());
+        process.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window} + action);
+        return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+    }
+
     QByteArray run(const QString &program, const QStringList &arguments) const
     {
         QProcess process;

@@ -101,10 +101,6 @@ private Q_SLOTS:
             << QStringList{"¥/nick bob\r\n*** Disconnected.", "¥hi"}
             << QStringList{"*** Remote Changed Name To bob", kMark + "*** Disconnected.", "<bob",
                            kMark + "*** Disconnected.> hi"};
-        // A piece that arrives on its own continues the message before it,
-        // and is shown as that: it cannot pass for a line of the program's.
-        QTest::newRow("a piece on its own") << QStringList{"¥hi", "*** You Have Been Kicked"}
-                                            << QStringList{"<Remote> hi", kMark + "*** You Have Been Kicked"};
     }
     void lineBreaksFromAPeerOnlyContinueIt()
     {

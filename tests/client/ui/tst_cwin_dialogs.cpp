@@ -4,6 +4,7 @@
 #include "client/ui/dlgmsg.h"
 #include "client/ui/dlgname.h"
 #include "client/ui/startupsplash.h"
+#include "common/core/shippedpassword.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "common/ui/boundedplaintextedit.h"
@@ -446,6 +447,33 @@ private Q_SLOTS:
         f.activate(QStringLiteral("picop"));
         QCOMPARE(f.settings().OperatorPassword, QStringLiteral("newpass"));
         QCOMPARE(f.pane().plainText(), QStringLiteral("*** Not Connected\r\n"));
+    }
+
+    // The password dialog offers the password last submitted, but never the
+    // one every copy ships with: one press of OK would hand it to any server.
+    void thePasswordDialogNeverOffersTheShippedPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("the shipped one") << ShippedOperatorPassword << QString();
+        QTest::newRow("the user's own") << QStringLiteral("Tr0ubador") << QStringLiteral("Tr0ubador");
+        QTest::newRow("none") << QString() << QString();
+    }
+    void thePasswordDialogNeverOffersTheShippedPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, offered);
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().OperatorPassword = stored;
+        QString shown = QStringLiteral("<no dialog>");
+        ModalDriver::onNext([&shown](QWidget *modal) {
+            shown = modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->text();
+            modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        });
+        f.activate(QStringLiteral("picop"));
+        QCOMPARE(shown, offered);
+        QCOMPARE(f.settings().OperatorPassword, stored);
     }
 
     void dialogsOfferTheSelectedName_data()
