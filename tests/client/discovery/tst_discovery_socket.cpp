@@ -101,13 +101,15 @@ void DiscoverySocketTest::answersWhileWaitingForAPeer()
     QCOMPARE(client.session().state(), SocketState::Listening);
     QCOMPARE(socket->state(), State::Answering);
 
-    // The reply holds LocalName, the session's LocalIP and PortNumber, read
-    // when the probe comes: a name changed after Listen is the one sent.
+    // The reply holds LocalName and PortNumber, read when the probe comes (a
+    // name changed after Listen is the one sent), and the address the probe
+    // reached, where the finder can reach the chat socket.
     client.settings.LocalName = "Carol";
     const std::optional<Discovery::Entry> reply = DiscoveryTest::probeOnce(2);
     QVERIFY(reply);
-    QCOMPARE(*reply, (Discovery::Entry{"Carol - " + client.session().LocalIP() + ":" + client.settings.PortNumber,
-                                       client.session().LocalIP(), client.settings.PortNumber}));
+    const QString reached = loopback(2).toString();
+    QCOMPARE(*reply, (Discovery::Entry{"Carol - " + reached + ":" + client.settings.PortNumber, reached,
+                                       client.settings.PortNumber}));
 
     // A peer's connection ends the listening, not the answering.
     QTcpSocket peer;
