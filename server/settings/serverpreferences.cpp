@@ -23,6 +23,7 @@ void ServerPreferences::load(const QString &path)
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
     floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
@@ -31,5 +32,6 @@ PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
         ini.setValue(kReadAloudKey, readAloud);
         ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
         ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
+        logBound.write(ini);
     });
 }
