@@ -78,6 +78,9 @@ inline const QString GameCommand = QStringLiteral("/tttz0r");
 inline const QString QuitCommand = QStringLiteral("/quit");
 inline const QString ExitCommand = QStringLiteral("/exit");
 
+// ---- a connection that failed: %1 the address, %2 the port, %3 why
+inline const QString CouldNotConnect = QStringLiteral("*** Could Not Connect To %1 On Port %2: %3.");
+
 // The name nobody may take.
 inline const QString ReservedName = QStringLiteral("server");
 // What the other side is called before it names itself, and in a server session.
