@@ -3,18 +3,52 @@
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
 
+namespace {
+
+const QString kNotificationsKey = QStringLiteral("Notifications/Enabled");
+const QString kSenderOnlyKey = QStringLiteral("Notifications/SenderOnly");
+const QString kHighlightWordsKey = QStringLiteral("Chat/HighlightWords");
+const QString kUserListKey = QStringLiteral("Chat/ShowUserList");
+const QString kPaneStampsKey = QStringLiteral("Chat/PaneTimeStamps");
+const QString kLogStampsKey = QStringLiteral("Chat/LogTimeStamps");
+const QString kWindowWidthKey = QStringLiteral("Window/Width");
+const QString kWindowHeightKey = QStringLiteral("Window/Height");
+
+} // namespace
+
 void ClientPreferences::load(const QString &path)
 {
     *this = ClientPreferences();
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
-    Q_UNUSED(ini) // each member reads its key here, with its default and range
+    notifications = IniSettings::readFlag(ini, kNotificationsKey, notifications);
+    notifySenderOnly = IniSettings::readFlag(ini, kSenderOnlyKey, notifySenderOnly);
+    const QString words = IniSettings::readText(ini, kHighlightWordsKey, highlightWords);
+    if (words.size() <= kMaxHighlightWordsLength)
+        highlightWords = words;
+    showUserList = IniSettings::readFlag(ini, kUserListKey, showUserList);
+    paneTimeStamps = IniSettings::readFlag(ini, kPaneStampsKey, paneTimeStamps);
+    logTimeStamps = IniSettings::readFlag(ini, kLogStampsKey, logTimeStamps);
+    // Both sides or neither: half a size is no size.
+    const int width = IniSettings::readInt(ini, kWindowWidthKey, 0, 1, kMaxWindowSide);
+    const int height = IniSettings::readInt(ini, kWindowHeightKey, 0, 1, kMaxWindowSide);
+    if (width > 0 && height > 0)
+        windowSize = QSize(width, height);
 }
 
 PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path, [](QSettings &ini) {
-        Q_UNUSED(ini) // each member writes its key here
+    return IniSettings::write(path, [this](QSettings &ini) {
+        ini.setValue(kNotificationsKey, notifications);
+        ini.setValue(kSenderOnlyKey, notifySenderOnly);
+        ini.setValue(kHighlightWordsKey, highlightWords);
+        ini.setValue(kUserListKey, showUserList);
+        ini.setValue(kPaneStampsKey, paneTimeStamps);
+        ini.setValue(kLogStampsKey, logTimeStamps);
+        if (windowSize.isValid() && !windowSize.isEmpty()) {
+            ini.setValue(kWindowWidthKey, windowSize.width());
+            ini.setValue(kWindowHeightKey, windowSize.height());
+        }
     });
 }
