@@ -40,6 +40,7 @@ void OutgoingCommands::ChangeName(const QString &proposed)
     name.truncate(Wire::MaxNameLength);
     m_settings.LocalName = name;
     m_pane.statusLine(ClientText::ChangedNameTo + name);
+    Q_EMIT nameChanged(name);
 
     if (!m_session.isConnected())
         return;

@@ -36,6 +36,7 @@ public:
     ~ClientSideChannels() override;
 
     void openSendDialog() override;
+    void openSendDialogFor(const QString &path) override;
     void StartReceive(const QString &hostIP, quint16 hostPort) override;
     void StartTicTacToe(int role) override;
     void mainWindowGeometryChanged() override;
@@ -60,6 +61,8 @@ public:
 
 private:
     int showModal(QDialog &dialog);
+    // The send dialog, open at a file when one is proposed.
+    void offerFile(const QString &proposedFile);
     void rememberSendFolder(const QString &folder);
     void openTransferWindow(ClientUi::TransferWindow *window);
     int freeStackSlot() const;

@@ -1,6 +1,7 @@
 #include "client/ui/frmopt.h"
 
 #include "client/settings/clientsettings.h"
+#include "client/ui/comfortoptions.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
 #include "common/net/protocol.h"
@@ -148,9 +149,13 @@ void FrmOpt::buildControls()
     right->addLayout(trayAndPort);
     right->addStretch();
 
+    // The settings of parlino.ini, read after the others.
+    m_comforts = new ComfortOptions(this);
+
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
+    columns->addWidget(m_comforts);
 
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("CmdOkay"), DialogButtons::Enter::Presses, this);
     m_ok->setToolTip(QStringLiteral("Change Options"));
@@ -166,7 +171,10 @@ void FrmOpt::buildControls()
 
     // The frames keep the order they are made in, which is how they are
     // read; the button row follows from its left end.
-    SetTabChain({m_portNumText, m_defaults, m_ok, m_cancel});
+    QList<QWidget *> chain{m_portNumText};
+    chain.append(m_comforts->controls());
+    chain.append({m_defaults, m_ok, m_cancel});
+    SetTabChain(chain);
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
@@ -192,6 +200,7 @@ void FrmOpt::loadControls()
             m_startOpt[i]->setChecked(true);
     }
     m_portNumText->setText(m_settings.PortNumber);
+    m_comforts->load(m_settings.preferences);
 }
 
 void FrmOpt::store()
@@ -215,6 +224,7 @@ void FrmOpt::store()
     m_settings.AutoReconnect = flagOf(m_checkAutoRec);
     m_settings.AutoAccept = flagOf(m_checkFAA);
     m_settings.AutoOverwrite = flagOf(m_checkFO);
+    m_comforts->store(m_settings.preferences);
 
     Q_EMIT optionsStored();
     accept();
@@ -228,6 +238,7 @@ void FrmOpt::fillDefaults()
     for (QCheckBox *off : {m_checkLog, m_checkOnTop, m_checkAutoRec, m_checkFAA, m_checkFO})
         off->setChecked(false);
     m_startOpt[2]->setChecked(true);
+    m_comforts->fillDefaults();
 }
 
 void FrmOpt::chooseFolder(QString &setting)

@@ -172,6 +172,12 @@ QString ChatPane::selectedText() const
     return text;
 }
 
+bool ChatPane::isFollowingEnd() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return isAtEnd(bar->value(), bar->maximum());
+}
+
 void ChatPane::setBackgroundColour(Bgr colour)
 {
     QPalette p = palette();

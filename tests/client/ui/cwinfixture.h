@@ -31,6 +31,7 @@ public:
     }
 
     void openSendDialog() override { calls.append(QStringLiteral("openSendDialog")); }
+    void openSendDialogFor(const QString &path) override { calls.append(QStringLiteral("openSendDialogFor ") + path); }
     void StartReceive(const QString &hostIP, quint16 hostPort) override
     {
         calls.append(QStringLiteral("StartReceive %1 %2").arg(hostIP).arg(hostPort));
