@@ -11,8 +11,7 @@ const QString kHighlightWordsKey = QStringLiteral("Chat/HighlightWords");
 const QString kUserListKey = QStringLiteral("Chat/ShowUserList");
 const QString kPaneStampsKey = QStringLiteral("Chat/PaneTimeStamps");
 const QString kLogStampsKey = QStringLiteral("Chat/LogTimeStamps");
-const QString kWindowWidthKey = QStringLiteral("Window/Width");
-const QString kWindowHeightKey = QStringLiteral("Window/Height");
+const QString kWindowGroup = QStringLiteral("Window");
 
 } // namespace
 
@@ -30,11 +29,7 @@ void ClientPreferences::load(const QString &path)
     showUserList = IniSettings::readFlag(ini, kUserListKey, showUserList);
     paneTimeStamps = IniSettings::readFlag(ini, kPaneStampsKey, paneTimeStamps);
     logTimeStamps = IniSettings::readFlag(ini, kLogStampsKey, logTimeStamps);
-    // Both sides or neither: half a size is no size.
-    const int width = IniSettings::readInt(ini, kWindowWidthKey, 0, 1, kMaxWindowSide);
-    const int height = IniSettings::readInt(ini, kWindowHeightKey, 0, 1, kMaxWindowSide);
-    if (width > 0 && height > 0)
-        windowSize = QSize(width, height);
+    windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
 }
 
 PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
@@ -46,9 +41,6 @@ PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
         ini.setValue(kUserListKey, showUserList);
         ini.setValue(kPaneStampsKey, paneTimeStamps);
         ini.setValue(kLogStampsKey, logTimeStamps);
-        if (windowSize.isValid() && !windowSize.isEmpty()) {
-            ini.setValue(kWindowWidthKey, windowSize.width());
-            ini.setValue(kWindowHeightKey, windowSize.height());
-        }
+        IniSettings::writeSize(ini, kWindowGroup, windowSize);
     });
 }

@@ -548,7 +548,11 @@ void FrmClient::ConnectDialog()
     if (!session().fileConnect())
         return;
     DlgConnect dialog(m_settings.ConnectMode, m_settings.RemoteAddress, this);
+    dialog.setPort(m_settings.PortNumber);
     connect(&dialog, &DlgConnect::findServersRequested, this, &FrmClient::findServersRequested);
+    // After the search: a server found brings its port.
+    connect(&dialog, &DlgConnect::findServersRequested, this,
+            [this](DlgConnect &searched) { searched.setPort(m_settings.PortNumber); });
     if (showModal(dialog) == QDialog::Accepted)
         session().connectDialogAccepted(dialog.waitForConnect(), dialog.address());
     else

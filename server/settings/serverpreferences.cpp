@@ -3,18 +3,22 @@
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
 
+namespace {
+
+const QString kWindowGroup = QStringLiteral("Window");
+
+} // namespace
+
 void ServerPreferences::load(const QString &path)
 {
     *this = ServerPreferences();
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
-    Q_UNUSED(ini) // each member reads its key here, with its default and range
+    windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path, [](QSettings &ini) {
-        Q_UNUSED(ini) // each member writes its key here
-    });
+    return IniSettings::write(path, [this](QSettings &ini) { IniSettings::writeSize(ini, kWindowGroup, windowSize); });
 }

@@ -2,6 +2,7 @@
 
 #include "common/io/positionalfile.h"
 
+#include <QSize>
 #include <QString>
 
 // The server's settings that servcfg.cfg has no line for, kept in
@@ -18,4 +19,9 @@ public:
 
     // Writes every member.
     PositionalFile::WriteResult save(const QString &path) const;
+
+    // The window's size when it was last closed; an empty size opens it at
+    // the size of its layout.
+    static constexpr int kMaxWindowSide = 16384;
+    QSize windowSize;
 };
