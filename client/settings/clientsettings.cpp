@@ -135,7 +135,7 @@ PositionalFile::WriteResult ClientSettings::save(const QString &path) const
     ClientSettings stored = *this;
     for (Field field : kPaths)
         stored.*field = PathSettings::asStored(stored.*field);
-    const PositionalFile::WriteResult saved = PositionalFile::write(path, stored.fields());
+    PositionalFile::WriteResult saved = PositionalFile::write(path, stored.fields());
     if (!saved.ok)
         return saved;
     return preferences.save(IniSettings::besideFile(path, ClientPreferences::FileName));

@@ -32,8 +32,8 @@ using Colour = ClientSettings::Colour;
 
 } // namespace
 
-ClientComforts::ClientComforts(QMainWindow &window, QWidget &area, ChatPane &pane, QLineEdit &send,
-                               ClientCore &core, ClientSettings &settings, TrayIcon &tray, CaptionFlasher &flasher)
+ClientComforts::ClientComforts(QMainWindow &window, QWidget &area, ChatPane &pane, QLineEdit &send, ClientCore &core,
+                               ClientSettings &settings, TrayIcon &tray, CaptionFlasher &flasher)
     : QObject(&window)
     , m_window(window)
     , m_pane(pane)
@@ -50,7 +50,8 @@ ClientComforts::ClientComforts(QMainWindow &window, QWidget &area, ChatPane &pan
     m_stamps = new PaneStamps(pane);
     m_users = new UserList(core.roster(), &area);
     m_users->hide();
-    m_keys = new InputKeys(send, [this] { return completableNames(); }, this);
+    m_keys = new InputKeys(
+        send, [this] { return completableNames(); }, this);
     m_drop = new FileDrop(window, {&send, pane.viewport(), m_users}, this);
     m_notifications = new ChatNotifications(settings.preferences, looking, this);
 
@@ -141,9 +142,8 @@ void ClientComforts::refreshMentions()
 {
     // Mentions are lines of others: their names and their text.
     const QList<Bgr> texts{m_settings.colour(Colour::RemoteName), m_settings.colour(Colour::RemoteText)};
-    m_highlighter->setMentions(m_core.events().matcher(),
-                               HighlightTint::tint(m_settings.colour(Colour::Background), texts,
-                                                   HighlightTint::Purpose::Mention));
+    m_highlighter->setMentions(m_core.events().matcher(), HighlightTint::tint(m_settings.colour(Colour::Background),
+                                                                              texts, HighlightTint::Purpose::Mention));
 }
 
 void ClientComforts::showUserList()
@@ -177,8 +177,8 @@ QString ClientComforts::logText(const QString &paneText) const
 
 QSize ClientComforts::sizeToRemember() const
 {
-    const QSize normal = m_window.isMaximized() || m_window.isFullScreen() ? m_window.normalGeometry().size()
-                                                                            : m_window.size();
+    const QSize normal =
+        m_window.isMaximized() || m_window.isFullScreen() ? m_window.normalGeometry().size() : m_window.size();
     return QSize(std::max(1, normal.width() - m_grownForList), normal.height());
 }
 

@@ -38,9 +38,9 @@ inline constexpr int kStatusHeightTwips = 255;
 
 struct Controls
 {
-    QRect pane;   // txtOutput
-    QRect input;  // txtSend
-    QRect status; // txtstatus
+    QRect pane;     // txtOutput
+    QRect input;    // txtSend
+    QRect status;   // txtstatus
     QRect userList; // empty while the list is hidden
     QRect findBar;  // empty while Find is closed
 };

@@ -27,9 +27,9 @@ ComfortOptions::ComfortOptions(QWidget *parent)
 {
     setObjectName(QStringLiteral("comfortOptions"));
     auto *notices = new QGroupBox(QStringLiteral("Notifications"), this);
-    m_notifications =
-        checkBox(QStringLiteral("Desktop Notifications"), QStringLiteral("CheckNotify"),
-                 QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), notices);
+    m_notifications = checkBox(
+        QStringLiteral("Desktop Notifications"), QStringLiteral("CheckNotify"),
+        QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), notices);
     m_senderOnly = checkBox(QStringLiteral("Show Only Who Sent It"), QStringLiteral("CheckNotifySender"),
                             QStringLiteral("Click Here To Keep The Text Of Messages Off The Notifications"), notices);
     auto *noticesLayout = new QVBoxLayout(notices);

@@ -47,7 +47,8 @@ bool FileDrop::eventFilter(QObject *watched, QEvent *event)
             return false;
         drop->acceptProposedAction();
         // After the drop is over: the dialog it opens is modal.
-        QMetaObject::invokeMethod(this, [this, file] { Q_EMIT fileDropped(file); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, file] { Q_EMIT fileDropped(file); }, Qt::QueuedConnection);
         return true;
     }
     default: return false;

@@ -277,9 +277,8 @@ void FrmClient::connectCore()
     // Lines leave a full pane in the middle of the chat: a failure to log
     // them goes to the error output, never to a window that would stop it.
     connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportChatLog(
-            ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), m_comforts->logText(lines)),
-            ExitInteraction::Quiet);
+        reportChatLog(ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), m_comforts->logText(lines)),
+                      ExitInteraction::Quiet);
     });
     mirrorSession();
 }

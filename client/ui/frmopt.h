@@ -14,9 +14,8 @@ namespace ClientUi {
 class ComfortOptions;
 
 // "Parlino Options": flags, start position and port, and the settings of
-// parlino.ini (ComfortOptions), edited in the dialog and stored only by "Ok". The folder choosers, the sound chooser and the colour
-// dialog it opens store their choices at once, whatever the options dialog
-// does afterwards.
+// parlino.ini (ComfortOptions), edited in the dialog and stored only by "Ok". The folder choosers, the sound chooser
+// and the colour dialog it opens store their choices at once, whatever the options dialog does afterwards.
 class FrmOpt : public QDialog
 {
     Q_OBJECT

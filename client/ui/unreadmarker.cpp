@@ -11,8 +11,7 @@
 
 namespace ClientUi {
 
-UnreadMarker::UnreadMarker(ChatPane &pane, QWidget &buttonParent, std::function<bool()> userIsLooking,
-                           QObject *parent)
+UnreadMarker::UnreadMarker(ChatPane &pane, QWidget &buttonParent, std::function<bool()> userIsLooking, QObject *parent)
     : QObject(parent)
     , m_pane(pane)
     , m_viewport(pane.viewport())
@@ -33,8 +32,7 @@ UnreadMarker::UnreadMarker(ChatPane &pane, QWidget &buttonParent, std::function<
     // gain or lose a cursor: the marker's cursor follows once the pane's
     // append is over. Counted from the end, the marked line stays the same
     // line whatever leaves the top of the pane meanwhile.
-    connect(&m_lines, &UnreadLines::markerPlaced, this,
-            [this] { m_markerFromEnd = m_blockCount - 1 - m_nextLine; });
+    connect(&m_lines, &UnreadLines::markerPlaced, this, [this] { m_markerFromEnd = m_blockCount - 1 - m_nextLine; });
     connect(&m_lines, &UnreadLines::markerRemoved, this, [this] { m_markerFromEnd = kRemoveMarker; });
     connect(&pane, &ChatPane::contentChanged, this, &UnreadMarker::settleMarker);
     connect(&m_lines, &UnreadLines::countChanged, this, &UnreadMarker::showButton);

@@ -33,8 +33,7 @@ public:
 
     // userIsLooking: true while the window (or a dialog over it) is active.
     // The button is made a child of buttonParent, over the pane.
-    UnreadMarker(ChatPane &pane, QWidget &buttonParent, std::function<bool()> userIsLooking,
-                 QObject *parent = nullptr);
+    UnreadMarker(ChatPane &pane, QWidget &buttonParent, std::function<bool()> userIsLooking, QObject *parent = nullptr);
     ~UnreadMarker() override;
 
     UnreadLines &lines() { return m_lines; }

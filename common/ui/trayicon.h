@@ -36,6 +36,7 @@ public:
 
     // What the icon says when the pointer rests on it; empty for nothing.
     void setToolTip(const QString &text);
+    QString toolTip() const { return m_icon.toolTip(); }
 
     // Removes the icon, at exit, so none is left behind.
     void RemoveTrayIcon();

@@ -109,7 +109,7 @@ PositionalFile::WriteResult ServerSettings::save(const QString &path) const
     ServerSettings stored = *this;
     for (QString *pathSetting : {&stored.LogDirectory, &stored.WakeUpSoundFile})
         *pathSetting = PathSettings::asStored(*pathSetting);
-    const PositionalFile::WriteResult saved = PositionalFile::write(path, stored.toFields());
+    PositionalFile::WriteResult saved = PositionalFile::write(path, stored.toFields());
     if (!saved.ok)
         return saved;
     return preferences.save(IniSettings::besideFile(path, ServerPreferences::FileName));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/core/bgr.h"
-#include "server/settings/serverpreferences.h"
 #include "common/io/positionalfile.h"
+#include "server/settings/serverpreferences.h"
 
 #include <QString>
 #include <QStringList>

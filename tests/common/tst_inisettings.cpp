@@ -1,5 +1,4 @@
 #include "common/io/inisettings.h"
-
 #include "tests/support/testfiles.h"
 
 #include <QTemporaryDir>
@@ -101,7 +100,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, lines);
         QFETCH(QSize, read);
-        const QSettings ini(iniWith(lines), QSettings::IniFormat);
+        // A file of its own for each row: QSettings keeps what it read of a
+        // file whose size and time have not changed.
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
+        QVERIFY(writeFile(path, lines));
+        const QSettings ini(path, QSettings::IniFormat);
         QCOMPARE(IniSettings::readSize(ini, QStringLiteral("W"), 100), read);
     }
 

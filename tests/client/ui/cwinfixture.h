@@ -61,9 +61,11 @@ inline void writeSetupFile(const std::function<void(ClientSettings &)> &edit = {
     QVERIFY(settings.save().ok);
 }
 
+// And the preferences beside it, which the window writes with it.
 inline void removeSetupFile()
 {
     QFile::remove(ClientSettings::FileName);
+    QFile::remove(ClientPreferences::FileName);
 }
 
 // One main window over a recording player, loaded from the working folder.
