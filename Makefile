@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build build-tools test run bench clean
-.PHONY: test-sanitize fuzz soak lint package test-package
+.PHONY: test-sanitize fuzz soak lint package test-package netlab
 
 all: build
 
@@ -23,7 +23,11 @@ build-tools: deps
 	@$(call configure,ON)
 	@cmake --build $(BUILD)
 
+# The web page's tests run on npm packages, installed into the build tree.
+web-modules = tests/web/install-modules $(1)/tests/web/npm
+
 test: build
+	@$(call web-modules,$(BUILD))
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 600
 
 run: build
@@ -42,6 +46,7 @@ test-sanitize: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON \
 		-DPARLINO_SANITIZE=ON -DPARLINO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD)
+	@$(call web-modules,$(ASAN_BUILD))
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j2 --timeout 900
 
 # The libFuzzer targets (clang), each run FUZZ_SECONDS on a copy of its seeds.
@@ -59,6 +64,13 @@ fuzz:
 lint: build
 	@scripts/install-deps --lint
 	@scripts/lint $(BUILD)
+
+# The network-namespace suite's long tables: every scenario on every
+# emulated network condition, 20 tries each (root; not part of make test,
+# which runs a few tries of each). NETLAB_PROGRAMS=<folder> measures the
+# programs of another build.
+netlab: build
+	@scripts/run-netlab $(BUILD) $(NETLAB_PROGRAMS)
 
 # The soak tests against the real programs (long; not part of make test).
 soak: build-tools

@@ -16,7 +16,8 @@ server_pid=""
 # Room for a parlino-server: the user limit and whether operators may log in.
 server_user_limit=999
 server_operators=0
-server_operator_password=Rosewind
+# Operators need a password of the server's own, never the shipped one.
+server_operator_password="bench-$RANDOM$RANDOM"
 
 stop_server() {
     [ -n "$server_pid" ] || return 0

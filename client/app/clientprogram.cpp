@@ -37,9 +37,10 @@ bool ClientProgram::start()
     window.setDesktopNotifier(m_notifier.get());
     QObject::connect(m_instance.get(), &SingleInstance::activationRequested, &window, &FrmClient::bringToFront);
 
-    m_sideChannels = std::make_unique<ClientSideChannels>(window, window.core(), window.settings(), window.pane());
+    m_sideChannels = std::make_unique<ClientSideChannels>(window, window.core(), window.settings(), window.paneSink());
     window.setSideChannels(m_sideChannels.get());
-    m_pingSock = ClientDiscoverySocket::createForSession(window.session(), window.settings(), window.pane(), &window);
+    m_pingSock =
+        ClientDiscoverySocket::createForSession(window.session(), window.settings(), window.paneSink(), &window);
     connectServerFinder();
 
     // A kill, Ctrl+C or the desktop session ending saves like closing the

@@ -17,7 +17,9 @@ ChatSession::ChatSession(ClientSettings &settings, PaneSink &pane, QObject *pare
     , m_incoming({kMaxHeldBytes, kMessageQuietMs})
 {
     connect(&m_incoming, &TimedAssembler::messageReady, this,
-            [this](const QByteArray &message) { Q_EMIT messageArrived(Cp1252::decode(message)); });
+            [this](const QByteArray &message, MessageAssembler::Follows follows) {
+                Q_EMIT messageArrived(Cp1252::decode(message), follows);
+            });
     m_statusTimer.setInterval(kStatusIntervalMs);
     m_announceTimer.setInterval(kAnnounceIntervalMs);
     m_reconnectTimer.setInterval(kReconnectDelayMs);
@@ -137,8 +139,14 @@ void ChatSession::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
     m_attempt.reset();
-    m_incoming.clear();
+    m_incoming.attach(socket);
     socket->setReadBufferSize(kMaxReadBytes);
+    // Options reach only a socket that exists in the system: one still
+    // connecting takes them once connected.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        tuneConnectedSocket(*socket);
+    else
+        connect(socket, &QAbstractSocket::connected, socket, [socket] { tuneConnectedSocket(*socket); });
     connect(socket, &QIODevice::readyRead, this, &ChatSession::readArrived);
     connect(socket, &QAbstractSocket::disconnected, this, &ChatSession::remoteClosed);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ChatSession::socketError);
@@ -149,6 +157,15 @@ void ChatSession::adoptSocket(QTcpSocket *socket)
             Q_EMIT socketStateChanged(now);
         }
     });
+}
+
+void ChatSession::tuneConnectedSocket(QTcpSocket &socket)
+{
+    // Each line leaves at once in a segment of its own. With Nagle's delay a
+    // line typed within a round trip of the previous one waits for its
+    // acknowledgement and then travels, and is read, together with the next.
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
 }
 
 void ChatSession::retireSocket(QTcpSocket *socket)
@@ -171,6 +188,7 @@ void ChatSession::closeChatSocket()
 {
     // What arrived is shown, even the part of a message still held.
     m_incoming.flush();
+    m_incoming.attach(nullptr);
     if (m_server) {
         m_server->disconnect(this);
         m_server->close();
@@ -432,9 +450,8 @@ void ChatSession::runExitSteps()
 
 void ChatSession::readArrived()
 {
-    if (!m_socket)
-        return;
-    m_incoming.take(m_socket->readAll());
+    if (m_socket)
+        m_incoming.readSocket();
 }
 
 void ChatSession::remoteClosed()

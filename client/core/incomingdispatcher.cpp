@@ -2,6 +2,7 @@
 
 #include "client/core/chatsession.h"
 #include "client/core/clienttexts.h"
+#include "common/core/linebreaks.h"
 #include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
 
@@ -13,6 +14,13 @@ using Colour = ClientSettings::Colour;
 
 // StartTicTacToe's role for the side that was invited.
 constexpr int kInvitedRole = 2;
+
+// Text someone else wrote, as the pane shows it: a line break inside it
+// goes on as a marked continuation, never as a line of its own.
+QString received(const QString &text)
+{
+    return LineBreaks::markContinuations(text);
+}
 
 } // namespace
 
@@ -26,11 +34,17 @@ IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSetting
 {
 }
 
-void IncomingDispatcher::dispatch(const QString &message)
+void IncomingDispatcher::dispatch(const QString &message, MessageAssembler::Follows follows)
 {
+    using Follows = MessageAssembler::Follows;
     if (message.isEmpty())
         return;
     const std::optional<TextStyle> before = std::exchange(m_lastText, std::nullopt);
+    if (follows == Follows::CutMessage) {
+        m_lastText = before;
+        continueText(message);
+        return;
+    }
     if (message == Peer::GameInvite) {
         Q_EMIT startTicTacToeRequested(kInvitedRole);
         return;
@@ -58,16 +72,20 @@ void IncomingDispatcher::dispatch(const QString &message)
         peerMessage(message);
         return;
     }
-    // No message of either protocol begins like this: it is the rest of the
-    // message before it.
-    m_lastText = before;
-    continueText(message);
+    // No message of either protocol begins like this. Right after a long
+    // message it is that one's rest; anything else is nobody's message.
+    if (follows == Follows::LongMessage) {
+        m_lastText = before;
+        continueText(message);
+    }
 }
 
 void IncomingDispatcher::continueText(const QString &piece)
 {
+    // Shown as what it is, the rest of the message above: whatever it holds,
+    // it cannot pass for a message of its own.
     if (m_lastText)
-        m_pane.line(m_lastText->colour, m_lastText->bold, piece);
+        m_pane.line(m_lastText->colour, m_lastText->bold, LineBreaks::ContinuationMark + received(piece));
 }
 
 void IncomingDispatcher::peerMessage(const QString &message)
@@ -75,17 +93,18 @@ void IncomingDispatcher::peerMessage(const QString &message)
     if (Peer::isNameMessage(message)) {
         const QString name = message.mid(Peer::NickPrefix.size());
         m_session.setRemoteName(name);
-        m_pane.statusLine(ClientText::RemoteChangedNameTo + name);
+        m_pane.statusLine(ClientText::RemoteChangedNameTo + received(name));
         m_lastText = TextStyle{Colour::ServerMessage, true};
         return;
     }
     PaneSink &pane = m_pane.sink();
+    pane.setLineTopic(LineTopic::Chat);
     pane.setRunColour(m_pane.colour(Colour::RemoteName));
     pane.setRunBold(true);
-    pane.append(u'<' + m_session.RemoteName() + QStringLiteral("> "));
+    pane.append(u'<' + received(m_session.RemoteName()) + QStringLiteral("> "));
     pane.setRunBold(false);
     pane.setRunColour(m_pane.colour(Colour::RemoteText));
-    pane.append(message.mid(1));
+    pane.append(received(message.mid(1)));
     pane.append(Pane::LineEnd);
     m_lastText = TextStyle{Colour::RemoteText, false};
 }
@@ -140,18 +159,18 @@ void IncomingDispatcher::HandleServerMessage(const QString &message)
         m_session.setShown(Picture::pickick, true);
         m_pane.statusLine(ClientText::GivenOperatorStatus);
     } else if (is(Wire::OwnTextTag)) {
-        m_pane.lineInColourOnly(Colour::NormalText, rest);
+        m_pane.lineInColourOnly(Colour::NormalText, received(rest));
         m_lastText = TextStyle{Colour::NormalText, false};
     } else if (is(Wire::TextTag)) {
-        m_pane.lineInColourOnly(Colour::RemoteText, rest);
+        m_pane.lineInColourOnly(Colour::RemoteText, received(rest));
         m_lastText = TextStyle{Colour::RemoteText, false};
     } else if (is(Wire::PrivateMsgTag) || is(Wire::ServerMsgTag)) {
-        m_pane.lineInColourOnly(Colour::Message, rest);
+        m_pane.lineInColourOnly(Colour::Message, received(rest));
         m_lastText = TextStyle{Colour::Message, false};
     } else if (is(Wire::StatTag) || is(Wire::NoSuchFileUserTag)) {
         // The tags have one length, so the order of the tests cannot matter;
         // a file offer to a missing user is answered as any status line.
-        m_pane.statusLine(rest);
+        m_pane.statusLine(received(rest));
         m_lastText = TextStyle{Colour::ServerMessage, true};
     }
     // Any other tag: nothing shown.

@@ -56,6 +56,7 @@ InputLine::AfterEnter InputLine::enter(const QString &line)
     QString message = line;
     if (!m_session.MultiMode()) {
         PaneSink &pane = m_pane.sink();
+        pane.setLineTopic(LineTopic::Own);
         pane.setRunColour(m_pane.colour(Colour::LocalName));
         pane.setRunBold(true);
         pane.append(u'<' + m_settings.LocalName + QStringLiteral("> "));

@@ -2,6 +2,7 @@
 
 #include "client/core/chatsession.h"
 #include "client/core/clienttexts.h"
+#include "common/core/linebreaks.h"
 #include "common/net/protocol.h"
 
 namespace {
@@ -63,7 +64,10 @@ void OutgoingCommands::sendPrivateMessage(const QString &recipient, const QStrin
         return;
     }
     m_session.send(message);
-    m_pane.line(Colour::Message, true, ClientText::MsgTo + recipient + QStringLiteral(": ") + text);
+    // Shown as the addressee's program shows it: the lines after the first
+    // as its continuation.
+    m_pane.line(Colour::Message, true,
+                ClientText::MsgTo + recipient + QStringLiteral(": ") + LineBreaks::markContinuations(text));
 }
 
 void OutgoingCommands::submitOperatorPassword(const QString &password)

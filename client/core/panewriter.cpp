@@ -6,6 +6,21 @@ PaneWriter::PaneWriter(PaneSink &pane, const ClientSettings &settings)
 {
 }
 
+namespace {
+
+LineTopic topicOf(ClientSettings::Colour colour)
+{
+    using Colour = ClientSettings::Colour;
+    switch (colour) {
+    case Colour::NormalText: return LineTopic::Own;
+    case Colour::RemoteText: return LineTopic::Chat;
+    case Colour::Message: return LineTopic::Private;
+    default: return LineTopic::News;
+    }
+}
+
+} // namespace
+
 void PaneWriter::statusLine(const QString &text)
 {
     line(ClientSettings::Colour::ServerMessage, true, text);
@@ -13,11 +28,13 @@ void PaneWriter::statusLine(const QString &text)
 
 void PaneWriter::line(ClientSettings::Colour colour, bool bold, const QString &text)
 {
+    m_pane.setLineTopic(topicOf(colour));
     Pane::appendLine(m_pane, m_settings.colour(colour), bold, text);
 }
 
 void PaneWriter::lineInColourOnly(ClientSettings::Colour colour, const QString &text)
 {
+    m_pane.setLineTopic(topicOf(colour));
     m_pane.setRunColour(m_settings.colour(colour));
     m_pane.append(text);
     m_pane.setRunBold(false);

@@ -12,6 +12,7 @@ const QString kUserListKey = QStringLiteral("Chat/ShowUserList");
 const QString kPaneStampsKey = QStringLiteral("Chat/PaneTimeStamps");
 const QString kLogStampsKey = QStringLiteral("Chat/LogTimeStamps");
 const QString kWindowGroup = QStringLiteral("Window");
+const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 
 } // namespace
 
@@ -30,6 +31,7 @@ void ClientPreferences::load(const QString &path)
     paneTimeStamps = IniSettings::readFlag(ini, kPaneStampsKey, paneTimeStamps);
     logTimeStamps = IniSettings::readFlag(ini, kLogStampsKey, logTimeStamps);
     windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
+    readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
 }
 
 PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
@@ -42,5 +44,6 @@ PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
         ini.setValue(kPaneStampsKey, paneTimeStamps);
         ini.setValue(kLogStampsKey, logTimeStamps);
         IniSettings::writeSize(ini, kWindowGroup, windowSize);
+        ini.setValue(kReadAloudKey, readAloud);
     });
 }

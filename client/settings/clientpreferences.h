@@ -45,4 +45,11 @@ public:
     // at its first size.
     static constexpr int kMaxWindowSide = 16384;
     QSize windowSize;
+
+    // How much of the new chat lines a screen reader is told (Announcer's
+    // levels): 0 nothing but the results of the user's own actions, 1 all
+    // but the chat of others, 2 every line but the user's own words.
+    static constexpr int kReadAloudNothing = 0;
+    static constexpr int kReadAloudEverything = 2;
+    int readAloud = kReadAloudEverything;
 };

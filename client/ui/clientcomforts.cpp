@@ -184,6 +184,11 @@ QSize ClientComforts::sizeToRemember() const
 
 bool ClientComforts::userIsLooking() const
 {
+    // What the window shows when it first opens is not news: the user sees
+    // it there as he looks at it for the first time.
+    if (!m_window.isVisible() && !m_shownOnce)
+        return true;
+    m_shownOnce = true;
     // The window itself, or a modal dialog over it (or over one of those).
     const QWidget *active = QApplication::activeWindow();
     while (active && active != &m_window) {

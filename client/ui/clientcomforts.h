@@ -126,6 +126,8 @@ private:
     // What the window grew by to make room for the user list.
     int m_grownForList = 0;
     bool m_wasLooking = true;
+    // Set once the window has been seen on the screen.
+    mutable bool m_shownOnce = false;
 };
 
 } // namespace ClientUi

@@ -3,6 +3,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
+#include "common/ui/radiogroup.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -38,6 +39,7 @@ DlgBeep::DlgBeep(const QString &selectedText, QWidget *parent)
     m_server->setObjectName(QStringLiteral("BeepOpt_1"));
     m_all = new QRadioButton(QStringLiteral("All Users"), this);
     m_all->setObjectName(QStringLiteral("BeepOpt_2"));
+    EnterGroupOnChecked({m_user, m_server, m_all});
 
     auto *options = new QGridLayout;
     options->setHorizontalSpacing(4);

@@ -4,6 +4,7 @@
 #include "client/ui/clientlayout.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/taborder.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress,
 
     // "Find Servers" stands left of Ok and Cancel.
     SetTabChain({m_wait, m_connect, m_text1, m_findServers, m_ok, m_cancel});
+    EnterGroupOnChecked({m_wait, m_connect});
 
     connect(m_wait, &QRadioButton::clicked, this, [this] { showAddress(false); });
     connect(m_connect, &QRadioButton::clicked, this, [this] { showAddress(true); });

@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/radiogroup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,7 @@ DlgKick::DlgKick(const QString &selectedText, QWidget *parent)
     m_kick->setChecked(true);
     m_kickAndBan = new QRadioButton(QStringLiteral("Kick And Ban"), this);
     m_kickAndBan->setObjectName(QStringLiteral("Option1_2"));
+    EnterGroupOnChecked({m_kick, m_kickAndBan});
     auto *options = new QHBoxLayout;
     options->addWidget(m_kick);
     options->addSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/radiogroup.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,7 @@ DlgWin95::DlgWin95(QWidget *parent)
     m_show->setChecked(true);
     m_doNotShow = new QRadioButton(QStringLiteral("Do Not Show Splash Screen"), this);
     m_doNotShow->setObjectName(QStringLiteral("stay_1"));
+    EnterGroupOnChecked({m_show, m_doNotShow});
 
     using DialogButtons::Enter;
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);

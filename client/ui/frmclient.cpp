@@ -27,9 +27,12 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
+#include "common/ui/sharedplace.h"
+#include "common/ui/statusline.h"
 #include "common/ui/taborder.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
+#include "common/ui/windowvoice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,12 +80,11 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     // than cut short without a word.
     m_send->setMaxLength(LengthValidator::kLineEditLength);
     m_send->setValidator(new LengthValidator(Wire::MaxTextLength, m_send));
-    m_status = new QLabel(m_area);
+    m_status = new StatusLine(m_area);
     m_status->setObjectName(QStringLiteral("txtstatus"));
-    m_status->setAccessibleName(QStringLiteral("Status"));
-    m_status->setTextFormat(Qt::PlainText);
+    m_voice = new WindowVoice(*m_pane, *m_status, m_settings.preferences.readAloud, this);
 
-    m_core = new ClientCore(m_settings, *m_pane, &m_player, this);
+    m_core = new ClientCore(m_settings, m_voice->pane(), &m_player, this);
     m_tray = new TrayIcon(*this);
     m_flasher = new CaptionFlasher(
         *this, [] { return QApplication::activeWindow() != nullptr; }, this);
@@ -102,6 +104,11 @@ FrmClient::~FrmClient()
 {
     // Before the pane and the input line it works on.
     delete m_comforts;
+}
+
+PaneSink &FrmClient::paneSink()
+{
+    return m_voice->pane();
 }
 
 ChatSession &FrmClient::session()
@@ -238,8 +245,23 @@ void FrmClient::buildTabChain()
 void FrmClient::connectCore()
 {
     ChatSession &chat = session();
-    connect(&chat, &ChatSession::pictureShownChanged, this,
-            [this](Picture which, bool shown) { picture(which)->setVisible(shown); });
+    // Connect, Listen and Disconnect share a place, as do the operator's
+    // password and Kick.
+    for (const QList<Picture> &sharing :
+         {QList{Picture::cmdconnect, Picture::listen, Picture::dc}, QList{Picture::picop, Picture::pickick}}) {
+        auto *place = new SharedPlace(this);
+        for (const Picture member : sharing) {
+            QToolButton *button = picture(member);
+            place->add(button, [button](bool shown) { button->setVisible(shown); });
+            m_sharedPlaces[int(member)] = place;
+        }
+    }
+    connect(&chat, &ChatSession::pictureShownChanged, this, [this](Picture which, bool shown) {
+        if (SharedPlace *place = m_sharedPlaces[int(which)])
+            place->setShown(picture(which), shown);
+        else
+            picture(which)->setVisible(shown);
+    });
     connect(&chat, &ChatSession::statusTextChanged, m_status, &QLabel::setText);
     // The session goes on with its end once this returns, so the window
     // comes before the session's closing lines.
@@ -325,7 +347,7 @@ bool FrmClient::Load()
     // A folder that is gone, or a path setup.cfg cannot hold, is told before
     // anything uses it.
     for (const QString &line : m_settings.checkPaths())
-        PaneWriter(*m_pane, m_settings).statusLine(line);
+        PaneWriter(paneSink(), m_settings).statusLine(line);
     session().applyLoadedSettings();
     mirrorSession();
     applyColours();
@@ -533,6 +555,7 @@ void FrmClient::OptionsDialog()
     connect(&dialog, &FrmOpt::optionsStored, this, [this] {
         ApplyOnTop(*this, m_settings.AlwaysOnTop);
         applyColours();
+        m_voice->setLevel(m_settings.preferences.readAloud);
         m_comforts->preferencesChanged();
     });
     connect(&dialog, &FrmOpt::coloursStored, this, [this] {

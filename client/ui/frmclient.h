@@ -15,8 +15,11 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class SharedPlace;
+class StatusLine;
 class TrayIcon;
 class WavePlayer;
+class WindowVoice;
 
 namespace ClientUi {
 
@@ -72,6 +75,10 @@ public:
     ClientCore &core() { return *m_core; }
     ChatSession &session();
     ChatPane &pane() { return *m_pane; }
+    // What everything but the window writes to: the pane, through what a
+    // screen reader is told of it.
+    PaneSink &paneSink();
+    WindowVoice &voice() { return *m_voice; }
     QLineEdit &sendLine() { return *m_send; }
     WavePlayer &player() { return m_player; }
     TrayIcon &tray() { return *m_tray; }
@@ -137,11 +144,13 @@ private:
 
     ClientSettings m_settings;
     WavePlayer &m_player;
-    ChatPane *m_pane = nullptr;  // txtOutput
-    QLineEdit *m_send = nullptr; // txtSend
-    QLabel *m_status = nullptr;  // txtstatus
-    QWidget *m_area = nullptr;   // everything under the menu bar
+    ChatPane *m_pane = nullptr;     // txtOutput
+    QLineEdit *m_send = nullptr;    // txtSend
+    StatusLine *m_status = nullptr; // txtstatus
+    WindowVoice *m_voice = nullptr;
+    QWidget *m_area = nullptr; // everything under the menu bar
     QToolButton *m_sessionPictures[6] = {};
+    SharedPlace *m_sharedPlaces[6] = {}; // the place a picture shares, if it does
     ClientCore *m_core = nullptr;
     TrayIcon *m_tray = nullptr;
     CaptionFlasher *m_flasher = nullptr;

@@ -11,6 +11,8 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
+#include "common/ui/readaloudbox.h"
 #include "common/ui/taborder.h"
 
 #include <QButtonGroup>
@@ -132,11 +134,13 @@ void FrmOpt::buildControls()
     m_portNumText->setAlignment(Qt::AlignRight);
     m_portNumText->setFixedWidth(kPortWidthPx);
     new KeyPressFilter(KeyPressFilter::Rule::DigitsAndBackspaceOnly, *m_portNumText);
+    m_readAloud = new ReadAloudBox(this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(frame(QStringLiteral("Log Options"), {m_logDirectory, m_checkLog}, this));
     left->addWidget(frame(QStringLiteral("File Receive Options"), {m_fileSaveDirectory, m_checkFAA, m_checkFO}, this));
     left->addWidget(frame(QStringLiteral("Startup Postion"), {m_startOpt[0], m_startOpt[1], m_startOpt[2]}, this));
+    left->addWidget(frame(QStringLiteral("Screen Reader"), {m_readAloud}, this));
     left->addStretch();
 
     auto *right = new QVBoxLayout;
@@ -171,10 +175,11 @@ void FrmOpt::buildControls()
 
     // The frames keep the order they are made in, which is how they are
     // read; the button row follows from its left end.
-    QList<QWidget *> chain{m_portNumText};
+    QList<QWidget *> chain{m_portNumText, m_readAloud};
     chain.append(m_comforts->controls());
     chain.append({m_defaults, m_ok, m_cancel});
     SetTabChain(chain);
+    EnterGroupOnChecked({m_startOpt[0], m_startOpt[1], m_startOpt[2]});
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
     connect(m_fileSaveDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.FileSaveDirectory); });
@@ -200,7 +205,9 @@ void FrmOpt::loadControls()
             m_startOpt[i]->setChecked(true);
     }
     m_portNumText->setText(m_settings.PortNumber);
+    m_readAloud->setLevel(m_settings.preferences.readAloud);
     m_comforts->load(m_settings.preferences);
+    describeChoices();
 }
 
 void FrmOpt::store()
@@ -224,6 +231,7 @@ void FrmOpt::store()
     m_settings.AutoReconnect = flagOf(m_checkAutoRec);
     m_settings.AutoAccept = flagOf(m_checkFAA);
     m_settings.AutoOverwrite = flagOf(m_checkFO);
+    m_settings.preferences.readAloud = m_readAloud->level();
     m_comforts->store(m_settings.preferences);
 
     Q_EMIT optionsStored();
@@ -238,6 +246,7 @@ void FrmOpt::fillDefaults()
     for (QCheckBox *off : {m_checkLog, m_checkOnTop, m_checkAutoRec, m_checkFAA, m_checkFO})
         off->setChecked(false);
     m_startOpt[2]->setChecked(true);
+    m_readAloud->setLevel(ClientPreferences::kReadAloudEverything);
     m_comforts->fillDefaults();
 }
 
@@ -246,6 +255,7 @@ void FrmOpt::chooseFolder(QString &setting)
     DlgChgDir chooser(setting, DlgChgDir::ToolTips::On, this);
     if (chooser.exec() == QDialog::Accepted)
         setting = chooser.folder();
+    describeChoices();
 }
 
 void FrmOpt::chooseSound()
@@ -253,6 +263,21 @@ void FrmOpt::chooseSound()
     DlgWav chooser(m_settings.WakeUpSoundFile, m_player, DlgWav::DefaultButton::Ok, this);
     if (chooser.exec() == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser.soundFile();
+    describeChoices();
+}
+
+void FrmOpt::describeChoices()
+{
+    // Each chooser's button says what is chosen now, which nothing else in
+    // the dialog shows.
+    const auto describe = [](QPushButton *button, const QString &now) {
+        const QString tip = button->toolTip();
+        button->setAccessibleDescription((tip.isEmpty() ? QString() : tip + QStringLiteral(", "))
+                                         + QStringLiteral("now ") + now);
+    };
+    describe(m_logDirectory, m_settings.LogDirectory);
+    describe(m_fileSaveDirectory, m_settings.FileSaveDirectory);
+    describe(m_sound, m_settings.WakeUpSoundFile);
 }
 
 void FrmOpt::changeColours()

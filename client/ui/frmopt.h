@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class ClientSettings;
+class ReadAloudBox;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +58,7 @@ private:
     void fillDefaults();
     void chooseFolder(QString &setting);
     void chooseSound();
+    void describeChoices();
     void changeColours();
 
     ClientSettings &m_settings;
@@ -72,6 +74,7 @@ private:
     QCheckBox *m_minTrayCheck = nullptr;
     QRadioButton *m_startOpt[3] = {};
     QLineEdit *m_portNumText = nullptr;
+    ReadAloudBox *m_readAloud = nullptr;
     QPushButton *m_logDirectory = nullptr;      // Command1
     QPushButton *m_fileSaveDirectory = nullptr; // Command2
     QPushButton *m_colors = nullptr;            // Command3

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+// What a line of the pane is to someone who listens to it rather than reads
+// it: news of the session (joins, kicks, connection results, a wake-up), the
+// chat of others, a private message, or the user's own words coming back.
+enum class LineTopic { News, Chat, Private, Own };
+
 // Where a program's chat text goes. The window's chat pane implements it, and
 // tests record it; the protocol logic never touches a widget.
 //
@@ -19,6 +24,9 @@ public:
     virtual void setRunBold(bool bold) = 0;
     virtual void append(const QString &text) = 0;
     virtual void clear() = 0;
+    // The topic of the line being appended, until its CR LF; a line whose
+    // writer names none is News. Panes that only show text ignore it.
+    virtual void setLineTopic(LineTopic topic) { Q_UNUSED(topic) }
 
     // The whole content as plain text with CR LF line ends.
     virtual QString plainText() const = 0;

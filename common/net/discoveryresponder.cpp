@@ -4,11 +4,27 @@
 
 #include <QNetworkDatagram>
 
+namespace {
+
+// A probe from outside every known subnet looks the interfaces up again,
+// at most this often: a machine that moved to another network is found
+// there, and a flood from outside costs no more than a look now and then.
+constexpr qint64 kSubnetLookUpMs = 30'000;
+
+} // namespace
+
 DiscoveryResponder::DiscoveryResponder(ReplyProvider provider, QObject *parent)
     : QObject(parent)
     , m_provider(std::move(provider))
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &DiscoveryResponder::readProbes);
+    m_clock.start();
+}
+
+void DiscoveryResponder::setSubnets(const QList<ProbeGate::Subnet> &subnets)
+{
+    m_gate.setSubnets(subnets);
+    m_subnetsGiven = true;
 }
 
 QString DiscoveryResponder::bindFailureLine(QAbstractSocket::SocketError error, const QString &reason)
@@ -33,6 +49,10 @@ bool DiscoveryResponder::start()
         return false;
     }
     m_failureLine.clear();
+    if (!m_subnetsGiven) {
+        m_gate.setSubnets(ProbeGate::subnetsOf(m_bindAddress));
+        m_subnetsLookedUpMs = m_clock.elapsed();
+    }
     return true;
 }
 
@@ -52,9 +72,26 @@ void DiscoveryResponder::readProbes()
         if (!reply)
             continue;
         const QHostAddress sender = datagram.senderAddress();
+        if (const ProbeGate::Verdict why = judge(sender); why != ProbeGate::Verdict::Answer) {
+            Q_EMIT probeRefused(sender, why);
+            continue;
+        }
         if (m_socket.writeDatagram(*reply, sender, Discovery::ReplyPort) == reply->size())
             Q_EMIT probeAnswered(sender);
     }
+}
+
+ProbeGate::Verdict DiscoveryResponder::judge(const QHostAddress &source)
+{
+    const qint64 now = m_clock.elapsed();
+    ProbeGate::Verdict verdict = m_gate.judge(source, now);
+    if (verdict == ProbeGate::Verdict::NotOwnSubnet && !m_subnetsGiven
+        && now - m_subnetsLookedUpMs >= kSubnetLookUpMs) {
+        m_gate.setSubnets(ProbeGate::subnetsOf(m_bindAddress));
+        m_subnetsLookedUpMs = now;
+        verdict = m_gate.judge(source, now);
+    }
+    return verdict;
 }
 
 std::optional<QByteArray> DiscoveryResponder::replyTo(const QByteArray &datagram) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "common/net/discoverydatagram.h"
+#include "common/net/probegate.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QUdpSocket>
@@ -11,9 +13,10 @@
 #include <optional>
 
 // A program's answering discovery socket ("PingSock" while it answers):
-// bound to ProbePort, it answers every datagram that is exactly the probe
-// with one reply to the sender's address, port ReplyPort. Other datagrams
-// get no answer.
+// bound to ProbePort, it answers a datagram that is exactly the probe with
+// one reply to the sender's address, port ReplyPort, when its ProbeGate lets
+// it: only a host of its own subnet, and not too often. Other datagrams get
+// no answer.
 //
 // What the reply says comes from the provider, asked at the moment a probe
 // arrives, so a name or port changed meanwhile is announced as it now is.
@@ -36,6 +39,12 @@ public:
     void setBindAddress(const QHostAddress &address) { m_bindAddress = address; }
     QHostAddress bindAddress() const { return m_bindAddress; }
 
+    // The subnets whose hosts are answered, instead of those of this
+    // machine's interfaces that the bind address belongs to (looked up at
+    // start() and again now and then, as interfaces come and go). Tests give
+    // a narrow one, so that a loopback address can stand outside it.
+    void setSubnets(const QList<ProbeGate::Subnet> &subnets);
+
     // Closes the socket if it is bound, then binds ProbePort and answers.
     // False when the port cannot be bound: the responder then stays closed
     // and failureLine() says why. The program goes on without answering.
@@ -56,12 +65,19 @@ public:
 Q_SIGNALS:
     // A reply went out to `to` (tests and diagnostics).
     void probeAnswered(const QHostAddress &to);
+    // A probe from `from` went unanswered, and why (tests and diagnostics).
+    void probeRefused(const QHostAddress &from, ProbeGate::Verdict why);
 
 private:
     void readProbes();
+    ProbeGate::Verdict judge(const QHostAddress &source);
 
     ReplyProvider m_provider;
     QHostAddress m_bindAddress = QHostAddress::AnyIPv4;
+    ProbeGate m_gate;
+    bool m_subnetsGiven = false;
+    QElapsedTimer m_clock;
+    qint64 m_subnetsLookedUpMs = 0;
     QUdpSocket m_socket;
     QString m_failureLine;
 };

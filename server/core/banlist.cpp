@@ -64,6 +64,31 @@ QStringList BanList::listing() const
     return lines;
 }
 
+std::vector<BanFile::Ban> BanList::bans() const
+{
+    std::vector<BanFile::Ban> inUse;
+    // In use as the dialog lists them.
+    for (int j = 1; j <= entryCount(); ++j) {
+        const Entry &e = entry(j);
+        if (e.name != kLifted && e.address != kLifted)
+            inUse.push_back({j, e.name, e.address});
+    }
+    return inUse;
+}
+
+void BanList::restore(const std::vector<BanFile::Ban> &bans)
+{
+    m_entries.clear();
+    for (const BanFile::Ban &ban : bans) {
+        if (ban.number < 1)
+            continue;
+        if (std::size_t(ban.number) > m_entries.size())
+            m_entries.resize(std::size_t(ban.number), Entry{kLifted, kLifted});
+        m_entries[std::size_t(ban.number - 1)] = {ban.name, ban.address};
+    }
+    Q_EMIT changed();
+}
+
 int BanList::numberOfListing(const QString &listingLine)
 {
     const qsizetype bracket = listingLine.indexOf(u')');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/settings/banfile.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -7,7 +9,8 @@
 
 // Addresses banned by operators, numbered from 1. A lifted ban keeps its
 // number with both fields "Unbanned!" and is reused by the next ban. The list
-// lives in memory only: empty at program start, kept across server restarts.
+// is kept across server restarts; the server core also keeps it in a file
+// (BanFile), so that it outlasts the program.
 class BanList : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,12 @@ public:
 
     // "Unban" on a listing line: lifts the entry it names.
     void liftListed(const QString &listingLine) { lift(numberOfListing(listingLine)); }
+
+    // The entries in use, with their numbers, as the ban file holds them.
+    std::vector<BanFile::Ban> bans() const;
+    // Replaces the list with these bans under their numbers; the numbers
+    // between them are lifted entries, free for the next ban.
+    void restore(const std::vector<BanFile::Ban> &bans);
 
 Q_SIGNALS:
     void changed();

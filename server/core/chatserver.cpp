@@ -53,6 +53,7 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
     connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
+    connect(m_reader, &ClientReader::chatContinued, this, &ChatServer::chatContinued);
     // Queued: it may not run inside the send or the dispatch that caused it.
     connect(
         &m_outboxes, &Outboxes::clientOverloaded, this,

@@ -1,34 +1,63 @@
 #include "server/core/operatorcommands.h"
 
 #include "common/net/protocol.h"
+#include "server/core/chatserver.h"
 #include "server/core/kickjob.h"
+#include "server/core/passwordguard.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
+namespace {
+
+// The answer to a guess that came before its wait was over.
+QString tooSoonReply(qint64 waitMs)
+{
+    constexpr qint64 kMsPerSecond = 1000;
+    const qint64 seconds = (waitMs + kMsPerSecond - 1) / kMsPerSecond;
+    return Wire::StatTag + QStringLiteral("*** Too Many Wrong Passwords. Try Again In ") + QString::number(seconds)
+           + (seconds == 1 ? QStringLiteral(" Second.") : QStringLiteral(" Seconds."));
+}
+
+} // namespace
+
 OperatorCommands::OperatorCommands(ServerContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_passwordGuard(new PasswordGuard(context, this))
 {
+    // A burst still being counted is told before the pane is logged.
+    connect(&context.server, &ChatServer::chatServiceStopped, m_passwordGuard, &PasswordGuard::tellAllBursts);
 }
 
 void OperatorCommands::HandleOp(Dispatch &d)
 {
     d.handled = true;
     d.deliver = true;
-    if (m_context.settings.OperatorsEnabled != u"1") {
+    if (!m_context.settings.operatorsAvailable()) {
         d.reply = Wire::StatTag + Wire::OperatorStatusNotAvailable;
         return;
     }
     SlotTable &slots = m_context.slotTable;
-    const QString &name = slots.at(d.sender).name;
     const QString password = d.message.mid(Wire::OpPrefix.size());
-    if (password != m_context.settings.OperatorPassword) {
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** User ") + name
-                                                    + QStringLiteral(" Submitted Incorrect Operator Password."));
+    // The server operator's own button needs no guard; a client's guess does.
+    const bool guess = d.origin == DispatchOrigin::Connection;
+    if (guess) {
+        if (const qint64 waitMs = m_passwordGuard->waitBeforeGuess(d.sender)) {
+            m_passwordGuard->guessTooSoon(d.sender);
+            d.reply = tooSoonReply(waitMs);
+            return;
+        }
+    }
+    if (!PasswordGuard::matches(password, m_context.settings.OperatorPassword)) {
+        if (guess)
+            m_passwordGuard->wrongGuess(d.sender);
         d.reply = Wire::StatTag + Wire::WrongOperatorPassword;
         return;
     }
+    if (guess)
+        m_passwordGuard->rightGuess(d.sender);
+    const QString &name = slots.at(d.sender).name;
     slots.setStatus(d.sender, SlotStatus::Op);
     d.reply = Wire::OpGrantedTag;
     d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Been Given Operator Status.");

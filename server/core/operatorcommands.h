@@ -9,6 +9,8 @@
 // and the relay of the de-op control's status line. The dispatcher owns it
 // and calls its handlers; it owns the kicks and bans in progress and hands
 // each one's dispatch back through removalDone when it ends.
+class PasswordGuard;
+
 class OperatorCommands : public QObject
 {
     Q_OBJECT
@@ -16,8 +18,12 @@ class OperatorCommands : public QObject
 public:
     explicit OperatorCommands(ServerContext &context, QObject *parent = nullptr);
 
-    // "/op " password: with operators enabled and the password right (case
-    // counts), the sender becomes an operator.
+    // "/op " password: with operators available (enabled, and a password of
+    // the operator's own) and the password right (case counts), the sender
+    // becomes an operator. A client's guesses pass the PasswordGuard: past a
+    // few wrong ones they are answered ever more slowly, refused unread
+    // while they come too soon, and a connection that keeps guessing is
+    // closed.
     void HandleOp(Dispatch &d);
 
     // "/kick " name (exact case) and "/ban " name (any case), operators
@@ -48,5 +54,6 @@ private:
     void remove(Dispatch &d, Removal kind, const QString &target);
 
     ServerContext &m_context;
+    PasswordGuard *m_passwordGuard;
     int m_removalsInProgress = 0;
 };

@@ -44,8 +44,13 @@ void ServerControls::opSelected()
     const int slot = selectedUser();
     if (!slot)
         return;
-    if (m_context.settings.OperatorsEnabled != u"1") {
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Operator Status Not Available"));
+    if (!m_context.settings.operatorsAvailable()) {
+        // Off, or asked for with a password anyone could guess: then the
+        // line says so, and where to choose another.
+        const QString why = m_context.settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog);
+        m_context.pane.ShowLine(TextRole::Stat,
+                                Wire::StatTag
+                                    + (why.isEmpty() ? QStringLiteral("*** Operator Status Not Available") : why));
         return;
     }
     m_context.panel.setShown(Picture::OpPic, false);

@@ -1,6 +1,7 @@
 #include "server/core/servercore.h"
 
 #include "common/net/protocol.h"
+#include "server/settings/banfile.h"
 
 ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits,
                        QObject *parent)
@@ -16,6 +17,9 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
 {
     connect(&m_server, &ChatServer::clientData, this, [this](int slot, const QString &text) {
         m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::Connection);
+    });
+    connect(&m_server, &ChatServer::chatContinued, this, [this](int slot, const QString &text) {
+        m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::ChatContinuation);
     });
     connect(&m_server, &ChatServer::clientLeaving, this, [this](int, const QString &name) {
         m_dispatcher.ProcessClientData(Wire::CloseNotice + name, 0, DispatchOrigin::ServerControls);
@@ -85,4 +89,25 @@ void ServerCore::recolourUsers()
 bool ServerCore::isIdle() const
 {
     return m_outboxes.isIdle() && m_dispatcher.suspendedCount() == 0;
+}
+
+void ServerCore::keepBansIn(const QString &path)
+{
+    const auto tell = [this](const QString &line) { m_pane.ShowLine(TextRole::Stat, Wire::StatTag + line); };
+    const BanFile::ReadResult read = BanFile::read(path);
+    if (!read.error.isEmpty())
+        tell(QStringLiteral("*** The Bans Could Not Be Read From %1 (%2).").arg(path, read.error));
+    else if (read.unreadLines > 0)
+        tell(QStringLiteral("*** %1 Of %2 Held No Ban And %3 Left Out.")
+                 .arg(read.unreadLines == 1 ? QStringLiteral("1 Line")
+                                            : QStringLiteral("%1 Lines").arg(read.unreadLines),
+                      path, read.unreadLines == 1 ? QStringLiteral("Was") : QStringLiteral("Were")));
+    m_bans.restore(read.bans);
+    // A file that could not be read is not overwritten by what little the
+    // list holds until the operator bans or lifts a ban himself.
+    connect(&m_bans, &BanList::changed, this, [this, path, tell] {
+        const PositionalFile::WriteResult written = BanFile::write(path, m_bans.bans());
+        if (!written.ok)
+            tell(QStringLiteral("*** The Bans Could Not Be Saved To %1 (%2).").arg(path, written.error));
+    });
 }

@@ -85,6 +85,12 @@ public:
     // Nothing is waiting: no queued message and no kick or ban in progress.
     bool isIdle() const;
 
+    // The ban list is read from `path` (BanFile) and written there whenever
+    // a ban is made or lifted, so bans outlast the program. Once, before the
+    // service starts; a file that cannot be read or written is told in the
+    // pane, and the server goes on with what it has.
+    void keepBansIn(const QString &path);
+
 private:
     ServerLimits m_limits;
     SlotTable m_slots;

@@ -1,5 +1,6 @@
 #include "server/core/serverpane.h"
 
+#include "common/core/linebreaks.h"
 #include "common/core/panesink.h"
 #include "common/net/protocol.h"
 #include "server/settings/serversettings.h"
@@ -22,8 +23,24 @@ Bgr ServerPane::roleColour(TextRole role) const
     return m_settings.colour(C::ServerMessage);
 }
 
+namespace {
+
+LineTopic topicOf(TextRole role)
+{
+    switch (role) {
+    case TextRole::Stat: return LineTopic::News;
+    case TextRole::Text: return LineTopic::Chat;
+    case TextRole::MYText: return LineTopic::Own;
+    case TextRole::Msg: return LineTopic::Private;
+    }
+    return LineTopic::News;
+}
+
+} // namespace
+
 void ServerPane::ShowLine(TextRole role, const QString &taggedLine)
 {
+    m_sink.setLineTopic(topicOf(role));
     showPlainLine(roleColour(role), taggedLine.mid(Wire::TagLength));
 }
 
@@ -31,7 +48,9 @@ void ServerPane::showPlainLine(Bgr colour, const QString &text)
 {
     m_sink.setRunColour(colour);
     m_sink.setRunBold(true);
-    m_sink.append(text);
+    // Lines carry what clients sent (chat, names, kick targets): a break
+    // inside one must not begin a line that looks like the server's own.
+    m_sink.append(LineBreaks::markContinuations(text));
     m_sink.append(Pane::LineEnd);
     m_sink.setRunBold(false);
 }

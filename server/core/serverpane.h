@@ -23,7 +23,8 @@ public:
 
     // Shows a line shaped like a message on the wire: its first six
     // characters are a tag and are not shown. The rest appears bold in the
-    // role's colour and ends with CR LF.
+    // role's colour and ends with CR LF; a line break inside it goes on as a
+    // marked continuation line (LineBreaks).
     void ShowLine(TextRole role, const QString &taggedLine);
 
     // A bold line in a colour of its own, for the operator's dialogs ("***

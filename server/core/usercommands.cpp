@@ -1,6 +1,7 @@
 #include "server/core/usercommands.h"
 
 #include "common/net/protocol.h"
+#include "server/core/namerules.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
@@ -54,7 +55,8 @@ void UserCommands::HandleNick(Dispatch &d)
     d.handled = true;
     d.deliver = true;
 
-    if (!slots.NameIsFree(name)) {
+    // A name that would pass for someone else is refused as a taken one is.
+    if (NameRules::passesForSomeoneElse(name) || !slots.NameIsFree(name)) {
         d.reply = Wire::StatTag + QStringLiteral("*** Nickname ") + requested + QStringLiteral(" Is Already In Use.");
         return;
     }

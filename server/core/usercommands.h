@@ -22,9 +22,10 @@ public:
     void HandleMsg(Dispatch &d);
 
     // "/nick " name: takes the first 8 characters as the name when nobody
-    // has it in any case. A first name marks the user "NonOp", selects him
-    // in the user panel, tells the others he joined and sends him the user
-    // list; a later one tells everybody of the change.
+    // has it in any case and it passes for nobody else (NameRules); any
+    // other is answered as a name in use. A first name marks the user
+    // "NonOp", selects him in the user panel, tells the others he joined and
+    // sends him the user list; a later one tells everybody of the change.
     void HandleNick(Dispatch &d);
 
     // "¶Close¶" + name, from slot 0: tells everybody the user has left.

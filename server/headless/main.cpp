@@ -14,6 +14,7 @@
 #include "server/core/serverpingsock.h"
 #include "server/headless/consoleinput.h"
 #include "server/headless/terminalpane.h"
+#include "server/settings/banfile.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
 
@@ -118,6 +119,7 @@ int main(int argc, char *argv[])
     SilentPlayer bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);
+    core.keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
 
     // The exit steps of the window, reported on standard error.
     ExitSignals exitSignals;
@@ -141,6 +143,9 @@ int main(int argc, char *argv[])
 
     for (const QString &line : settings.checkPaths())
         core.pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
+    // No options dialog here: the line says where the password is set.
+    if (const QString why = settings.operatorsOffLine(ServerSettings::EditedIn::SettingsFile); !why.isEmpty())
+        core.pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
 
     // A server without a window is there to serve: it starts at once,
     // whatever the window would do at start-up.

@@ -6,6 +6,7 @@
 namespace {
 
 const QString kWindowGroup = QStringLiteral("Window");
+const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 
 } // namespace
 
@@ -16,9 +17,13 @@ void ServerPreferences::load(const QString &path)
         return;
     const QSettings ini(path, QSettings::IniFormat);
     windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
+    readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path, [this](QSettings &ini) { IniSettings::writeSize(ini, kWindowGroup, windowSize); });
+    return IniSettings::write(path, [this](QSettings &ini) {
+        IniSettings::writeSize(ini, kWindowGroup, windowSize);
+        ini.setValue(kReadAloudKey, readAloud);
+    });
 }

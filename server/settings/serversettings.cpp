@@ -19,6 +19,32 @@ QString ServerSettings::fileName()
     return QStringLiteral("servcfg.cfg");
 }
 
+bool ServerSettings::isUsableOperatorPassword(const QString &password)
+{
+    return !password.isEmpty() && password != ShippedOperatorPassword;
+}
+
+bool ServerSettings::operatorsAvailable() const
+{
+    return OperatorsEnabled == u"1" && isUsableOperatorPassword(OperatorPassword);
+}
+
+QString ServerSettings::operatorsOffLine(EditedIn where) const
+{
+    if (OperatorsEnabled != u"1" || isUsableOperatorPassword(OperatorPassword))
+        return {};
+    const QString why = OperatorPassword.isEmpty()
+                            ? QStringLiteral("*** Operators Stay Off: The Operator Password Is Empty.")
+                            : QStringLiteral("*** Operators Stay Off: The Operator Password Is Still The One Every "
+                                             "Copy Of Parlino Ships With.");
+    if (where == EditedIn::OptionsDialog)
+        return why + QStringLiteral(" Choose Another In Options.");
+    qsizetype line = 1;
+    while (fieldAt(line - 1) != &OperatorPassword)
+        ++line;
+    return why + QStringLiteral(" Set Another On Line %1 Of %2.").arg(line).arg(fileName());
+}
+
 ServerSettings::ServerSettings()
     : MinimizeToTray(QStringLiteral("0"))
     , ShowPortDialog(QStringLiteral("1"))
@@ -29,7 +55,7 @@ ServerSettings::ServerSettings()
     , LogOn(QStringLiteral("0"))
     , LogDirectory(Paths::programFolder())
     , AlwaysOnTop(QStringLiteral("0"))
-    , OperatorPassword(QStringLiteral("Rosewind"))
+    , OperatorPassword(ShippedOperatorPassword)
     , PortNumber(QStringLiteral("1001"))
     , SoundOn(QStringLiteral("1"))
     , StartupPosition(QStringLiteral("3"))

@@ -25,6 +25,22 @@ public:
     // The file's bare name: it lives in the current folder.
     static QString fileName();
 
+    // The operator password every copy of the program ships with: anyone
+    // who has the program knows it.
+    static inline const QString ShippedOperatorPassword = QStringLiteral("Rosewind");
+    // A password that keeps operators out of reach of a guess: not empty and
+    // not the shipped one.
+    static bool isUsableOperatorPassword(const QString &password);
+    // OperatorsEnabled is "1" and the password is usable: users may become
+    // operators. Operators stay off while the password is the shipped one or
+    // empty, whatever OperatorsEnabled says.
+    bool operatorsAvailable() const;
+    // Why operators stay off although OperatorsEnabled asks for them, as a
+    // "*** " line for the pane that says where to choose another password;
+    // empty when they do not.
+    enum class EditedIn { OptionsDialog, SettingsFile };
+    QString operatorsOffLine(EditedIn where) const;
+
     enum class LoadOutcome {
         Loaded,
         MissingUsedDefaults, // no file: defaults, without a message

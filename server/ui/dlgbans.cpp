@@ -2,11 +2,15 @@
 
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/listentry.h"
 #include "server/core/banlist.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ServerUi {
 
@@ -32,6 +36,10 @@ DlgBans::DlgBans(BanList &bans, QWidget *parent)
     m_list->setFixedSize(kListSizePx);
     m_list->setAccessibleName(QStringLiteral("Banned Users"));
     m_list->addItems(bans.listing());
+    // Entering the list lands on an entry, which a screen reader says.
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    TellCurrentEntryOnFocus(*m_list);
     m_unban->setToolTip(QStringLiteral("Unban Selected User"));
 
     auto *layout = new QVBoxLayout(this);
@@ -46,10 +54,21 @@ DlgBans::DlgBans(BanList &bans, QWidget *parent)
 void DlgBans::unbanSelected()
 {
     QListWidgetItem *item = m_list->currentItem();
-    if (!item || !item->isSelected())
+    if (!item || !item->isSelected()) {
+        Q_EMIT told(m_list->count() == 0 ? QStringLiteral("Nobody is banned")
+                                         : QStringLiteral("Select a banned user to unban first"));
         return;
-    m_bans.liftListed(item->text());
-    delete m_list->takeItem(m_list->row(item));
+    }
+    const QString entry = item->text();
+    m_bans.liftListed(entry);
+    const int row = m_list->row(item);
+    delete m_list->takeItem(row);
+    // The next entry takes the place of the one lifted.
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(std::min(row, m_list->count() - 1));
+    // "3) bob - 10.0.0.7" without its number, which would be read out.
+    static const QRegularExpression number(QStringLiteral("^\\d+\\) "));
+    Q_EMIT told(QStringLiteral("Unbanned ") + QString(entry).remove(number));
 }
 
 } // namespace ServerUi

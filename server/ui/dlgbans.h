@@ -22,6 +22,10 @@ public:
     QPushButton *unbanButton() const { return m_unban; }
     QPushButton *okButton() const { return m_ok; }
 
+Q_SIGNALS:
+    // What "Unban" did, to be said to a screen reader.
+    void told(const QString &text);
+
 private:
     void unbanSelected();
 

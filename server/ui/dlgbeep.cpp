@@ -4,6 +4,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
+#include "common/ui/radiogroup.h"
 #include "common/ui/wholetext.h"
 
 #include <QGridLayout>
@@ -36,6 +37,7 @@ DlgBeep::DlgBeep(const QString &selectedName, QWidget *parent)
     m_user->setObjectName(QStringLiteral("BeepOpt1"));
     m_all->setObjectName(QStringLiteral("BeepOpt2"));
     m_user->setChecked(true);
+    EnterGroupOnChecked({m_user, m_all});
     m_name->setObjectName(QStringLiteral("Text1"));
     m_name->setFixedWidth(kNameBoxWidthPx);
     // The box stands beside its option button, which names it by its text.

@@ -6,6 +6,8 @@
 #include "common/ui/dlgchgdir.h"
 #include "common/ui/dlgwav.h"
 #include "common/ui/keypressfilter.h"
+#include "common/ui/radiogroup.h"
+#include "common/ui/readaloudbox.h"
 #include "common/ui/taborder.h"
 #include "common/ui/wholetext.h"
 #include "server/settings/serversettings.h"
@@ -114,10 +116,21 @@ void FrmOpt::buildControls()
     m_password = new QLineEdit(opFrame);
     m_password->setObjectName(QStringLiteral("oppasstxt"));
     m_password->setEchoMode(QLineEdit::Password);
+    // Operators stay off with the password every copy ships with, or none:
+    // the note says so, and "Enabled" can be ticked once there is another.
+    m_opNote = new QLabel(QStringLiteral("Operators Need A Password Of Your Own."), opFrame);
+    m_opNote->setObjectName(QStringLiteral("OpPasswordNote"));
+    m_opNote->setWordWrap(true);
     auto *opLayout = new QVBoxLayout(opFrame);
     opLayout->addWidget(m_opCheck);
     opLayout->addWidget(new QLabel(QStringLiteral("Password.."), opFrame));
     opLayout->addWidget(m_password);
+    opLayout->addWidget(m_opNote);
+    connect(m_password, &QLineEdit::textChanged, this, &FrmOpt::offerOperators);
+    connect(m_opCheck, &QCheckBox::toggled, this, [this](bool checked) {
+        if (m_opCheck->isEnabled())
+            m_operatorsWanted = checked;
+    });
 
     // "Sounds"
     auto *soundFrame = new QGroupBox(QStringLiteral("Sounds"), this);
@@ -168,6 +181,14 @@ void FrmOpt::buildControls()
     }
     positionLayout->addStretch();
 
+    // "Screen Reader"
+    auto *readerFrame = new QGroupBox(QStringLiteral("Screen Reader"), this);
+    m_readAloud = new ReadAloudBox(readerFrame);
+    auto *readerLayout = new QHBoxLayout(readerFrame);
+    readerLayout->addWidget(new QLabel(QStringLiteral("Read Aloud : "), readerFrame));
+    readerLayout->addWidget(m_readAloud);
+    readerLayout->addStretch();
+
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("Command4"), DialogButtons::Enter::Presses, this);
     m_cancel = button("Cancel", "Command5");
     m_defaults = button("Defaults", "Command6");
@@ -180,6 +201,7 @@ void FrmOpt::buildControls()
     frames->addWidget(miscFrame, 1, 1);
     frames->addWidget(serverFrame, 2, 0);
     frames->addWidget(positionFrame, 2, 1);
+    frames->addWidget(readerFrame, 3, 0, 1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
@@ -188,9 +210,17 @@ void FrmOpt::buildControls()
 
     // Frame by frame as they are read, each check box before the button on
     // its row, and the dialog's own buttons (made last) at the end.
-    SetTabChain({m_logCheck, m_changeDir, m_opCheck, m_password, m_soundsOnCheck, m_changeSound, m_onTopCheck,
-                 m_minToTrayCheck, m_changeColors, m_port, m_userLimit, m_ssosuCheck, m_pdCheck, m_startUpOpt.at(0),
-                 m_startUpOpt.at(1), m_startUpOpt.at(2), m_ok, m_cancel, m_defaults});
+    SetTabChain({m_logCheck,         m_changeDir,
+                 m_opCheck,          m_password,
+                 m_soundsOnCheck,    m_changeSound,
+                 m_onTopCheck,       m_minToTrayCheck,
+                 m_changeColors,     m_port,
+                 m_userLimit,        m_ssosuCheck,
+                 m_pdCheck,          m_startUpOpt.at(0),
+                 m_startUpOpt.at(1), m_startUpOpt.at(2),
+                 m_readAloud,        m_ok,
+                 m_cancel,           m_defaults});
+    EnterGroupOnChecked({m_startUpOpt.at(0), m_startUpOpt.at(1), m_startUpOpt.at(2)});
 
     connect(m_changeDir, &QPushButton::clicked, this, &FrmOpt::changeDir);
     connect(m_changeSound, &QPushButton::clicked, this, &FrmOpt::changeSound);
@@ -212,12 +242,14 @@ void FrmOpt::loadControls()
     m_pdCheck->setChecked(s.ShowPortDialog == kOn);
     m_logCheck->setChecked(s.LogOn == kOn);
     m_opCheck->setChecked(s.OperatorsEnabled == kOn);
+    m_operatorsWanted = s.OperatorsEnabled == kOn;
     m_soundsOnCheck->setChecked(s.SoundOn == kOn);
     m_minToTrayCheck->setChecked(s.MinimizeToTray == kOn);
     m_onTopCheck->setChecked(s.AlwaysOnTop == kOn);
     ShowWholeText(*m_userLimit, s.UserLimit, ServerSettings::kMaxUserLimitLength);
     m_port->setText(s.PortNumber);
     m_password->setText(s.OperatorPassword);
+    offerOperators();
     setLogDirectory(s.LogDirectory);
     // Another value selects no position; "Ok" then keeps it.
     const int position = s.StartupPosition == u"1"   ? 1
@@ -226,6 +258,8 @@ void FrmOpt::loadControls()
                                                      : 0;
     if (QRadioButton *option = startUpOption(position))
         option->setChecked(true);
+    m_readAloud->setLevel(s.preferences.readAloud);
+    describeSound();
 }
 
 void FrmOpt::fillDefaults()
@@ -236,13 +270,26 @@ void FrmOpt::fillDefaults()
     m_pdCheck->setChecked(defaults.ShowPortDialog == kOn);
     m_port->setText(defaults.PortNumber);
     m_opCheck->setChecked(defaults.OperatorsEnabled == kOn);
+    m_operatorsWanted = defaults.OperatorsEnabled == kOn;
     m_logCheck->setChecked(defaults.LogOn == kOn);
     setLogDirectory(defaults.LogDirectory);
     m_onTopCheck->setChecked(defaults.AlwaysOnTop == kOn);
     m_password->setText(defaults.OperatorPassword);
+    offerOperators();
     m_soundsOnCheck->setChecked(defaults.SoundOn == kOn);
     m_startUpOpt.at(2)->setChecked(true); // "None"
+    m_readAloud->setLevel(defaults.preferences.readAloud);
     ShowWholeText(*m_userLimit, defaults.UserLimit, ServerSettings::kMaxUserLimitLength);
+}
+
+void FrmOpt::offerOperators()
+{
+    // Untickable while the password is one anybody could guess; the tick
+    // asked for comes back with a password of the operator's own.
+    const bool usable = ServerSettings::isUsableOperatorPassword(m_password->text());
+    m_opCheck->setEnabled(usable);
+    m_opCheck->setChecked(usable && m_operatorsWanted);
+    m_opCheck->setToolTip(usable ? QString() : m_opNote->text());
 }
 
 void FrmOpt::setLogDirectory(const QString &folder)
@@ -250,6 +297,8 @@ void FrmOpt::setLogDirectory(const QString &folder)
     m_logDirectory = folder;
     m_logDirLabel->setText(m_logDirLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, m_logDirLabel->width()));
     m_logDirLabel->setToolTip(folder);
+    // The button says what it would change, for those who do not see the label.
+    m_changeDir->setAccessibleDescription(QStringLiteral("Now ") + folder);
 }
 
 void FrmOpt::accept()
@@ -263,6 +312,7 @@ void FrmOpt::accept()
     s.MinimizeToTray = flag(m_minToTrayCheck);
     s.LogDirectory = m_logDirectory;
     s.OperatorPassword = m_password->text();
+    s.preferences.readAloud = m_readAloud->level();
 
     const QString onTop = flag(m_onTopCheck);
     if (onTop != s.AlwaysOnTop)
@@ -305,6 +355,12 @@ void FrmOpt::changeSound()
     if (execChild(chooser) == QDialog::Accepted)
         m_settings.WakeUpSoundFile = chooser->soundFile();
     delete chooser;
+    describeSound();
+}
+
+void FrmOpt::describeSound()
+{
+    m_changeSound->setAccessibleDescription(QStringLiteral("Now ") + m_settings.WakeUpSoundFile);
 }
 
 void FrmOpt::changeColors()

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class ReadAloudBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,7 @@ public:
     QCheckBox *logCheck() const { return m_logCheck; }
     QCheckBox *opCheck() const { return m_opCheck; }
     QLineEdit *passwordBox() const { return m_password; }
+    QLabel *operatorsNote() const { return m_opNote; }
     QCheckBox *soundsOnCheck() const { return m_soundsOnCheck; }
     QCheckBox *onTopCheck() const { return m_onTopCheck; }
     QCheckBox *minToTrayCheck() const { return m_minToTrayCheck; }
@@ -64,9 +66,14 @@ private:
     void buildControls();
     void loadControls();
     void fillDefaults();
+    // "Enabled" follows the password box: it can be ticked only while the
+    // password is usable (ServerSettings::isUsableOperatorPassword).
+    void offerOperators();
     void setLogDirectory(const QString &folder);
     void changeDir();
     void changeSound();
+    // The sound button says which sound is chosen now.
+    void describeSound();
     void changeColors();
 
     ServerSettings &m_settings;
@@ -77,6 +84,8 @@ private:
     QCheckBox *m_logCheck = nullptr;
     QCheckBox *m_opCheck = nullptr;
     QLineEdit *m_password = nullptr; // oppasstxt
+    QLabel *m_opNote = nullptr;      // why operators need a password of their own
+    bool m_operatorsWanted = false;  // "Enabled" as last ticked while it could be
     QCheckBox *m_soundsOnCheck = nullptr;
     QCheckBox *m_onTopCheck = nullptr;
     QCheckBox *m_minToTrayCheck = nullptr;
@@ -85,6 +94,7 @@ private:
     QCheckBox *m_ssosuCheck = nullptr;
     QCheckBox *m_pdCheck = nullptr;
     std::array<QRadioButton *, 3> m_startUpOpt{};
+    ReadAloudBox *m_readAloud = nullptr;
     QPushButton *m_changeDir = nullptr;    // Command1
     QPushButton *m_changeSound = nullptr;  // Command2
     QPushButton *m_changeColors = nullptr; // Command3

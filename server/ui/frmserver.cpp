@@ -11,9 +11,12 @@
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
+#include "common/ui/sharedplace.h"
+#include "common/ui/statusline.h"
 #include "common/ui/taborder.h"
 #include "common/ui/trayicon.h"
 #include "common/ui/windowplacement.h"
+#include "common/ui/windowvoice.h"
 #include "server/core/servercore.h"
 #include "server/ui/dlgbans.h"
 #include "server/ui/dlgbeep.h"
@@ -37,6 +40,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <utility>
 
 namespace ServerUi {
 
@@ -90,7 +94,13 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
 
     // The core's lines reach the pane between deliveries, never before one.
     m_paneFeed = new DeferredPane(*m_pane, this);
-    m_core = new ServerCore(settings, *m_paneFeed, player, ServerLimits{}, this);
+    // The window has no status line to show; a screen reader finds the one
+    // it speaks the new lines through.
+    m_statusLine = new StatusLine(m_canvas);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setGeometry(0, 0, 0, 0);
+    m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, settings.preferences.readAloud, this);
+    m_core = new ServerCore(settings, m_voice->pane(), player, ServerLimits{}, this);
     m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
     connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
     // Lines leave a full pane in the middle of the chat: a failure to log
@@ -205,6 +215,16 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
         m_core->sendOperatorLine(text);
     });
 
+    // Start and Stop share a place, as do Op and Deop.
+    for (const auto &[first, second] :
+         {std::pair{Picture::StartPic, Picture::StopPic}, std::pair{Picture::OpPic, Picture::DeopPic}}) {
+        auto *place = new SharedPlace(this);
+        for (const Picture picture : {first, second}) {
+            QAction *action = m_pictures.at(std::size_t(picture));
+            place->add(buttonOf(picture), [action](bool shown) { action->setVisible(shown); });
+            m_sharedPlaces.at(std::size_t(picture)) = place;
+        }
+    }
     PanelState &panel = m_core->panel();
     for (std::size_t i = 0; i < m_pictures.size(); ++i)
         showPicture(Picture(i), panel.isShown(Picture(i)));
@@ -279,9 +299,17 @@ void FrmServer::buildTabChain()
     SetTabChain(chain);
 }
 
+QToolButton *FrmServer::buttonOf(Picture picture) const
+{
+    const QAction *action = m_pictures.at(std::size_t(picture));
+    return findChild<QToolButton *>(action->objectName());
+}
+
 void FrmServer::showPicture(Picture picture, bool shown)
 {
-    if (QAction *action = m_pictures.at(std::size_t(picture)))
+    if (SharedPlace *place = m_sharedPlaces.at(std::size_t(picture)))
+        place->setShown(buttonOf(picture), shown);
+    else if (QAction *action = m_pictures.at(std::size_t(picture)))
         action->setVisible(shown);
 }
 
@@ -362,8 +390,12 @@ void FrmServer::hideUsers()
     for (QWidget *part :
          {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1), static_cast<QWidget *>(m_panelView)})
         part->hide();
-    m_hideUsers->hide();
+    // The button that takes the place keeps the focus there.
     m_showUsers->show();
+    if (m_hideUsers->hasFocus())
+        m_showUsers->setFocus(Qt::OtherFocusReason);
+    m_hideUsers->hide();
+    m_voice->say(QStringLiteral("Users hidden"));
 }
 
 void FrmServer::showUsers()
@@ -373,8 +405,11 @@ void FrmServer::showUsers()
     for (QWidget *part :
          {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_label1), static_cast<QWidget *>(m_panelView)})
         part->show();
-    m_showUsers->hide();
     m_hideUsers->show();
+    if (m_showUsers->hasFocus())
+        m_hideUsers->setFocus(Qt::OtherFocusReason);
+    m_showUsers->hide();
+    m_voice->say(QStringLiteral("Users shown"));
 }
 
 void FrmServer::hideOrShowUsers()
@@ -453,11 +488,13 @@ void FrmServer::showOptions()
     connect(&options, &FrmOpt::alwaysOnTopChanged, this, [this](const QString &flag) { ApplyOnTop(*this, flag); });
     connect(&options, &FrmOpt::coloursStored, this, &FrmServer::coloursStored);
     showModal(options);
+    m_voice->setLevel(m_settings.preferences.readAloud);
 }
 
 void FrmServer::showBans()
 {
     DlgBans bans(m_core->banList(), this);
+    connect(&bans, &DlgBans::told, m_voice, &WindowVoice::say);
     showModal(bans);
 }
 
@@ -528,6 +565,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
     // before anything uses it.
     for (const QString &line : m_settings.checkPaths())
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
+    if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
+        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     // The size it was left at, before it is placed by its size.
     if (const QSize remembered = m_settings.preferences.windowSize; !remembered.isEmpty())

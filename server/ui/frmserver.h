@@ -18,8 +18,12 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class ServerCore;
+class SharedPlace;
+class StatusLine;
+class QToolButton;
 class TrayIcon;
 class WavePlayer;
+class WindowVoice;
 
 namespace ServerUi {
 
@@ -49,6 +53,8 @@ public:
     DeferredPane &paneFeed() { return *m_paneFeed; }
     UserPanel &userPanel() { return *m_userPanel; }
     TrayIcon &trayIcon() { return *m_tray; }
+    // What a screen reader is told beyond the focus.
+    WindowVoice &voice() { return *m_voice; }
 
     // The rest of the window's load once the settings are read: the corrupt
     // settings message over the shown window, the start position, on-top,
@@ -105,6 +111,7 @@ private:
     void applyColours();
     void coloursStored();
     void showPicture(PanelState::Picture picture, bool shown);
+    QToolButton *buttonOf(PanelState::Picture picture) const;
     QString selectedName() const;
     int showModal(QDialog &dialog);
     void reportLog(const ServerLog::Result &logged, ExitMode mode);
@@ -127,7 +134,10 @@ private:
     QPushButton *m_hideUsers = nullptr; // Command2 "Hide <--"
     QPushButton *m_showUsers = nullptr; // Command1 "Users -->"
     TrayIcon *m_tray = nullptr;
-    std::array<QAction *, 6> m_pictures{}; // by PanelState::Picture
+    std::array<QAction *, 6> m_pictures{};         // by PanelState::Picture
+    std::array<SharedPlace *, 6> m_sharedPlaces{}; // the place a picture shares, if it does
+    StatusLine *m_statusLine = nullptr;
+    WindowVoice *m_voice = nullptr;
     int m_widthTwips = 0;
     // The client area the layout needs, and what the user added to it.
     QSize m_layoutSize;

@@ -4,6 +4,7 @@
 #include "common/ui/soundplayer.h"
 #include "server/core/servercore.h"
 #include "server/core/serverpingsock.h"
+#include "server/settings/banfile.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
 
     ServerPingSock pingSock(window.core());
+    window.core().keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
 
     // Ended from outside: the same exit steps, reported on stderr, since no
     // one may be there to close a window. exit() rather than quit(): it also

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <array>
 
@@ -477,6 +478,18 @@ void UserPanel::focusInEvent(QFocusEvent *event)
     if (listedCount() == 0)
         update(m_labelPx[1] | m_optionPx[1]);
     QWidget::focusInEvent(event);
+    // Entering the list lands on a name: the selected one, or the first,
+    // which is then selected, so a screen reader says who is there. Once
+    // Qt has told of the panel's own focus, which would outshout the name.
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus())
+            return;
+        const int selected = selectedSlot();
+        if (rowOf(selected) >= 0)
+            m_accessibility->focusEntered(selected);
+        else if (listedCount() > 0)
+            select(listedSlot(0));
+    });
 }
 
 void UserPanel::focusOutEvent(QFocusEvent *event)

@@ -35,16 +35,6 @@ QString UserPanelAccessibility::spokenName(const ClientSlot &slot)
     return slot.name;
 }
 
-QString UserPanelAccessibility::spokenStatus(const ClientSlot &slot)
-{
-    switch (slot.status) {
-    case SlotStatus::Connecting: return QStringLiteral("connecting");
-    case SlotStatus::Op: return QStringLiteral("operator");
-    case SlotStatus::NonOp: break;
-    }
-    return QStringLiteral("user");
-}
-
 QAccessibleInterface *UserPanelAccessibility::item(int slot)
 {
     if (m_panel.rowOf(slot) < 0)
@@ -106,6 +96,12 @@ void UserPanelAccessibility::slotChanged(int slot)
     was.listed = listed;
     was.name = now.name;
     was.status = now.status;
+}
+
+void UserPanelAccessibility::focusEntered(int slot)
+{
+    if (const int row = m_panel.rowOf(slot); row >= 0)
+        announce(QAccessible::Focus, row);
 }
 
 void UserPanelAccessibility::selectionChanged(int slot)

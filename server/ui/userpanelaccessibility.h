@@ -32,8 +32,9 @@ public:
     // What a screen reader reads for a slot: "alice, operator", "bob",
     // "Connecting".
     static QString spokenName(const ClientSlot &slot);
-    // The status alone: "operator", "user", "connecting".
-    static QString spokenStatus(const ClientSlot &slot);
+
+    // The focus came into the panel, onto the listed `slot`.
+    void focusEntered(int slot);
 
     // The item for a listed slot, made on first use.
     QAccessibleInterface *item(int slot);

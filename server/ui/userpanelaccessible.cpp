@@ -162,8 +162,9 @@ QString UserPanelItemAccessible::text(QAccessible::Text type) const
     if (!isValid())
         return {};
     switch (type) {
+    // The name says the status ("alice, operator"); a description saying it
+    // again is read right after it.
     case QAccessible::Name: return UserPanelAccessibility::spokenName(m_panel->slotState(m_slot));
-    case QAccessible::Description: return UserPanelAccessibility::spokenStatus(m_panel->slotState(m_slot));
     default: return {};
     }
 }

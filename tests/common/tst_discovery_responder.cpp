@@ -2,6 +2,7 @@
 #include "common/net/discoveryresponder.h"
 #include "common/net/protocol.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,14 +13,15 @@ namespace {
 // Generous bound for anything that crosses loopback.
 constexpr int kWaitMs = 10000;
 
-// Stands where a finder stands: bound to 127.0.0.1 on the reply port, it
-// sends datagrams to responders and records every reply in order.
+// Stands where a finder stands: bound to 127.0.0.1 (or another loopback
+// address) on the reply port, it sends datagrams to responders and records
+// every reply in order.
 class ProbeSender : public QObject
 {
 public:
-    ProbeSender()
+    explicit ProbeSender(const QHostAddress &address = QHostAddress::LocalHost)
     {
-        if (!m_socket.bind(QHostAddress::LocalHost, Discovery::ReplyPort))
+        if (!m_socket.bind(address, Discovery::ReplyPort))
             qFatal("cannot bind the reply port: %s", qPrintable(m_socket.errorString()));
         connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
             while (m_socket.hasPendingDatagrams())
@@ -53,6 +55,9 @@ private Q_SLOTS:
     void otherDatagramsGetNoAnswer();
     void stopLetsThePortGoAndStartBindsItAgain();
     void busyPortIsReportedAndNothingAnswers();
+    void onlyHostsOfItsOwnSubnetAreAnswered_data();
+    void onlyHostsOfItsOwnSubnetAreAnswered();
+    void aSourceThatProbesFastIsAnsweredAtABoundedRate();
 };
 
 void DiscoveryResponderTest::answersTheProbeWithWhatTheProviderSaysNow()
@@ -154,6 +159,76 @@ void DiscoveryResponderTest::busyPortIsReportedAndNothingAnswers()
     responder.setBindAddress(kResponderAddress);
     QVERIFY(responder.start());
     QVERIFY(responder.failureLine().isEmpty());
+}
+
+// A forged source makes the reply go elsewhere: to a host outside the
+// network, or to a whole network through its broadcast address. Only a host
+// of the responder's own subnet is answered.
+void DiscoveryResponderTest::onlyHostsOfItsOwnSubnetAreAnswered_data()
+{
+    QTest::addColumn<bool>("interfaceSubnets"); // false: 127.0.0.0/29 is given
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("answered");
+
+    QTest::newRow("a host of the loopback network") << true << "127.0.0.3" << true;
+    QTest::newRow("the loopback network's own address") << true << "127.0.0.0" << false;
+    QTest::newRow("a host of the subnet") << false << "127.0.0.3" << true;
+    QTest::newRow("the subnet's broadcast address") << false << "127.0.0.7" << false;
+    QTest::newRow("the subnet's network address") << false << "127.0.0.0" << false;
+    QTest::newRow("outside the subnet") << false << "127.0.0.9" << false;
+}
+
+void DiscoveryResponderTest::onlyHostsOfItsOwnSubnetAreAnswered()
+{
+    QFETCH(bool, interfaceSubnets);
+    QFETCH(QString, source);
+    QFETCH(bool, answered);
+    DiscoveryResponder responder([] { return Discovery::ReplyFields{"Server", "127.0.0.2", "1001"}; });
+    responder.setBindAddress(kResponderAddress);
+    if (!interfaceSubnets)
+        responder.setSubnets({QHostAddress::parseSubnet("127.0.0.0/29")});
+    QVERIFY(responder.start());
+    QSignalSpy replied(&responder, &DiscoveryResponder::probeAnswered);
+    QSignalSpy refused(&responder, &DiscoveryResponder::probeRefused);
+
+    ProbeSender finder{QHostAddress(source)};
+    finder.probe(kResponderAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(replied.size() + refused.size(), 1, kWaitMs);
+    QCOMPARE(replied.size(), answered ? 1 : 0);
+    if (answered)
+        QTRY_COMPARE_WITH_TIMEOUT(finder.replies.size(), 1, kWaitMs);
+    else
+        QCOMPARE(refused.first().at(0).value<QHostAddress>(), QHostAddress(source));
+    QCoreApplication::processEvents();
+    QCOMPARE(finder.replies.size(), answered ? 1 : 0);
+}
+
+// Probes as fast as they come got replies as fast, 15 times their size:
+// now a source gets a few at once and then a slow trickle, and the others
+// are answered meanwhile.
+void DiscoveryResponderTest::aSourceThatProbesFastIsAnsweredAtABoundedRate()
+{
+    constexpr int kProbes = 40;
+    DiscoveryResponder responder([] { return Discovery::ReplyFields{"Server", "127.0.0.2", "1001"}; });
+    responder.setBindAddress(kResponderAddress);
+    QVERIFY(responder.start());
+    QSignalSpy replied(&responder, &DiscoveryResponder::probeAnswered);
+    QSignalSpy refused(&responder, &DiscoveryResponder::probeRefused);
+
+    QElapsedTimer clock;
+    clock.start();
+    ProbeSender flooder{QHostAddress("127.0.0.4")};
+    for (int i = 0; i < kProbes; ++i)
+        flooder.probe(kResponderAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(replied.size() + refused.size(), kProbes, kWaitMs);
+    const qint64 mostAnswers = ProbeGate::kBurstPerSource + clock.elapsed() / ProbeGate::kRefillMsPerSource + 1;
+    QVERIFY2(replied.size() >= ProbeGate::kBurstPerSource && replied.size() <= mostAnswers,
+             qPrintable(QString::number(replied.size())));
+    QCOMPARE(refused.last().at(1).value<ProbeGate::Verdict>(), ProbeGate::Verdict::TooOften);
+
+    ProbeSender neighbour{QHostAddress("127.0.0.5")};
+    neighbour.probe(kResponderAddress);
+    QTRY_COMPARE_WITH_TIMEOUT(neighbour.replies.size(), 1, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(DiscoveryResponderTest)

@@ -55,6 +55,8 @@ private Q_SLOTS:
         settings.StartServerOnStartup = "0";
         settings.LogOn = "1";
         settings.LogDirectory = m_work->path();
+        // Asked for, with the password every copy ships with.
+        settings.OperatorsEnabled = "1";
         QVERIFY(settings.save(m_work->filePath(ServerSettings::fileName())).ok);
 
         m_port = freePort();
@@ -74,6 +76,19 @@ private Q_SLOTS:
     {
         m_server.reset();
         m_stdout.clear();
+    }
+
+    // No options dialog to say it: the start says why operators stay off,
+    // and where to set a password of one's own.
+    void saysWhyOperatorsStayOff()
+    {
+        QVERIFY2(stdoutText().contains(" *** Operators Stay Off: The Operator Password Is Still The One Every Copy Of "
+                                       "Parlino Ships With. Set Another On Line 10 Of servcfg.cfg.\n"),
+                 qPrintable(stdoutText()));
+        TestClient client;
+        QVERIFY(join(client, m_port, "bob"));
+        client.send("/op Rosewind");
+        QVERIFY(sees(client, "*** Operator Status Is Not Available."));
     }
 
     void chatsPrintsStampedLinesAndSavesOnTerm()

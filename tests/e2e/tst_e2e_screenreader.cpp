@@ -425,6 +425,7 @@ private Q_SLOTS:
         const QProcessEnvironment environment = servedOn(bus, desktop);
         ServerSettings settings;
         settings.OperatorsEnabled = QStringLiteral("1");
+        settings.OperatorPassword = QStringLiteral("s3cret");
         ServerProcess server(ProgramProcess::inBuild(QStringLiteral("parlino-server")), settings, environment);
         QVERIFY(server.waitUntilListening());
 

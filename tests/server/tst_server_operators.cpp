@@ -9,6 +9,8 @@ using Picture = PanelState::Picture;
 namespace {
 
 const QByteArray kStat = "\xB6Stat\xB6";
+// A password of the server's own: with the shipped one operators stay off.
+const QByteArray kPassword = "Sesame-42";
 
 } // namespace
 
@@ -30,6 +32,7 @@ class OperatorsTest : public QObject
     static bool makeRoom(ServerFixture &fx, Room &room, bool aliceIsOp)
     {
         fx.settings.OperatorsEnabled = "1";
+        fx.settings.OperatorPassword = QString::fromLatin1(kPassword);
         if (!fx.start())
             return false;
         room.alice = fx.connectNamed("alice");
@@ -39,7 +42,7 @@ class OperatorsTest : public QObject
             return false;
         room.bob->setClosesWhenTold(true);
         room.carol->setClosesWhenTold(true);
-        if (aliceIsOp && !fx.sendHandled(room.alice, "/op Rosewind"))
+        if (aliceIsOp && !fx.sendHandled(room.alice, "/op " + kPassword))
             return false;
         for (TestClient *c : {room.alice, room.bob, room.carol})
             fx.settle(c, 0);
@@ -54,14 +57,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("toOthers");
         QTest::addColumn<QStringList>("pane");
         QTest::addColumn<bool>("isOp");
-        QTest::newRow("right password") << QByteArray("/OP Rosewind") << QByteArray("\xB6Op4U\xB6")
+        QTest::newRow("right password") << "/OP " + kPassword << QByteArray("\xB6Op4U\xB6")
                                         << kStat + "*** bob Has Been Given Operator Status."
                                         << QStringList{"*** bob Has Been Given Operator Status."} << true;
         QTest::newRow("password in other case")
-            << QByteArray("/op rosewind") << kStat + "*** Wrong Password For Operator Status." << QByteArray()
+            << "/op " + kPassword.toLower() << kStat + "*** Wrong Password For Operator Status." << QByteArray()
             << QStringList{"*** User bob Submitted Incorrect Operator Password."} << false;
         QTest::newRow("password with a trailing space")
-            << QByteArray("/op Rosewind ") << kStat + "*** Wrong Password For Operator Status." << QByteArray()
+            << "/op " + kPassword + " " << kStat + "*** Wrong Password For Operator Status." << QByteArray()
             << QStringList{"*** User bob Submitted Incorrect Operator Password."} << false;
     }
     void opNeedsTheExactPassword()
@@ -350,7 +353,7 @@ private Q_SLOTS:
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).nameColour, Bgr(2));
         QCOMPARE(fx.slotTable().at(fx.slotOf(anon)).nameColour, Bgr(3));
         // New operators take the new colour too.
-        QVERIFY(fx.sendHandled(room.bob, "/op Rosewind"));
+        QVERIFY(fx.sendHandled(room.bob, "/op " + kPassword));
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).nameColour, Bgr(1));
     }
 

@@ -94,6 +94,35 @@ private Q_SLOTS:
         QCOMPARE(settings.toFields(), expected);
     }
 
+    // How much a screen reader is told: kept beside the settings, and a
+    // value out of its range reads as the default, every line.
+    void readAloudIsKeptWithinItsRange_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("read");
+        QTest::newRow("nothing") << "0" << 0;
+        QTest::newRow("all but chat") << "1" << 1;
+        QTest::newRow("out of range") << "7" << ServerPreferences::kReadAloudEverything;
+        QTest::newRow("no number") << "loud" << ServerPreferences::kReadAloudEverything;
+    }
+    void readAloudIsKeptWithinItsRange()
+    {
+        QFETCH(QString, written);
+        QFETCH(int, read);
+        QTemporaryDir folder;
+        const QString ini = folder.filePath(ServerPreferences::FileName);
+        writeFile(ini, "[ScreenReader]\nReadAloud=" + written.toLatin1() + "\n");
+        ServerPreferences preferences;
+        preferences.load(ini);
+        QCOMPARE(preferences.readAloud, read);
+
+        preferences.readAloud = 1;
+        QVERIFY(preferences.save(ini).ok);
+        ServerPreferences again;
+        again.load(ini);
+        QCOMPARE(again.readAloud, 1);
+    }
+
     void missingFileGivesDefaultsQuietly()
     {
         ServerSettings settings;

@@ -158,7 +158,9 @@ private Q_SLOTS:
         f.listSlot(3, QStringLiteral("Connecting"), SlotStatus::Connecting);
         f.listSlot(5, QStringLiteral("carol"));
         QCOMPARE(itemNames(f), (QStringList{"alice, operator", "bob", "Connecting", "carol"}));
-        QCOMPARE(panelInterface(f)->child(2)->text(QAccessible::Description), QStringLiteral("connecting"));
+        // The status is said once, in the name.
+        for (int row : {0, 2})
+            QVERIFY(panelInterface(f)->child(row)->text(QAccessible::Description).isEmpty());
 
         // bob leaves: the rows close up.
         f.core().slotTable().setShown(2, false);
@@ -239,6 +241,35 @@ private Q_SLOTS:
         QCOMPARE(f.core().panel().selectedSlot(), 1);
         QVERIFY(!table->selectRow(2));
         QCOMPARE(f.core().panel().selectedSlot(), 1);
+    }
+
+    // Tab into the list lands on a name, which a screen reader then says:
+    // the selected one, or, with none selected, the first, which is
+    // selected. An empty list says only that it is a list.
+    void enteringTheListFocusesAName_data()
+    {
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("none selected") << -1 << QStringList{"Selection: alice", "Focus: alice"};
+        QTest::newRow("carol selected") << 3 << QStringList{"Focus: carol, operator"};
+    }
+    void enteringTheListFocusesAName()
+    {
+        QFETCH(int, selectedBefore);
+        QFETCH(QStringList, heard);
+        SwinFixture f;
+        f.makeSlots(3);
+        f.listSlot(1, QStringLiteral("alice"));
+        f.listSlot(3, QStringLiteral("carol"), SlotStatus::Op);
+        if (selectedBefore > 0)
+            f.core().selectSlot(selectedBefore);
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        QStringList told;
+        recordAnnouncements(f, told);
+        f.window().userPanel().setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(told, heard);
+        QCOMPARE(f.core().panel().selectedSlot(), selectedBefore > 0 ? selectedBefore : 1);
     }
 };
 

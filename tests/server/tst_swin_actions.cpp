@@ -1,4 +1,5 @@
 #include "common/core/deferredpane.h"
+#include "common/core/linebreaks.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
 #include "common/ui/helpviewer.h"
@@ -83,18 +84,23 @@ private Q_SLOTS:
 
         ModalDriver driver;
         QStringList listed;
+        QStringList told;
         driver.onModal<DlgBans>([&](DlgBans *d) {
+            QObject::connect(d, &DlgBans::told, d, [&told](const QString &text) { told << text; });
             for (int i = 0; i < d->list()->count(); ++i)
                 listed << d->list()->item(i)->text();
-            d->unbanButton()->click(); // nothing selected: nothing happens
-            d->list()->setCurrentRow(0);
+            // The first entry is selected as the dialog opens, so a screen
+            // reader says it; Unban lifts it and says so.
             d->unbanButton()->click();
             listed << QString::number(d->list()->count());
+            // Nothing left: Unban says that too, rather than nothing.
+            d->unbanButton()->click();
             d->okButton()->click();
         });
         f.action("Command3")->trigger();
         QVERIFY2(driver.missed().isEmpty(), qPrintable(driver.missed().join(',')));
         QCOMPARE(listed, QStringList({"1) bob - 127.0.0.1", "0"}));
+        QCOMPARE(told, QStringList({"Unbanned bob - 127.0.0.1", "Nobody is banned"}));
 
         TestClient *back = f.connectClient();
         QVERIFY(back);
@@ -102,7 +108,10 @@ private Q_SLOTS:
 
     void opAndDeopFromThePanel()
     {
-        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        SwinFixture f([](ServerSettings &s) {
+            s.OperatorsEnabled = "1";
+            s.OperatorPassword = "s3cret";
+        });
         QVERIFY(f.start());
         TestClient *alice = f.connectNamed("alice");
         QVERIFY(alice);
@@ -230,7 +239,9 @@ private Q_SLOTS:
         QVERIFY(driver.missed().isEmpty());
         QCOMPARE(preset, QString("alice"));
         QVERIFY(alice->waitFor("\xB6NMsg\xB6Msg From Server : line one\r\nline two", mark));
-        QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\nline two\r\n"));
+        // The pane shows the second line as the message's continuation.
+        QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\n" + LineBreaks::ContinuationMark
+                                                           + "line two\r\n"));
     }
 
     // Each menu entry and toolbar picture, and what shows that it ran.

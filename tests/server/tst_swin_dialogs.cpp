@@ -97,12 +97,13 @@ private Q_SLOTS:
             o->portBox()->setText(port);
             o->userLimitBox()->setText(userLimit);
             o->logCheck()->setChecked(true);
+            // The password first: "Enabled" waits for one of the operator's own.
+            o->passwordBox()->setText("s3cret");
             o->opCheck()->setChecked(true);
             o->soundsOnCheck()->setChecked(false);
             o->minToTrayCheck()->setChecked(true);
             o->startOnStartupCheck()->setChecked(false);
             o->portDialogCheck()->setChecked(false);
-            o->passwordBox()->setText("s3cret");
             o->startUpOption(1)->setChecked(true);
             acknowledgeNotes(driver, notes);
             o->okButton()->click();
@@ -181,6 +182,21 @@ private Q_SLOTS:
         QCOMPARE(f.settings.toFields(), ok ? expected.toFields() : before);
     }
 
+    // The choosers' buttons say what is chosen now: the folder label is
+    // not in the Tab chain, and the sound shows nowhere.
+    void chooserButtonsSayWhatIsChosen()
+    {
+        ServerSettings settings;
+        settings.LogDirectory = QStringLiteral("/var/log/parlino");
+        settings.WakeUpSoundFile = QStringLiteral("/usr/share/sounds/bell.wav");
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QCOMPARE(options.changeDirButton()->accessibleDescription(), QStringLiteral("Now /var/log/parlino"));
+        const auto *sound = options.findChild<QPushButton *>(QStringLiteral("Command2"));
+        QVERIFY(sound);
+        QCOMPARE(sound->accessibleDescription(), QStringLiteral("Now /usr/share/sounds/bell.wav"));
+    }
+
     void passwordIsMaskedAndPortTakesDigits()
     {
         ServerSettings settings;
@@ -198,6 +214,39 @@ private Q_SLOTS:
         QCOMPARE(port->text(), QString("4456"));
         QTest::keyClick(port, Qt::Key_Backspace);
         QCOMPARE(port->text(), QString("445"));
+    }
+
+    // "Enabled" follows the password box: out of reach while it holds the
+    // password every copy ships with or nothing, back as it was once the
+    // operator types one of his own. Stored off when it could not be on.
+    void operatorsCanBeEnabledOnlyWithAPasswordOfTheirOwn()
+    {
+        ServerSettings settings;
+        settings.OperatorsEnabled = "1"; // as an old file may hold it
+        RecordingPlayer player;
+        FrmOpt options(settings, player);
+        QCheckBox *enabled = options.opCheck();
+        QLineEdit *password = options.passwordBox();
+        QVERIFY(!enabled->isEnabled());
+        QVERIFY(!enabled->isChecked());
+        QCOMPARE(options.operatorsNote()->text(), QString("Operators Need A Password Of Your Own."));
+        QCOMPARE(enabled->toolTip(), options.operatorsNote()->text());
+
+        password->setText("s3cret");
+        QVERIFY(enabled->isEnabled());
+        QVERIFY(enabled->isChecked()); // what the settings asked for
+        enabled->setChecked(false);
+        password->clear();
+        QVERIFY(!enabled->isEnabled());
+        password->setText("s3cret!");
+        QVERIFY(!enabled->isChecked()); // as the operator left it
+        enabled->setChecked(true);
+
+        password->setText(ServerSettings::ShippedOperatorPassword);
+        QVERIFY(!enabled->isChecked());
+        options.accept();
+        QCOMPARE(settings.OperatorsEnabled, QString("0"));
+        QVERIFY(!settings.operatorsAvailable());
     }
 
     // The options' port box is a normal text box for selecting, copying and
@@ -361,13 +410,16 @@ private Q_SLOTS:
 
     void coloursApplyToTheWindowAtOnce()
     {
-        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = "1"; });
+        SwinFixture f([](ServerSettings &s) {
+            s.OperatorsEnabled = "1";
+            s.OperatorPassword = "s3cret";
+        });
         f.window().show();
         QVERIFY(f.start());
         TestClient *alice = f.connectNamed("alice");
         TestClient *bob = f.connectNamed("bob");
         QVERIFY(alice && bob);
-        alice->send("/op Rosewind");
+        alice->send("/op s3cret");
         QVERIFY(alice->waitFor("\xB6Op4U\xB6"));
         const int aliceSlot = f.slotOf(alice);
         const int bobSlot = f.slotOf(bob);

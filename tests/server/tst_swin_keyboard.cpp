@@ -174,7 +174,10 @@ private Q_SLOTS:
     // operator's buttons and press them with Space.
     void operatorButtonsActOnTheSlotTheKeysSelected()
     {
-        SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = QStringLiteral("1"); });
+        SwinFixture f([](ServerSettings &s) {
+            s.OperatorsEnabled = QStringLiteral("1");
+            s.OperatorPassword = QStringLiteral("s3cret");
+        });
         QVERIFY(f.start());
         TestClient *alice = f.connectNamed("alice");
         TestClient *bob = f.connectNamed("bob");
@@ -279,8 +282,10 @@ private Q_SLOTS:
             {"\"Ok\""},
             {"Command1", "Command2", "Command3", "BgColorLabel", "NormTextLabel", "MsgsLabel", "SvrMsgsLabel",
              "RemoteTextLabel", "SendBackLabel", "SendForeLabel", "NormUsers", "Operators", "conuserlabel"},
-            {"LogCheck", "Command1", "OpCheck", "oppasstxt", "SoundsOnCheck", "Command2", "OnTopCheck",
-             "MinToTrayCheck", "Command3", "PortText", "UserTxt", "ssosucheck", "pdcheck", "StartUpOpt1", "Command4",
+            // "Enabled" is out of reach until a password of the operator's
+            // own is typed: the defaults hold the shipped one.
+            {"LogCheck", "Command1", "oppasstxt", "SoundsOnCheck", "Command2", "OnTopCheck", "MinToTrayCheck",
+             "Command3", "PortText", "UserTxt", "ssosucheck", "pdcheck", "StartUpOpt3", "ReadAloud", "Command4",
              "Command5", "Command6"},
             {"PortText", "UserTxt", "OKButton", "CancelButton"},
             {"\"OK\"", "\"Introduction\""},

@@ -19,9 +19,11 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     m_core->chatServer().overrideListenPort(0);
     // Room for every test's clients; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
-    connect(&m_core->chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
-        m_handled.append({slot, text});
-    });
+    for (auto handedOn : {&ChatServer::clientData, &ChatServer::chatContinued}) {
+        connect(&m_core->chatServer(), handedOn, this, [this](int slot, const QString &text) {
+            m_handled.append({slot, text});
+        });
+    }
 }
 
 ServerFixture::~ServerFixture()
@@ -35,18 +37,18 @@ bool ServerFixture::start()
     return m_core->chatServer().start();
 }
 
-TestClient *ServerFixture::connectClient()
+TestClient *ServerFixture::connectClient(const TestClient::Link &link)
 {
     auto *client = new TestClient;
     m_clients.append(client);
-    if (!client->connectTo(port()) || !client->waitFor(kWelcome))
+    if (!client->connectTo(port(), link) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
 }
 
-TestClient *ServerFixture::connectNamed(const QByteArray &name)
+TestClient *ServerFixture::connectNamed(const QByteArray &name, const TestClient::Link &link)
 {
-    TestClient *client = connectClient();
+    TestClient *client = connectClient(link);
     if (!client)
         return nullptr;
     const qsizetype mark = client->mark();
@@ -61,7 +63,7 @@ int ServerFixture::slotOf(const TestClient *client) const
     const SlotTable &slots = m_core->slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
         const QTcpSocket *socket = slots.at(i).socket;
-        if (socket && socket->peerPort() == client->localPort())
+        if (socket && socket->peerPort() == client->localPort() && socket->peerAddress() == client->localAddress())
             return i;
     }
     return 0;

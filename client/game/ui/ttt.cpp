@@ -2,7 +2,11 @@
 
 #include "client/game/core/gametexts.h"
 #include "client/game/ui/tttboard.h"
+#include "client/game/ui/tttboardaccessible.h"
 #include "client/game/ui/tttcell.h"
+#include "common/core/announcer.h"
+#include "common/ui/announcement.h"
+#include "common/ui/statusline.h"
 #include "common/ui/windowplacement.h"
 
 #include <QCloseEvent>
@@ -115,8 +119,17 @@ Ttt::Ttt(TicTacToeGame *game, QWidget *parent)
     // Enter presses it as Space does, though the window is no dialog.
     m_playAgain->setAutoDefault(true);
     m_playAgain->setVisible(game->playAgainVisible());
+    // Moves, turns and results are told to a screen reader as they come,
+    // wherever the focus is, through a status line of no size.
+    m_announcer = new Announcer(this);
+    auto *statusLine = new StatusLine(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setGeometry(0, 0, 0, 0);
+    new Announcement(*m_announcer, *statusLine);
+
     placeControls();
     showLabel(game->label());
+    m_announcer->say(windowTitle() + QStringLiteral(". ") + game->label());
 
     connect(game, &TicTacToeGame::cellChanged, this, &Ttt::showCell);
     connect(game, &TicTacToeGame::labelChanged, this, &Ttt::showLabel);
@@ -178,15 +191,24 @@ TttCell *Ttt::cell(int place) const
 
 void Ttt::showCell(int place, const QString &mark)
 {
-    if (TttCell *target = cell(place))
+    if (TttCell *target = cell(place)) {
         target->setMark(mark);
+        if (!mark.isEmpty())
+            m_announcer->say(TttCellAccessible::spokenMark(mark)
+                             + QStringLiteral(" at row %1, column %2")
+                                   .arg(TttBoard::rowOf(place) + 1)
+                                   .arg(TttBoard::columnOf(place) + 1));
+    }
 }
 
 // The board tells a screen reader where the game stands, and the button why
 // it is there.
 void Ttt::showLabel(const QString &text)
 {
+    const bool changed = m_label->text() != text;
     m_label->setText(text);
+    if (changed && m_announcer)
+        m_announcer->say(text);
     m_board->setAccessibleDescription(text);
     m_playAgain->setAccessibleDescription(text);
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class Announcer;
 class QLabel;
 class QPushButton;
 
@@ -61,6 +62,7 @@ private:
 
     QPointer<TicTacToeGame> m_game;
     TttBoard *m_board = nullptr;
+    Announcer *m_announcer = nullptr;
     QLabel *m_label = nullptr;          // Label1
     QPushButton *m_playAgain = nullptr; // Command3
     bool m_finished = false;

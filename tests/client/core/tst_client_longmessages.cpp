@@ -1,4 +1,6 @@
 #include "client/settings/clientchatlog.h"
+#include "common/core/linebreaks.h"
+#include "common/net/tcppath.h"
 #include "tests/support/corefixture.h"
 
 #include <QFile>
@@ -26,10 +28,13 @@ QString lineText(int index, int length)
 }
 
 // What the pane shows of a stream of chat lines, whatever pieces they came in
-// and however they were joined: their characters, in order.
+// and however they were joined: their characters, in order. A piece that
+// came on its own is shown on a continuation line of its own.
 QString charactersShown(QString paneText)
 {
-    return paneText.remove(QStringLiteral("\r\n")).remove(QStringLiteral("¶Text¶"));
+    return paneText.remove(Pane::LineEnd + LineBreaks::ContinuationMark)
+        .remove(QStringLiteral("\r\n"))
+        .remove(QStringLiteral("¶Text¶"));
 }
 
 // A server on a thread of its own, so it goes on sending while the client is
@@ -158,6 +163,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(charactersShown(f.pane.plainText()), shown, kWaitMs);
         for (const RecordingPane::Run &run : f.pane.runs())
             QCOMPARE(run.colour, CoreFixture::RemoteTextColour);
+    }
+
+    void aLineThatStallsAfterWholeSegmentsIsShownWholeWithItsTagsAsText()
+    {
+        // A line as a slow link delivers it: whole segments, then a pause,
+        // then the rest, which a hostile sender began with a tag.
+        CoreFixture f;
+        FakeChatServer server(kWelcome);
+        QVERIFY(server.setSegmentBytes(524));
+        QVERIFY(f.joinServer(server));
+        f.pane.clear();
+        const qsizetype segment = TcpPath::segmentBytes(server.latestDescriptor());
+        QVERIFY(segment > 0 && segment <= 524);
+
+        const QString head = QStringLiteral("¶Text¶<mallory> ");
+        const QString text = lineText(0, int(4 * segment - head.size()));
+        const QString rest = QStringLiteral("¶Kick¶ and ¶Op4U¶ and ¶Stat¶*** alice Has Been Given Operator Status.");
+        server.send(head + text);
+        QTimer::singleShot(300, &server, [&] { server.send(rest); });
+
+        const QString shown = QStringLiteral("<mallory> ") + text + rest;
+        QTRY_COMPARE_WITH_TIMEOUT(f.pane.lastLine(), shown, kWaitMs);
+        QVERIFY(f.session().isConnected());
+        QVERIFY(!f.session().isShown(ChatSession::Picture::pickick));
+        QCOMPARE(f.pane.lineCount(), 1);
     }
 };
 

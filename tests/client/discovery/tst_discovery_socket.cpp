@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QUdpSocket>
 
 // kWaitMs comes from the client core's fixture.
 using DiscoveryTest::isFree;
@@ -39,6 +40,7 @@ class DiscoverySocketTest : public QObject
 private Q_SLOTS:
     void searchingEndsAnsweringAndClosingEndsBoth();
     void answersWhileWaitingForAPeer();
+    void aWaitingClientReflectsNothing();
     void connectedToAServerItDoesNotAnswer();
     void connectDialogClosesIt();
     void busyProbePortIsToldInThePane();
@@ -119,6 +121,40 @@ void DiscoverySocketTest::answersWhileWaitingForAPeer()
     peer.disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(socket->state(), State::Closed, kWaitMs);
     QVERIFY(isFree(loopback(2), Discovery::ProbePort));
+}
+
+// The waiting client answers under the server's rules: a source that is
+// no host of its own network gets nothing, a fast one a few replies.
+void DiscoverySocketTest::aWaitingClientReflectsNothing()
+{
+    ClientDiscoverySocket socket([] { return Discovery::ReplyFields{"Carol", "127.0.0.2", "1001"}; });
+    socket.setAnswerAddress(loopback(2));
+    QVERIFY(socket.answer());
+
+    const auto repliesTo = [](const QHostAddress &from, int probes) {
+        QUdpSocket finder;
+        if (!finder.bind(from, Discovery::ReplyPort))
+            return -1;
+        for (int i = 0; i < probes; ++i)
+            finder.writeDatagram(Discovery::probeDatagram(), loopback(2), Discovery::ProbePort);
+        // A probe from a host that is answered comes last: its reply is the
+        // fence behind every reply the others could have had.
+        QUdpSocket fence;
+        if (!fence.bind(loopback(9), Discovery::ReplyPort))
+            return -1;
+        fence.writeDatagram(Discovery::probeDatagram(), loopback(2), Discovery::ProbePort);
+        if (!LoopbackTest::runUntil([&] { return fence.hasPendingDatagrams(); }, kWaitMs))
+            return -1;
+        int replies = 0;
+        while (finder.hasPendingDatagrams() && finder.receiveDatagram().isValid())
+            ++replies;
+        return replies;
+    };
+    QCOMPARE(repliesTo(QHostAddress("127.0.0.0"), 1), 0);
+    // All forty are read at once; a slow machine may let one more come due.
+    const int replies = repliesTo(loopback(4), 40);
+    QVERIFY2(replies >= ProbeGate::kBurstPerSource && replies <= ProbeGate::kBurstPerSource + 1,
+             qPrintable(QString::number(replies)));
 }
 
 void DiscoverySocketTest::connectedToAServerItDoesNotAnswer()

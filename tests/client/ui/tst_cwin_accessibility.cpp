@@ -63,7 +63,9 @@ private Q_SLOTS:
                                    << "";
         QTest::newRow("input line") << "txtSend" << edit << "Message"
                                     << "Enter sends the line";
-        QTest::newRow("status line") << "txtstatus" << QAccessible::StaticText << "Status"
+        // A status bar, named by what it says, which a screen reader's
+        // status bar command reads.
+        QTest::newRow("status line") << "txtstatus" << QAccessible::StatusBar << "Disconnected."
                                      << "";
         QTest::newRow("connect") << "cmdconnect" << button << "Connect"
                                  << "Connect To User";

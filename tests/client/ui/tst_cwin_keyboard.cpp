@@ -158,8 +158,8 @@ private Q_SLOTS:
         // From where each dialog puts the focus. A group of option buttons
         // is one stop, at the checked one; the arrows move in it.
         const QStringList expected[] = {
-            {"Text1", "BeepOpt_1", "OKButton", "CancelButton"},
-            {"Text1", "FindServers", "OKButton", "CancelButton", "Option1_1"},
+            {"Text1", "OKButton", "CancelButton", "BeepOpt_0"},
+            {"Text1", "FindServers", "OKButton", "CancelButton", "Option1_2"},
             {"Text1", "Option1_1", "OKButton", "CancelButton"},
             {"Text2", "OKButton", "CancelButton", "Text1"},
             {"Text1", "OKButton", "CancelButton"},
@@ -168,10 +168,10 @@ private Q_SLOTS:
             {"BgColorLabel", "LocNameLabel", "NormTextLabel", "RemNameLabel", "RemoteTextLabel", "MsgsLabel",
              "SvrMsgsLabel", "SendBackLabel", "SendForeLabel", "Command3", "Command1", "Command2"},
             {"Text1", "OKButton", "CancelButton"},
-            {"CmdOkay",       "cmdcncl",     "Command1",       "CheckLog",       "Command2",    "CheckFAA",
-             "CheckFO",       "StartOpt_1",  "CheckOnTop",     "CheckAutoRec",   "checksplash", "Command3",
-             "CheckSound",    "Command5",    "MinTrayCheck",   "PortNumText",    "CheckNotify", "CheckNotifySender",
-             "CheckUserList", "CheckStamps", "CheckLogStamps", "HighlightWords", "Command4"},
+            {"CmdOkay",           "cmdcncl",       "Command1",     "CheckLog",       "Command2",       "CheckFAA",
+             "CheckFO",           "StartOpt_3",    "CheckOnTop",   "CheckAutoRec",   "checksplash",    "Command3",
+             "CheckSound",        "Command5",      "MinTrayCheck", "PortNumText",    "ReadAloud",      "CheckNotify",
+             "CheckNotifySender", "CheckUserList", "CheckStamps",  "CheckLogStamps", "HighlightWords", "Command4"},
             {"\"OK\"", "\"Introduction\""},
             {"Drive1", "Dir1", "OKButton", "CancelButton"},
             {"Drive1", "Dir1", "File1", "playbutton", "OKButton", "CancelButton"},

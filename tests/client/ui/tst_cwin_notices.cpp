@@ -175,6 +175,25 @@ private Q_SLOTS:
         QCOMPARE(unread.markerLine(), -1);
     }
 
+    // What the window says as it opens (a folder that is gone, say) is no
+    // news to count: the user reads it as he first looks at the window,
+    // however long the desktop takes to bring it forward.
+    void linesShownAsTheWindowOpensAreNotUnread()
+    {
+        WindowFixture f;
+        lookElsewhere();
+        Pane::appendLine(f.pane(), 0, false, QStringLiteral("said as the window opens"));
+        QVERIFY(f.w().Load());
+        QApplication::setActiveWindow(&m_elsewhere);
+        QTRY_VERIFY(!f.w().comforts().userIsLooking());
+        QCOMPARE(f.w().windowTitle(), QStringLiteral("Parlino"));
+        QCOMPARE(f.w().comforts().unread().markerLine(), -1);
+        // Once it is open, a line nobody reads counts.
+        Pane::appendLine(f.pane(), 0, false, QStringLiteral("news"));
+        QTRY_COMPARE(f.w().windowTitle().remove(ClientUi::CaptionFlasher::kInvertedMark),
+                     QStringLiteral("(1) Parlino"));
+    }
+
     // Scrolled back, the user does not see new lines either: they count,
     // and "Jump To Newest" takes him to them.
     void scrolledBackTheNewestIsAJumpAway()

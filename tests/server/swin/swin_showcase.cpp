@@ -65,7 +65,10 @@ int main(int argc, char *argv[])
 
     QTemporaryDir work;
     QDir::setCurrent(work.path());
-    SwinFixture f([](ServerSettings &s) { s.OperatorsEnabled = QStringLiteral("1"); });
+    SwinFixture f([](ServerSettings &s) {
+        s.OperatorsEnabled = QStringLiteral("1");
+        s.OperatorPassword = QStringLiteral("s3cret");
+    });
     f.window().show();
     if (!f.start())
         return 1;
@@ -77,7 +80,7 @@ int main(int argc, char *argv[])
     TestClient *eve = f.connectNamed("eve");
     if (!alice || !bob || !dave || !eve)
         return 1;
-    bob->send("/op Rosewind");
+    bob->send("/op s3cret");
     bob->waitFor("\xB6Op4U\xB6");
     alice->send("hello everyone");
     QTest::qWait(100);
