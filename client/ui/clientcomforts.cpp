@@ -36,6 +36,7 @@ ClientComforts::ClientComforts(QMainWindow &window, QWidget &area, ChatPane &pan
                                ClientSettings &settings, TrayIcon &tray, CaptionFlasher &flasher)
     : QObject(&window)
     , m_window(window)
+    , m_caption(window.windowTitle())
     , m_pane(pane)
     , m_core(core)
     , m_settings(settings)
@@ -238,9 +239,9 @@ void ClientComforts::noticeActivated(quint32 number)
 
 void ClientComforts::unreadCountChanged(int count)
 {
-    m_flasher.setCaption(count > 0 ? QStringLiteral("(%1) %2").arg(count).arg(kCaption) : kCaption);
+    m_flasher.setCaption(count > 0 ? QStringLiteral("(%1) %2").arg(QString::number(count), m_caption) : m_caption);
     const QString lines = count == 1 ? QStringLiteral("Line") : QStringLiteral("Lines");
-    m_tray.setToolTip(count > 0 ? QStringLiteral("%1: %2 Unread %3").arg(kCaption).arg(count).arg(lines) : QString());
+    m_tray.setToolTip(count > 0 ? QStringLiteral("%1: %2 Unread %3").arg(m_caption, QString::number(count), lines) : QString());
 }
 
 QStringList ClientComforts::completableNames() const

@@ -41,9 +41,6 @@ class ClientComforts : public QObject
     Q_OBJECT
 
 public:
-    // What the window's caption says, before the count of unread lines.
-    static inline const QString kCaption = QStringLiteral("Parlino");
-
     ClientComforts(QMainWindow &window, QWidget &area, ChatPane &pane, QLineEdit &send, ClientCore &core,
                    ClientSettings &settings, TrayIcon &tray, CaptionFlasher &flasher);
     ~ClientComforts() override;
@@ -104,6 +101,9 @@ private:
     QTextCursor lastLine() const;
 
     QMainWindow &m_window;
+    // The window's caption as it was made, which the count of unread lines
+    // goes in front of.
+    const QString m_caption;
     ChatPane &m_pane;
     ClientCore &m_core;
     ClientSettings &m_settings;

@@ -1,6 +1,7 @@
 #include "client/ui/comfortoptions.h"
 
 #include "client/settings/clientpreferences.h"
+#include "client/ui/optionframes.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,13 +13,10 @@ namespace ClientUi {
 
 namespace {
 
-QCheckBox *checkBox(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(toolTip);
-    return box;
-}
+using OptionFrames::checkBox;
+
+// Room for a few words in the box.
+constexpr int kWordsWidthPx = 170;
 
 } // namespace
 
@@ -26,42 +24,30 @@ ComfortOptions::ComfortOptions(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("comfortOptions"));
-    auto *notices = new QGroupBox(QStringLiteral("Notifications"), this);
     m_notifications = checkBox(
         QStringLiteral("Desktop Notifications"), QStringLiteral("CheckNotify"),
-        QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), notices);
+        QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), this);
     m_senderOnly = checkBox(QStringLiteral("Show Only Who Sent It"), QStringLiteral("CheckNotifySender"),
-                            QStringLiteral("Click Here To Keep The Text Of Messages Off The Notifications"), notices);
-    auto *noticesLayout = new QVBoxLayout(notices);
-    noticesLayout->setSpacing(3);
-    noticesLayout->addWidget(m_notifications);
-    noticesLayout->addWidget(m_senderOnly);
-
-    auto *chat = new QGroupBox(QStringLiteral("Chat Window"), this);
+                            QStringLiteral("Click Here To Keep The Text Of Messages Off The Notifications"), this);
     m_userList = checkBox(QStringLiteral("User List"), QStringLiteral("CheckUserList"),
-                          QStringLiteral("Click Here To Show The Users Beside The Chat On A Server"), chat);
+                          QStringLiteral("Click Here To Show The Users Beside The Chat On A Server"), this);
     m_paneStamps = checkBox(QStringLiteral("Time Stamps"), QStringLiteral("CheckStamps"),
-                            QStringLiteral("Click Here To Show When Each Line Arrived"), chat);
+                            QStringLiteral("Click Here To Show When Each Line Arrived"), this);
     m_logStamps = checkBox(QStringLiteral("Time Stamps In Logs"), QStringLiteral("CheckLogStamps"),
-                           QStringLiteral("Click Here To Write When Each Line Arrived Into The Logs"), chat);
-    auto *wordsLabel = new QLabel(QStringLiteral("&Highlight Words:"), chat);
-    m_words = new QLineEdit(chat);
+                           QStringLiteral("Click Here To Write When Each Line Arrived Into The Logs"), this);
+    auto *wordsLabel = new QLabel(QStringLiteral("&Highlight Words:"), this);
+    m_words = new QLineEdit(this);
     m_words->setObjectName(QStringLiteral("HighlightWords"));
     m_words->setToolTip(QStringLiteral("Words Besides Your Name That Make A Line Stand Out, Separated By Commas"));
     m_words->setMaxLength(ClientPreferences::kMaxHighlightWordsLength);
+    m_words->setMinimumWidth(kWordsWidthPx);
     wordsLabel->setBuddy(m_words);
-    auto *chatLayout = new QVBoxLayout(chat);
-    chatLayout->setSpacing(3);
-    chatLayout->addWidget(m_userList);
-    chatLayout->addWidget(m_paneStamps);
-    chatLayout->addWidget(m_logStamps);
-    chatLayout->addWidget(wordsLabel);
-    chatLayout->addWidget(m_words);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(notices);
-    layout->addWidget(chat);
+    layout->addWidget(OptionFrames::frame(QStringLiteral("Notifications"), {m_notifications, m_senderOnly}, this));
+    layout->addWidget(OptionFrames::frame(QStringLiteral("Chat Window"),
+                                          {m_userList, m_paneStamps, m_logStamps, wordsLabel, m_words}, this));
     layout->addStretch();
 
     // Who sent it is a way of notifying: without notices it means nothing.

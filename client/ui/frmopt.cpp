@@ -4,6 +4,7 @@
 #include "client/ui/comfortoptions.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
+#include "client/ui/optionframes.h"
 #include "common/net/protocol.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
@@ -29,6 +30,9 @@ namespace ClientUi {
 
 namespace {
 
+using OptionFrames::checkBox;
+using OptionFrames::frame;
+
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
 // StartupPosition of each option, StartOpt(1) to StartOpt(3).
@@ -36,31 +40,11 @@ const QString kPositions[3] = {QStringLiteral("1"), QStringLiteral("2"), QString
 // Five digits hold every port.
 constexpr int kPortWidthPx = 70;
 
-QCheckBox *checkBox(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(toolTip);
-    return box;
-}
-
 QPushButton *button(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
 {
     QPushButton *pushButton = DialogButtons::make(text, name, DialogButtons::Enter::PassesOn, parent);
     pushButton->setToolTip(toolTip);
     return pushButton;
-}
-
-QGroupBox *frame(const QString &caption, const QList<QWidget *> &controls, QWidget *parent)
-{
-    auto *group = new QGroupBox(caption, parent);
-    auto *layout = new QVBoxLayout(group);
-    layout->setSpacing(3);
-    for (QWidget *control : controls) {
-        control->setParent(group);
-        layout->addWidget(control, 0, Qt::AlignLeft);
-    }
-    return group;
 }
 
 void tick(QCheckBox *box, const QString &flag)

@@ -68,7 +68,6 @@ bool PaneLinks::selectLink(bool forward)
 
 void PaneLinks::open(const LinkFinder::Link &link)
 {
-    Q_EMIT opened(link.url);
     QDesktopServices::openUrl(link.url);
 }
 

@@ -37,9 +37,6 @@ public:
 
     void open(const LinkFinder::Link &link);
 
-Q_SIGNALS:
-    void opened(const QUrl &url);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -116,6 +116,27 @@ struct WindowFixture
                                kWaitMs);
     }
 
+    // Connects to a fake server that greets, and waits until the session
+    // knows it for a server and has announced its name.
+    bool joinServer(FakeChatServer &server)
+    {
+        return connectTo(server) && QTest::qWaitFor(
+                                        [&] {
+                                            return window->session().MultiMode()
+                                                   && server.receivedText().startsWith(QStringLiteral("/nick "));
+                                        },
+                                        kWaitMs);
+    }
+
+    // Sends a message that shows a line, and waits until the pane shows it,
+    // so the next one arrives on its own.
+    bool serverSays(FakeChatServer &server, const QString &message)
+    {
+        const int blocks = pane().document()->blockCount();
+        server.send(message);
+        return QTest::qWaitFor([&] { return pane().document()->blockCount() > blocks; }, kWaitMs);
+    }
+
     // Types a line into txtSend and presses Enter.
     void typeLine(const QString &line)
     {

@@ -41,22 +41,6 @@ class CwinNoticesTest : public QObject
 
     static void lookAt(ClientUi::FrmClient &window) { QApplication::setActiveWindow(&window); }
 
-    // A line from the server, shown before the next one is sent.
-    static bool serverSays(WindowFixture &f, FakeChatServer &server, const QString &message)
-    {
-        const int blocks = f.pane().document()->blockCount();
-        server.send(message);
-        return QTest::qWaitFor([&] { return f.pane().document()->blockCount() > blocks; }, kWaitMs);
-    }
-
-    static bool joinServer(WindowFixture &f, FakeChatServer &server)
-    {
-        if (!f.connectTo(server))
-            return false;
-        return QTest::qWaitFor([&] { return server.receivedText() == QStringLiteral("/nick Local"); }, kWaitMs)
-               && f.w().session().MultiMode();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -88,25 +72,25 @@ private Q_SLOTS:
         f.w().setDesktopNotifier(&notifier);
         QVERIFY(f.w().Load());
         FakeChatServer server(kWelcome);
-        QVERIFY(joinServer(f, server));
+        QVERIFY(f.joinServer(server));
 
         // Looking at the window: the pane is enough.
         lookAt(f.w());
         QTRY_VERIFY(f.w().comforts().userIsLooking());
-        QVERIFY(serverSays(f, server, "¶NMsg¶Msg From bob : while you look"));
+        QVERIFY(f.serverSays(server, "¶NMsg¶Msg From bob : while you look"));
 
         lookElsewhere();
         QTRY_VERIFY(!f.w().comforts().userIsLooking());
-        QVERIFY(serverSays(f, server, "¶NMsg¶Msg From bob : are you there?"));
+        QVERIFY(f.serverSays(server, "¶NMsg¶Msg From bob : are you there?"));
         QTRY_COMPARE_WITH_TIMEOUT(service.notifyCalls().size(), 1, kWaitMs);
         const RecordingNotificationService::Call first = service.notifyCalls().first();
         QCOMPARE(first.summary, QStringLiteral("Private Message From bob"));
         QCOMPARE(first.body, QStringLiteral("are you there?"));
 
         // Chat that names nobody is no notice; one that names the user is.
-        QVERIFY(serverSays(f, server, "¶Text¶<carol> lunch, anyone?"));
-        QVERIFY(serverSays(f, server, "¶Text¶<carol> Local, lunch?"));
-        QVERIFY(serverSays(f, server, "¶NMsg¶Msg From bob : hello?"));
+        QVERIFY(f.serverSays(server, "¶Text¶<carol> lunch, anyone?"));
+        QVERIFY(f.serverSays(server, "¶Text¶<carol> Local, lunch?"));
+        QVERIFY(f.serverSays(server, "¶NMsg¶Msg From bob : hello?"));
         QTRY_COMPARE_WITH_TIMEOUT(service.notifyCalls().size(), 3, kWaitMs);
         QCOMPARE(service.notifyCalls().at(1).summary, QStringLiteral("carol Mentioned You"));
         // bob's second message replaces his first notice.
@@ -127,9 +111,9 @@ private Q_SLOTS:
         f.settings().preferences.notifications = false;
         lookElsewhere();
         QTRY_VERIFY(!f.w().comforts().userIsLooking());
-        QVERIFY(serverSays(f, server, "¶NMsg¶Msg From bob : off now"));
+        QVERIFY(f.serverSays(server, "¶NMsg¶Msg From bob : off now"));
         f.settings().preferences.notifications = true;
-        QVERIFY(serverSays(f, server, "¶NMsg¶Msg From dave : on again"));
+        QVERIFY(f.serverSays(server, "¶NMsg¶Msg From dave : on again"));
         QTRY_COMPARE_WITH_TIMEOUT(service.notifyCalls().size(), 4, kWaitMs);
         QCOMPARE(service.notifyCalls().last().summary, QStringLiteral("Private Message From dave"));
     }

@@ -14,20 +14,6 @@ namespace {
 
 const QString kWelcome = QStringLiteral("¶Stat¶*** Welcome To Parlino Dedicated Server!");
 
-bool serverSays(WindowFixture &f, FakeChatServer &server, const QString &message)
-{
-    const int blocks = f.pane().document()->blockCount();
-    server.send(message);
-    return QTest::qWaitFor([&] { return f.pane().document()->blockCount() > blocks; }, kWaitMs);
-}
-
-bool joinServer(WindowFixture &f, FakeChatServer &server)
-{
-    return f.connectTo(server)
-           && QTest::qWaitFor([&] { return server.receivedText() == QStringLiteral("/nick Local"); }, kWaitMs)
-           && f.w().session().MultiMode();
-}
-
 QStringList entries(const QListWidget &list, int role = Qt::DisplayRole)
 {
     QStringList texts;
@@ -69,8 +55,8 @@ private Q_SLOTS:
         const int before = f.w().width();
 
         FakeChatServer server(kWelcome);
-        QVERIFY(joinServer(f, server));
-        QVERIFY(serverSays(f, server, "¶Stat¶*** Current Users : carol, Local, bob"));
+        QVERIFY(f.joinServer(server));
+        QVERIFY(f.serverSays(server, "¶Stat¶*** Current Users : carol, Local, bob"));
         QVERIFY(!list.isHidden());
         // The window grew to hold it; the pane kept its width.
         QCOMPARE(f.w().width(), before + ClientUi::UserList::kWidthPx + ClientUi::ClientLayout::kExtraGapPx);
@@ -78,9 +64,9 @@ private Q_SLOTS:
         QCOMPARE(entries(list), (QStringList{"bob", "carol", "Local (you)"}));
         QCOMPARE(entries(list, Qt::AccessibleTextRole), (QStringList{"bob", "carol", "Local, you"}));
 
-        QVERIFY(serverSays(f, server, "¶Stat¶*** carol Has Been Given Operator Status."));
-        QVERIFY(serverSays(f, server, "¶Stat¶*** dave Has Joined Multi Server."));
-        QVERIFY(serverSays(f, server, "¶Stat¶*** bob Changed Name To bert"));
+        QVERIFY(f.serverSays(server, "¶Stat¶*** carol Has Been Given Operator Status."));
+        QVERIFY(f.serverSays(server, "¶Stat¶*** dave Has Joined Multi Server."));
+        QVERIFY(f.serverSays(server, "¶Stat¶*** bob Changed Name To bert"));
         QCOMPARE(entries(list), (QStringList{"@carol", "bert", "dave", "Local (you)"}));
         QCOMPARE(list.item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("carol, operator"));
 
@@ -125,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(f.w().Load());
         FakeChatServer peer;
         QVERIFY(f.connectTo(peer));
-        QVERIFY(serverSays(f, peer, "¥/nick bob"));
+        QVERIFY(f.serverSays(peer, "¥/nick bob"));
         QVERIFY(f.w().comforts().userList().isHidden());
         // The peer's name completes all the same.
         QLineEdit &send = f.w().sendLine();
