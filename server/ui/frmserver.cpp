@@ -361,9 +361,11 @@ void FrmServer::placeControls(std::optional<QSize> extraRoom)
     m_send->setGeometry(L::toPixels(L::kTxtSend).translated(0, dy).adjusted(0, 0, dx, 0));
     m_frame1->setGeometry(L::toPixels(L::kFrame1).translated(dx, 0));
     m_label1->setGeometry(L::toPixels(L::kLabel1).translated(dx, 0));
-    m_panelView->setGeometry(QRect(UserPanel::kOriginPx + QPoint(dx, 0),
-                                   QSize(std::max(0, m_layoutSize.width() - UserPanel::kOriginPx.x()),
-                                         std::max(0, m_layoutSize.height() - UserPanel::kOriginPx.y()) + dy)));
+    const QSize view(std::max(0, m_layoutSize.width() - UserPanel::kOriginPx.x()),
+                     std::max(0, m_layoutSize.height() - UserPanel::kOriginPx.y()) + dy);
+    m_panelView->setGeometry(QRect(UserPanel::kOriginPx + QPoint(dx, 0), view));
+    // The panel's backdrop reaches down as far as the window does.
+    m_userPanel->resize(m_userPanel->width(), view.height());
 }
 
 QSize FrmServer::sizeToRemember() const

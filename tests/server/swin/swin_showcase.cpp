@@ -89,6 +89,12 @@ int main(int argc, char *argv[])
     f.core().sendOperatorLine("welcome, all");
     QTest::qWait(300);
     save(&f.window(), QStringLiteral("frmserver"));
+    // Made larger: the chat takes the room.
+    const QSize first = f.window().size();
+    f.window().resize(first + QSize(240, 140));
+    QTest::qWait(300);
+    save(&f.window(), QStringLiteral("frmserver-resized"));
+    f.window().resize(first);
 
     ModalDriver driver;
     shoot<FrmOpt>(driver, QStringLiteral("FrmOpt"), [&] { f.action("optpic")->trigger(); });
