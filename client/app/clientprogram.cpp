@@ -33,7 +33,7 @@ bool ClientProgram::start()
     m_player = std::make_unique<SoundPlayer>();
     m_window = std::make_unique<FrmClient>(*m_player);
     FrmClient &window = *m_window;
-    m_notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
+    m_notifier = std::make_unique<FreedesktopNotifier>(FreedesktopNotifier::desktopSessionBus());
     window.setDesktopNotifier(m_notifier.get());
     QObject::connect(m_instance.get(), &SingleInstance::activationRequested, &window, &FrmClient::bringToFront);
 

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFileInfo>
 #include <QVariantMap>
 
 namespace {
@@ -13,6 +14,16 @@ constexpr uchar kNormalUrgency = 1;
 constexpr int kServiceTimeout = -1;
 
 } // namespace
+
+QDBusConnection FreedesktopNotifier::desktopSessionBus()
+{
+    // Where a session says its bus is: in the environment, or at the
+    // runtime folder's well-known place.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool hasBus = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
+                        || (!runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists());
+    return hasBus ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("parlino-no-session-bus"));
+}
 
 FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection &bus, QObject *parent)
     : DesktopNotifier(parent)

@@ -46,8 +46,14 @@ public:
     // dropped, the oldest first.
     static constexpr qsizetype kMaxWaiting = 8;
 
-    // `bus`: the session bus in the program; a test's own in tests.
+    // `bus`: the desktop's session bus in the program (desktopSessionBus());
+    // a test's own in tests.
     explicit FreedesktopNotifier(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    // The session bus the desktop runs, or a connection to nothing where it
+    // runs none: the program never has one launched for it, as the D-Bus
+    // library would otherwise try on an X display, holding up the start.
+    static QDBusConnection desktopSessionBus();
 
     void show(quint32 number, const Notice &notice) override;
     void withdraw(quint32 number) override;

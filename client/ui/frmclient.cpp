@@ -356,8 +356,7 @@ bool FrmClient::Load()
     m_tray->PrepareTrayIcon();
     m_player.setFileName(m_settings.WakeUpSoundFile);
     // The size it was left at, before it is placed by its size.
-    if (!m_settings.preferences.windowSize.isEmpty())
-        resize(m_settings.preferences.windowSize);
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
 
     if (m_settings.SplashOn == QStringLiteral("1")) {

@@ -571,8 +571,7 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     // The size it was left at, before it is placed by its size.
-    if (const QSize remembered = m_settings.preferences.windowSize; !remembered.isEmpty())
-        resize(remembered.expandedTo(minimumSize()));
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);
     show();

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -47,6 +48,30 @@ private Q_SLOTS:
     {
         QDBusConnection::disconnectFromBus(kClientConnection);
         m_bus.reset();
+    }
+
+    // The program takes the desktop's bus where one runs and never has one
+    // started for it where none does.
+    void theDesktopsBusOnlyWhereOneRuns()
+    {
+        QTemporaryDir runtime;
+        const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        const bool noneWithout = !FreedesktopNotifier::desktopSessionBus().isConnected();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus->address().toUtf8());
+        const bool oneWith = FreedesktopNotifier::desktopSessionBus().isConnected();
+        const auto restore = [](const char *name, const QByteArray &value) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        restore("DBUS_SESSION_BUS_ADDRESS", address);
+        restore("XDG_RUNTIME_DIR", folder);
+        QVERIFY(noneWithout);
+        QVERIFY(oneWith);
     }
 
     void aNoticeReachesTheService()
