@@ -71,6 +71,9 @@ QUrl safeUrl(const QString &address)
 QList<Link> find(const QString &text)
 {
     QList<Link> links;
+    // Every line of the chat is looked at; most hold no scheme at all.
+    if (!text.contains(u':'))
+        return links;
     QRegularExpressionMatchIterator it = candidates().globalMatch(text);
     while (it.hasNext() && links.size() < kMaxLinksPerLine) {
         const QRegularExpressionMatch match = it.next();

@@ -13,14 +13,15 @@ namespace ClientUi {
 
 namespace {
 
+// The time as a count, not a QDateTime: one of these stays with every line.
 class Stamp : public QTextBlockUserData
 {
 public:
-    explicit Stamp(const QDateTime &when)
-        : when(when)
+    explicit Stamp(qint64 msecsSinceEpoch)
+        : msecsSinceEpoch(msecsSinceEpoch)
     {
     }
-    QDateTime when;
+    qint64 msecsSinceEpoch;
 };
 
 } // namespace
@@ -59,13 +60,13 @@ void PaneStamps::setShown(bool shown)
 QDateTime PaneStamps::stampOf(const QTextBlock &block)
 {
     const auto *stamp = static_cast<const Stamp *>(block.userData());
-    return stamp ? stamp->when : QDateTime();
+    return stamp ? QDateTime::fromMSecsSinceEpoch(stamp->msecsSinceEpoch) : QDateTime();
 }
 
 void PaneStamps::setStamp(const QTextBlock &block, const QDateTime &when)
 {
     QTextBlock writable = block;
-    writable.setUserData(new Stamp(when));
+    writable.setUserData(new Stamp(when.toMSecsSinceEpoch()));
 }
 
 void PaneStamps::stampNewLines()
