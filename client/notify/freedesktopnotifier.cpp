@@ -102,6 +102,7 @@ void FreedesktopNotifier::send(quint32 number, const Notice &notice)
     entry.withdrawn = false;
     if (entry.inFlight) {
         entry.next = notice;
+        entry.hasNext = true;
         return;
     }
     entry.inFlight = true;
@@ -140,8 +141,9 @@ void FreedesktopNotifier::notifyAnswered(quint32 number, std::optional<uint> ser
     if (entry.withdrawn) {
         close(entry.serverId);
         m_entries.erase(found);
-    } else if (entry.next) {
-        const Notice next = *std::exchange(entry.next, std::nullopt);
+    } else if (entry.hasNext) {
+        entry.hasNext = false;
+        const Notice next = std::exchange(entry.next, Notice());
         send(number, next);
     }
 }
@@ -158,7 +160,7 @@ void FreedesktopNotifier::withdraw(quint32 number)
     if (found->inFlight) {
         // Closed once the service says which notice it made.
         found->withdrawn = true;
-        found->next.reset();
+        found->hasNext = false;
         return;
     }
     close(found->serverId);

@@ -73,7 +73,9 @@ private:
         uint serverId = 0;
         bool inFlight = false;
         bool withdrawn = false;
-        std::optional<Notice> next;
+        // The newest notice shown while the service had not yet answered.
+        bool hasNext = false;
+        Notice next;
     };
 
     void askCapabilities();

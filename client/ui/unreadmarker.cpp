@@ -121,6 +121,10 @@ void UnreadMarker::showButton()
 {
     const int count = m_lines.count();
     m_jump->setText(count > 0 ? QStringLiteral("Jump To &Newest (%1)").arg(count) : QStringLiteral("Jump To &Newest"));
+    // Its name stays; what a screen reader adds says how much is below.
+    m_jump->setAccessibleDescription(count == 1  ? QStringLiteral("1 New Line Below")
+                                     : count > 1 ? QStringLiteral("%1 New Lines Below").arg(count)
+                                                 : QString());
     const bool shown = !m_pane.isFollowingEnd();
     if (shown != m_jump->isVisible()) {
         m_jump->setVisible(shown);

@@ -197,6 +197,8 @@ private Q_SLOTS:
         Pane::appendLine(f.pane(), 0, false, QStringLiteral("new while reading back"));
         QCOMPARE(bar->value(), 0);
         QCOMPARE(jump->text(), QStringLiteral("Jump To &Newest (1)"));
+        QCOMPARE(jump->accessibleName(), QStringLiteral("Jump To Newest"));
+        QCOMPARE(jump->accessibleDescription(), QStringLiteral("1 New Line Below"));
         QCOMPARE(f.w().windowTitle(), QStringLiteral("(1) Parlino"));
 
         jump->click();
