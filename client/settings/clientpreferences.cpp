@@ -32,6 +32,7 @@ void ClientPreferences::load(const QString &path)
     logTimeStamps = IniSettings::readFlag(ini, kLogStampsKey, logTimeStamps);
     windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
@@ -45,5 +46,6 @@ PositionalFile::WriteResult ClientPreferences::save(const QString &path) const
         ini.setValue(kLogStampsKey, logTimeStamps);
         IniSettings::writeSize(ini, kWindowGroup, windowSize);
         ini.setValue(kReadAloudKey, readAloud);
+        logBound.write(ini);
     });
 }

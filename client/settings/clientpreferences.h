@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
 #include <QSize>
@@ -19,6 +20,8 @@ public:
 
     // Writes every member.
     PositionalFile::WriteResult save(const QString &path) const;
+
+    bool operator==(const ClientPreferences &) const = default;
 
     // The desktop is told of private messages, mentions, wake-up calls, file
     // offers and game invitations that arrive while the window is not the
@@ -45,6 +48,9 @@ public:
     // at its first size.
     static constexpr int kMaxWindowSide = 16384;
     QSize windowSize;
+
+    // How far each chat log may grow before it is set aside.
+    ChatLog::LogBound logBound;
 
     // How much of the new chat lines a screen reader is told (Announcer's
     // levels): 0 nothing but the results of the user's own actions, 1 all

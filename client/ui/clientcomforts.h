@@ -61,8 +61,8 @@ public:
     void preferencesChanged();
     // Enter sent the line.
     void lineSent(const QString &line);
-    // The text about to be written to a log, time-stamped when the user
-    // asked for that.
+    // Lines at the pane's end about to be written to a log (just completed,
+    // or the unfinished last one), time-stamped when the user asked for that.
     QString logText(const QString &paneText) const;
     // The window's size as it should be remembered: without the room it
     // took on its own for the user list.

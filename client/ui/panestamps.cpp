@@ -86,18 +86,18 @@ void PaneStamps::stampNewLines()
 QString PaneStamps::stamped(const QString &text) const
 {
     const QStringList lines = text.split(Pane::LineEnd);
-    QString result;
-    QTextBlock block = m_pane.document()->firstBlock();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            result += Pane::LineEnd;
-        const QDateTime when = stampOf(block);
-        if (when.isValid() && !lines.at(i).isEmpty())
-            result += when.toString(kLogFormat);
-        result += lines.at(i);
-        block = block.next();
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList result;
+    result.reserve(lines.size());
+    QTextBlock block = m_pane.document()->lastBlock();
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        QDateTime when = stampOf(block);
+        if (!when.isValid())
+            when = now;
+        result.prepend(line->isEmpty() ? *line : when.toString(kLogFormat) + *line);
+        block = block.previous();
     }
-    return result;
+    return result.join(Pane::LineEnd);
 }
 
 void PaneStamps::follow()

@@ -39,8 +39,10 @@ public:
     // When a line of the pane arrived, if it has text.
     static QDateTime stampOf(const QTextBlock &block);
 
-    // `text`, which begins with the pane's first line (its whole text, or
-    // the lines leaving it), with each line's stamp in front of it.
+    // `text`, which ends with the pane's last line (the lines just
+    // completed, with the empty line after them, or the unfinished line),
+    // with each line's stamp in front of it. A line whose text arrived in
+    // this very append has none yet: it takes the present time.
     QString stamped(const QString &text) const;
 
     // Tests tell a line's time.

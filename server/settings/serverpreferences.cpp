@@ -18,6 +18,7 @@ void ServerPreferences::load(const QString &path)
     const QSettings ini(path, QSettings::IniFormat);
     windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
@@ -25,5 +26,6 @@ PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
     return IniSettings::write(path, [this](QSettings &ini) {
         IniSettings::writeSize(ini, kWindowGroup, windowSize);
         ini.setValue(kReadAloudKey, readAloud);
+        logBound.write(ini);
     });
 }

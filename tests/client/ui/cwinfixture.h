@@ -117,15 +117,19 @@ struct WindowFixture
     }
 
     // Connects to a fake server that greets, and waits until the session
-    // knows it for a server and has announced its name.
+    // knows it for a server and has announced its name, so that what the
+    // test sends next arrives on its own.
     bool joinServer(FakeChatServer &server)
     {
-        return connectTo(server) && QTest::qWaitFor(
-                                        [&] {
-                                            return window->session().MultiMode()
-                                                   && server.receivedText().startsWith(QStringLiteral("/nick "));
-                                        },
-                                        kWaitMs);
+        if (!connectTo(server)
+            || !QTest::qWaitFor(
+                [&] {
+                    return window->session().MultiMode() && server.receivedText().startsWith(QStringLiteral("/nick "));
+                },
+                kWaitMs))
+            return false;
+        server.clearReceived();
+        return true;
     }
 
     // Sends a message that shows a line, and waits until the pane shows it,
