@@ -10,30 +10,17 @@
 #include "client/ui/findbar.h"
 #include "client/ui/frmopt.h"
 #include "tests/client/ui/cwinfixture.h"
+#include "tests/support/windowpictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-namespace {
-
-QString g_folder;
-
-void save(QWidget *widget, const QString &name)
-{
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    widget->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
+    const WindowPictures pictures(argc, argv);
     QTemporaryDir work;
     QDir::setCurrent(work.path());
 
@@ -65,19 +52,19 @@ int main(int argc, char *argv[])
             return 1;
     }
     QTest::qWait(300);
-    save(&f.w(), QStringLiteral("frmclient-unread"));
+    pictures.save(&f.w(), QStringLiteral("frmclient-unread"));
 
     QApplication::setActiveWindow(&f.w());
     QTest::qWait(200);
     f.w().comforts().findBar().showBar();
     QTest::keyClicks(f.w().comforts().findBar().field(), QStringLiteral("carol"));
     QTest::qWait(300);
-    save(&f.w(), QStringLiteral("frmclient-find"));
+    pictures.save(&f.w(), QStringLiteral("frmclient-find"));
 
     ModalDriver driver;
-    driver.onModal<ClientUi::FrmOpt>([](ClientUi::FrmOpt *options) {
+    driver.onModal<ClientUi::FrmOpt>([&pictures](ClientUi::FrmOpt *options) {
         QTest::qWait(200);
-        save(options, QStringLiteral("frmopt"));
+        pictures.save(options, QStringLiteral("frmopt"));
         options->reject();
     });
     f.activate(QStringLiteral("mnuoptions"));
