@@ -62,6 +62,8 @@ public:
     // known (none answered yet, or the last call went unanswered).
     enum class Service { Unknown, Asking, Known };
     Service service() const { return m_service; }
+    // Whether a notice of this number has been sent and not yet answered.
+    bool awaitsAnswer(quint32 number) const { return m_entries.value(number).inFlight; }
 
 private Q_SLOTS:
     void notificationClosed(uint id, uint reason);

@@ -241,7 +241,8 @@ void ClientComforts::unreadCountChanged(int count)
 {
     m_flasher.setCaption(count > 0 ? QStringLiteral("(%1) %2").arg(QString::number(count), m_caption) : m_caption);
     const QString lines = count == 1 ? QStringLiteral("Line") : QStringLiteral("Lines");
-    m_tray.setToolTip(count > 0 ? QStringLiteral("%1: %2 Unread %3").arg(m_caption, QString::number(count), lines) : QString());
+    m_tray.setToolTip(count > 0 ? QStringLiteral("%1: %2 Unread %3").arg(m_caption, QString::number(count), lines)
+                                : QString());
 }
 
 QStringList ClientComforts::completableNames() const

@@ -24,9 +24,9 @@ ComfortOptions::ComfortOptions(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("comfortOptions"));
-    m_notifications = checkBox(
-        QStringLiteral("Desktop Notifications"), QStringLiteral("CheckNotify"),
-        QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), this);
+    m_notifications =
+        checkBox(QStringLiteral("Desktop Notifications"), QStringLiteral("CheckNotify"),
+                 QStringLiteral("Click Here To Be Told Of Messages To You While Parlino Is In The Background"), this);
     m_senderOnly = checkBox(QStringLiteral("Show Only Who Sent It"), QStringLiteral("CheckNotifySender"),
                             QStringLiteral("Click Here To Keep The Text Of Messages Off The Notifications"), this);
     m_userList = checkBox(QStringLiteral("User List"), QStringLiteral("CheckUserList"),

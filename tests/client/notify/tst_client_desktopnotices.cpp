@@ -118,6 +118,8 @@ private Q_SLOTS:
         notifier.show(1, notice("one"));
         QTRY_COMPARE_WITH_TIMEOUT(service.notifyCalls().size(), 1, kWaitMs);
         const uint id = service.notifyCalls().first().id;
+        // The service records the call before its answer reaches the client.
+        QTRY_VERIFY_WITH_TIMEOUT(!notifier.awaitsAnswer(1), kWaitMs);
 
         notifier.show(1, notice("two"));
         notifier.show(1, notice("three"));

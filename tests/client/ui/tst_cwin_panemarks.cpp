@@ -319,20 +319,23 @@ private Q_SLOTS:
         QVERIFY(showWindow(f));
         f.settings().LogOn = QStringLiteral("1");
         f.settings().LogDirectory = logs.path();
-        f.w().session().setRemoteName(QStringLiteral("bob"));
-        Pane::appendLine(f.pane(), 0, false, QStringLiteral("<bob> first"));
-        ClientUi::PaneStamps::setStamp(lastLine(f.pane()), QDateTime(QDate(2024, 5, 1), QTime(14, 5, 9)));
-        Pane::appendLine(f.pane(), 0, false, QStringLiteral("<bob> second"));
-        ClientUi::PaneStamps::setStamp(lastLine(f.pane()), QDateTime(QDate(2024, 5, 1), QTime(14, 6, 0)));
-        const QString text = f.pane().plainText();
         const int textLeft = f.pane().viewport()->x();
-
         f.settings().preferences.paneTimeStamps = true;
         f.settings().preferences.logTimeStamps = inLogs;
         f.w().comforts().preferencesChanged();
         QVERIFY(f.w().comforts().stamps().isVisible());
         QVERIFY(f.pane().viewport()->x() > textLeft);
-        QCOMPARE(f.pane().plainText(), text);
+
+        // Each line is logged as it ends, with the time its first text came.
+        Q_EMIT f.w().session().conversationStarted();
+        f.w().session().setRemoteName(QStringLiteral("bob"));
+        for (const auto &[line, when] : {std::pair{QStringLiteral("<bob> first"), QTime(14, 5, 9)},
+                                         std::pair{QStringLiteral("<bob> second"), QTime(14, 6, 0)}}) {
+            f.pane().append(line);
+            ClientUi::PaneStamps::setStamp(f.pane().document()->lastBlock(), QDateTime(QDate(2024, 5, 1), when));
+            f.pane().append(Pane::LineEnd);
+        }
+        QCOMPARE(f.pane().plainText(), QStringLiteral("<bob> first\r\n<bob> second\r\n"));
 
         f.activate(QStringLiteral("Clearpic"));
         const QByteArray expected = inLogs ? QByteArray("[2024-05-01 14:05:09] <bob> first\r\n"
