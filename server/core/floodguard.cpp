@@ -126,7 +126,8 @@ void FloodGuard::take(int slot, const QString &text, Kind kind)
 
 void FloodGuard::pass(int slot, const QString &text, Kind kind)
 {
-    if (limitsOn() && kind == Kind::Message && text.startsWith(Wire::WakeUp) && m_slots.at(slot).status != SlotStatus::Connecting) {
+    if (limitsOn() && kind == Kind::Message && text.startsWith(Wire::WakeUp)
+        && m_slots.at(slot).status != SlotStatus::Connecting) {
         Sender &s = senderOf(slot);
         if (s.wakeUpCredit < 1) {
             if (!s.toldAboutWakeUps) {
