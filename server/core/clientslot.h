@@ -2,6 +2,7 @@
 
 #include "common/core/bgr.h"
 #include "common/net/messageassembler.h"
+#include "server/core/cutmessageroute.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,8 +31,10 @@ struct ClientSlot
     // slot 0.
     SlotTransport *socket = nullptr;
 
-    // What the client has sent of a message that is not yet complete.
+    // What the client has sent of a message that is not yet complete, and
+    // where the rest of a message the network cut goes.
     MessageAssembler assembler;
+    CutMessageRoute cutRoute;
 
     // Messages waiting for their tick, encoded, oldest first. A message meant
     // for many slots is shared, not copied.

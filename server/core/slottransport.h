@@ -43,6 +43,12 @@ public:
     virtual bool hasUnread() const = 0;
     // A stream's bytes, all that are there.
     virtual QByteArray takeAvailable() = 0;
+    // A stream's received bytes that the system still holds beyond what
+    // the transport has read: the message being read may go on in them.
+    virtual qint64 unreadInSystem() const { return 0; }
+    // A stream's payload of one full segment (TCP_MAXSEG), or 0 when not
+    // known; what the assembler judges a message's end by.
+    virtual qsizetype segmentBytes() const { return 0; }
     // A framed transport's whole messages, oldest first.
     virtual QList<QByteArray> takeMessages() = 0;
     // From now on whatever arrives is read and thrown away (a connection

@@ -1,5 +1,6 @@
 #include "server/core/tcptransport.h"
 
+#include "common/net/tcppath.h"
 #include "server/core/socketsend.h"
 
 #include <QTcpSocket>
@@ -51,6 +52,16 @@ QByteArray TcpTransport::takeAvailable()
     // been read, which a server with a thousand quiet clients would carry
     // for nothing.
     return m_socket->read(m_socket->bytesAvailable());
+}
+
+qint64 TcpTransport::unreadInSystem() const
+{
+    return TcpPath::unreadBytes(m_descriptor);
+}
+
+qsizetype TcpTransport::segmentBytes() const
+{
+    return TcpPath::segmentBytes(m_descriptor);
 }
 
 void TcpTransport::discardIncoming()

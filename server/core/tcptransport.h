@@ -20,6 +20,8 @@ public:
     qint64 unacknowledgedBytes() const override;
     bool hasUnread() const override;
     QByteArray takeAvailable() override;
+    qint64 unreadInSystem() const override;
+    qsizetype segmentBytes() const override;
     QList<QByteArray> takeMessages() override { return {}; }
     void discardIncoming() override;
     bool isConnected() const override;

@@ -118,7 +118,7 @@ private Q_SLOTS:
                  QByteArray("HTTP/1.1 503 Service Unavailable"));
         // Another address is still served.
         TestClient other;
-        QVERIFY(other.connectTo(fx.webPort(), QHostAddress(QStringLiteral("127.0.0.2"))));
+        QVERIFY(other.connectTo(fx.webPort(), {QHostAddress(QStringLiteral("127.0.0.2"))}));
         other.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QVERIFY(other.waitForClose());
         QCOMPARE(statusLine(other.received()), QByteArray("HTTP/1.1 200 OK"));
