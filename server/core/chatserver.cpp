@@ -79,15 +79,6 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
             Q_EMIT clientData(slot, text);
     });
     connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);
-    // Queued: reading again hands on messages, which must not happen inside
-    // the guard's own release.
-    connect(
-        m_floodGuard, &FloodGuard::holdingChanged, this,
-        [this](int slot, bool holding) {
-            if (!holding)
-                readClient(slot);
-        },
-        Qt::QueuedConnection);
     // Queued: the cut may not run inside the read or the dispatch that
     // caused it, and by then the slot may hold a newcomer.
     connect(m_floodGuard, &FloodGuard::flooding, this, [this](int slot) {
@@ -132,6 +123,11 @@ int ChatServer::pendingTurnAways() const
 bool ChatServer::isHoldingBack(int slot) const
 {
     return m_floodGuard->isHolding(slot);
+}
+
+qsizetype ChatServer::heldBackMessages(int slot) const
+{
+    return m_floodGuard->waitingMessages(slot);
 }
 
 QString ChatServer::listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText)
@@ -357,10 +353,12 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
 void ChatServer::readClient(int slot)
 {
-    // A sender held back by the flood guard is read again once it lets go;
-    // meanwhile TCP slows him down.
+    // A sender held back by the flood guard is read all the same: left in
+    // the system, what he sends meanwhile would travel joined and be read as
+    // one message, so a chat line could carry the private message written
+    // after it to everybody. The guard bounds what waits instead.
     const QTcpSocket *socket = m_slots.at(slot).socket;
-    if (socket && socket->bytesAvailable() > 0 && !m_floodGuard->isHolding(slot))
+    if (socket && socket->bytesAvailable() > 0)
         m_reader->readClient(slot);
 }
 
