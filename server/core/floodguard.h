@@ -54,9 +54,6 @@ public:
     // The slot has messages waiting; its socket is not to be read.
     bool isHolding(int slot) const;
 
-    // The text a caller whose wake-ups were dropped gets.
-    static const QString &wakeUpsLimitedLine();
-
 Q_SIGNALS:
     // A message that may now be handled, in the order its client sent it.
     void passed(int slot, const QString &text);
