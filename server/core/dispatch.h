@@ -4,9 +4,10 @@
 
 // Where a message handed to the dispatcher comes from.
 enum class DispatchOrigin {
-    Connection,     // a client's socket
-    ServerControls, // the server operator's window: buttons, dialogs, the leave notice
-    DeopControl,    // the "Deop Selected User" button, whose status line is relayed
+    Connection,       // a client's socket
+    ChatContinuation, // a client's socket: the rest of a chat line the network cut
+    ServerControls,   // the server operator's window: buttons, dialogs, the leave notice
+    DeopControl,      // the "Deop Selected User" button, whose status line is relayed
 };
 
 // One dispatch's own record. Nothing else shares it; a dispatch that has to

@@ -46,7 +46,10 @@ void Dispatcher::ProcessClientData(const QString &message, int senderSlot, Dispa
     const auto anyCase = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseInsensitive); };
     const auto exactly = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseSensitive); };
 
-    if (origin == DispatchOrigin::DeopControl && anyCase(Wire::StatTag))
+    // The rest of a chat line is chat, whatever it begins with: the
+    // network cut it there, not its sender. No prefix is tested.
+    if (origin == DispatchOrigin::ChatContinuation) {
+    } else if (origin == DispatchOrigin::DeopControl && anyCase(Wire::StatTag))
         m_operator->relayStatus(d);
     else if (anyCase(Wire::NamesPrefix))
         forNamedSender(d, [this](Dispatch &x) { m_user->HandleNames(x); });

@@ -19,6 +19,9 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     connect(&m_server, &ChatServer::clientData, this, [this](int slot, const QString &text) {
         m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::Connection);
     });
+    connect(&m_server, &ChatServer::chatContinued, this, [this](int slot, const QString &text) {
+        m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::ChatContinuation);
+    });
     connect(&m_server, &ChatServer::clientLeaving, this, [this](int, const QString &name) {
         m_dispatcher.ProcessClientData(Wire::CloseNotice + name, 0, DispatchOrigin::ServerControls);
     });
@@ -34,9 +37,9 @@ void ServerCore::startOrStop()
         m_server.stop();
 }
 
-void ServerCore::sendOperatorLine(const QString &text)
+bool ServerCore::sendOperatorLine(const QString &text)
 {
-    m_controls.sendOperatorLine(text);
+    return m_controls.sendOperatorLine(text);
 }
 
 void ServerCore::selectSlot(int slot)

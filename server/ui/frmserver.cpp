@@ -2,6 +2,7 @@
 
 #include "common/core/deferredpane.h"
 #include "common/core/waveplayer.h"
+#include "common/io/livelog.h"
 #include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
@@ -68,15 +69,21 @@ void printToStderr(const QString &text)
 FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
+    , m_settingsKeeper(
+          settings, [](const ServerSettings &kept) { return kept.save(ServerSettings::fileName()); },
+          [](const PositionalFile::WriteResult &saved) {
+              printToStderr(QStringLiteral("The settings could not be saved to %1 (%2).")
+                                .arg(ServerSettings::fileName(), saved.error));
+          })
     , m_player(player)
 {
     setObjectName(QStringLiteral("frmserver"));
     setWindowTitle(QStringLiteral("Parlino Server"));
     setWindowIcon(Icons::serverApplication());
-    // A fixed single border: it can be minimised and closed, not maximised
-    // or resized.
+    // At least as large as its layout, and as much larger as the user
+    // likes: the chat and the input line take the room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
@@ -103,11 +110,14 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_core = new ServerCore(settings, m_voice->pane(), player, ServerLimits{}, this);
     m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
     connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportLog(ServerLog::SaveLeavingLines(m_settings, lines), ExitMode::Quiet);
-    });
+    // Every line reaches server.log as it is drawn. A failure in the middle
+    // of the chat goes to the error output, never to a window that would
+    // stop it.
+    m_log = new LiveLog([&settings] { return ServerLog::placeOf(settings); }, this);
+    connect(m_pane, &ChatPane::linesCompleted, m_log,
+            [this](const QString &lines) { m_log->addLines(ServerLog::fileName(), lines); });
+    connect(m_log, &LiveLog::writeFailed, this,
+            [this](const ServerLog::Result &failed) { reportLog(failed, ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -208,11 +218,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
-    // Enter sends the line; the key itself goes nowhere.
+    // Enter sends the line; the key itself goes nowhere. A line refused
+    // stays, to be changed.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
-        const QString text = m_send->text();
-        m_send->clear();
-        m_core->sendOperatorLine(text);
+        if (m_core->sendOperatorLine(m_send->text()))
+            m_send->clear();
     });
 
     // Start and Stop share a place, as do Op and Deop.
@@ -326,9 +336,51 @@ void FrmServer::setWidthTwips(int widthTwips)
     const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     const int frame = frameGeometry().width() - geometry().width();
     const int shownWidth = shownOn ? std::min(width, shownOn->availableGeometry().width() - frame) : width;
-    m_canvas->setFixedSize(shownWidth, height);
-    m_panelView->resize(std::max(0, shownWidth - UserPanel::kOriginPx.x()), panelSize.height());
-    setFixedSize(shownWidth, height + menuBar()->sizeHint().height());
+    m_layoutSize = QSize(shownWidth, height);
+    m_canvas->setMinimumSize(m_layoutSize);
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(shownWidth, height + menuHeight);
+    // The room the user gave the window beyond its layout stays.
+    if (!isMaximized() && !isFullScreen())
+        resize(shownWidth + m_extra.width(), height + menuHeight + m_extra.height());
+    placeControls();
+}
+
+void FrmServer::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_layoutSize.isEmpty())
+        return;
+    const QSize canvas = m_canvas->size();
+    const QSize extra(std::max(0, canvas.width() - m_layoutSize.width()),
+                      std::max(0, canvas.height() - m_layoutSize.height()));
+    // Maximised room is the screen's, not the user's choice.
+    if (!isMaximized() && !isFullScreen())
+        m_extra = extra;
+    placeControls(extra);
+}
+
+void FrmServer::placeControls(std::optional<QSize> extraRoom)
+{
+    // The chat and the input line grow with the window; the users and what
+    // acts on them keep to its right edge.
+    const QSize extra = extraRoom.value_or(m_extra);
+    const int dx = extra.width();
+    const int dy = extra.height();
+    m_pane->setGeometry(L::toPixels(L::kTxtDlg).adjusted(0, 0, dx, dy));
+    m_send->setGeometry(L::toPixels(L::kTxtSend).translated(0, dy).adjusted(0, 0, dx, 0));
+    m_frame1->setGeometry(L::toPixels(L::kFrame1).translated(dx, 0));
+    m_label1->setGeometry(L::toPixels(L::kLabel1).translated(dx, 0));
+    const QSize view(std::max(0, m_layoutSize.width() - UserPanel::kOriginPx.x()),
+                     std::max(0, m_layoutSize.height() - UserPanel::kOriginPx.y()) + dy);
+    m_panelView->setGeometry(QRect(UserPanel::kOriginPx + QPoint(dx, 0), view));
+    // The panel's backdrop reaches down as far as the window does.
+    m_userPanel->resize(m_userPanel->width(), view.height());
+}
+
+QSize FrmServer::sizeToRemember() const
+{
+    return isMaximized() || isFullScreen() ? normalGeometry().size() : size();
 }
 
 void FrmServer::widenForColumn(int widthTwips)
@@ -438,8 +490,15 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), ExitMode::Interactive);
+    saveServerLog(ExitMode::Interactive);
     m_paneFeed->clear();
+}
+
+void FrmServer::saveServerLog(ExitMode mode)
+{
+    // What the core wrote and the pane has not yet drawn belongs to the entry.
+    m_paneFeed->flush();
+    reportLog(m_log->endEntry(ServerLog::fileName(), m_pane->unfinishedLine()), mode);
 }
 
 void FrmServer::showOptions()
@@ -512,6 +571,7 @@ void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
 
 void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 {
+    m_settingsKeeper.start();
     if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
         show();
         NoSetupFile message(this);
@@ -528,6 +588,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
     if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
     m_player.setFileName(m_settings.WakeUpSoundFile);
+    // The size it was left at, before it is placed by its size.
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);
     show();
@@ -543,8 +605,10 @@ void FrmServer::runExitSteps(ExitMode mode)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
     m_core->chatServer().shutDownQuietly();
 
+    m_settings.preferences.windowSize = sizeToRemember();
     const QString settingsFile = ServerSettings::fileName();
     const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
     if (!saved.ok)
@@ -552,7 +616,7 @@ void FrmServer::runExitSteps(ExitMode mode)
                       QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
                       mode);
 
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), mode);
+    saveServerLog(mode);
 }
 
 void FrmServer::bringToFront()

@@ -21,9 +21,11 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     // otherwise; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
     settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
-    connect(&m_core->chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
-        m_handled.append({slot, text});
-    });
+    for (auto handedOn : {&ChatServer::clientData, &ChatServer::chatContinued}) {
+        connect(&m_core->chatServer(), handedOn, this, [this](int slot, const QString &text) {
+            m_handled.append({slot, text});
+        });
+    }
 }
 
 ServerFixture::~ServerFixture()
@@ -37,18 +39,18 @@ bool ServerFixture::start()
     return m_core->chatServer().start();
 }
 
-TestClient *ServerFixture::connectClient(const QHostAddress &from)
+TestClient *ServerFixture::connectClient(const TestClient::Link &link)
 {
     auto *client = new TestClient;
     m_clients.append(client);
-    if (!client->connectTo(port(), from) || !client->waitFor(kWelcome))
+    if (!client->connectTo(port(), link) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
 }
 
-TestClient *ServerFixture::connectNamed(const QByteArray &name, const QHostAddress &from)
+TestClient *ServerFixture::connectNamed(const QByteArray &name, const TestClient::Link &link)
 {
-    TestClient *client = connectClient(from);
+    TestClient *client = connectClient(link);
     if (!client)
         return nullptr;
     const qsizetype mark = client->mark();
