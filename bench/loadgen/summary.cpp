@@ -233,8 +233,8 @@ int summarize(const std::string &resultsFile, const std::string &yardstickList)
                   format("CPU fanout %.2fx relay", *cpu / *relayNs));
         if (const std::optional<double> cpu = fig(server, "burst", "cpu_ns_per_line"); cpu && floorNs)
             judge(server, *cpu <= kMaxBurstCpuOverFloor * *floorNs,
-                  format("CPU per line (burst) %.3f us = %.2f x the send floor <= %.1f x", *cpu / 1000,
-                         *cpu / *floorNs, kMaxBurstCpuOverFloor),
+                  format("CPU per line (burst) %.3f us = %.2f x the send floor <= %.1f x", *cpu / 1000, *cpu / *floorNs,
+                         kMaxBurstCpuOverFloor),
                   format("CPU burst %.2fx floor", *cpu / *floorNs));
     }
     if (judged == 0) {
