@@ -38,6 +38,9 @@ endfunction()
 # A library of one empty source that builds the precompiled header for the
 # targets of one kind; it is made in the folder whose flags they share.
 function(parlino_pch_host name)
+    if(NOT PARLINO_PCH)
+        return()
+    endif()
     cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own compilation.\n")
