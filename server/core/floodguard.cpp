@@ -2,6 +2,7 @@
 
 #include "common/net/protocol.h"
 #include "server/core/outboxes.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -34,13 +35,6 @@ FloodGuard::FloodGuard(const SlotTable &slotTable, const ServerSettings &setting
     m_clock.start();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &FloodGuard::releaseDue);
-}
-
-const QString &FloodGuard::wakeUpsLimitedLine()
-{
-    static const QString line =
-        QStringLiteral("*** Wake Up Calls Are Limited: Wait A Few Seconds Before Sending Another.");
-    return line;
 }
 
 bool FloodGuard::limitsOn() const
@@ -144,7 +138,7 @@ void FloodGuard::pass(int slot, const QString &text, Kind kind)
         if (s.wakeUpCredit < 1) {
             if (!s.toldAboutWakeUps) {
                 s.toldAboutWakeUps = true;
-                m_outboxes.PlaceInOutbox(slot, Wire::StatTag + wakeUpsLimitedLine());
+                m_outboxes.PlaceInOutbox(slot, Wire::StatTag + ServerText::WakeUpsLimited);
             }
             return;
         }

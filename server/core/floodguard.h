@@ -62,9 +62,6 @@ public:
     // How many.
     qsizetype waitingMessages(int slot) const;
 
-    // The text a caller whose wake-ups were dropped gets.
-    static const QString &wakeUpsLimitedLine();
-
 Q_SIGNALS:
     // A message that may now be handled, in the order its client sent it.
     void passed(int slot, const QString &text, FloodGuard::Kind kind);
