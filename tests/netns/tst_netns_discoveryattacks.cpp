@@ -69,8 +69,8 @@ struct DiscoveryLab
                && (finder = lab.addHost(QStringLiteral("finder"), NetLab::wire()))
                // The kernel hands the server every source as it came: what
                // it answers is the program's choice alone.
-               && lab.runIn(chat.serverHost(), {"sysctl", "-qw", "net.ipv4.conf.all.rp_filter=0",
-                                                "net.ipv4.conf.eth0.rp_filter=0"});
+               && lab.runIn(chat.serverHost(),
+                            {"sysctl", "-qw", "net.ipv4.conf.all.rp_filter=0", "net.ipv4.conf.eth0.rp_filter=0"});
     }
     QString problem() const { return lab.problem() + chat.problem(); }
 
@@ -136,9 +136,9 @@ private Q_SLOTS:
         QVERIFY2(net.build(), qPrintable(net.problem()));
         // The victim holds the other network's address too, and the server
         // can reach it there: a reply sent to it arrives.
-        QVERIFY2(net.lab.runIn(*net.victim, {"ip", "addr", "add", kOtherNetworkVictim.toString() + "/32", "dev",
-                                             "eth0"}),
-                 qPrintable(net.problem()));
+        QVERIFY2(
+            net.lab.runIn(*net.victim, {"ip", "addr", "add", kOtherNetworkVictim.toString() + "/32", "dev", "eth0"}),
+            qPrintable(net.problem()));
         QVERIFY2(net.lab.runIn(net.chat.serverHost(), {"ip", "route", "add", kOtherNetwork, "dev", "eth0"}),
                  qPrintable(net.problem()));
         const std::unique_ptr<QUdpSocket> atVictim = replySocketIn(net.lab, *net.victim);
@@ -186,8 +186,7 @@ private Q_SLOTS:
         const qsizetype answered = pendingReplies(*atMallory).size();
 
         // What one source may have in that time, and one for a refill on the edge.
-        const qint64 allowed =
-            ProbeGate::kBurstPerSource + elapsedMs / ProbeGate::kRefillMsPerSource + 1;
+        const qint64 allowed = ProbeGate::kBurstPerSource + elapsedMs / ProbeGate::kRefillMsPerSource + 1;
         qInfo("TABLE | probe flood | one host | answered %lld/%d in %lld ms (at most %lld); the finder's probes %d",
               qlonglong(answered), kFloodProbes, elapsedMs, allowed, searches);
         QVERIFY2(answered <= allowed, qPrintable(QString::number(answered)));
