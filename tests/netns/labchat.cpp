@@ -16,6 +16,10 @@ constexpr quint16 kPort = 1001;
 
 const QByteArray kUserList = "*** Current Users : ";
 
+// How long a connect the client was told to make may take on a loaded
+// machine before the keys are tried again.
+constexpr int kConnectWaitMs = 10000;
+
 } // namespace
 
 LabChat::LabChat(NetLab &lab, const QString &programs)
@@ -176,7 +180,7 @@ bool LabChat::startClient(const QString &name, const NetLab::Link &link, const X
     QDir().mkpath(m_clientLogs);
     // A home of its own: whatever the client keeps per user stays in the lab.
     QProcessEnvironment environment = desktop.env();
-    const QString home = m_work.filePath(QStringLiteral("client-home"));
+    const QString home = clientHome();
     QDir().mkpath(home);
     environment.insert(QStringLiteral("HOME"), home);
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DOWNLOAD_DIR"})
@@ -200,19 +204,47 @@ bool LabChat::startClient(const QString &name, const NetLab::Link &link, const X
             qWarning("attempt %d: the client showed no window (%s)", attempt,
                      m_client->state() == QProcess::Running ? "running" : "ended");
     }
+    if (!window || !m_client->waitUntilItCatches()) {
+        m_problem = QStringLiteral("the client showed no window");
+        return false;
+    }
     // File > Connect, and the dialog's Ok: the address is in the settings.
-    if (!window || !m_client->waitUntilItCatches() || !desktop.typeKeys(*window, {"alt+f", "c"})) {
-        m_problem = QStringLiteral("the client's window never took the keys");
-        return false;
+    // On a loaded machine a key now and then goes nowhere (the window has
+    // not taken the focus yet): the keys get three tries, each until the
+    // client's connection stands.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        m_problem.clear();
+        std::optional<QString> dialog;
+        if (!desktop.typeKeys(*window, {"alt+f", "c"}))
+            m_problem = QStringLiteral("the client's window never took the keys");
+        else if (!(dialog = desktop.waitForWindow(QStringLiteral("Connect As..."))))
+            m_problem = QStringLiteral("the client showed no connect dialog");
+        else if (!desktop.typeKeys(*dialog, {"Return"}))
+            m_problem = QStringLiteral("the client's connect dialog never took the keys");
+        else if (!QTest::qWaitFor([&] { return clientConnected(); }, kConnectWaitMs))
+            m_problem = QStringLiteral("the client did not connect");
+        if (m_problem.isEmpty()) {
+            m_desktop = &desktop;
+            m_clientWindow = *window;
+            return true;
+        }
+        qWarning("attempt %d: %s", attempt, qPrintable(m_problem));
     }
-    const std::optional<QString> dialog = desktop.waitForWindow(QStringLiteral("Connect As..."));
-    if (!dialog || !desktop.typeKeys(*dialog, {"Return"})) {
-        m_problem = QStringLiteral("the client's connect dialog never took the keys");
-        return false;
-    }
-    m_desktop = &desktop;
-    m_clientWindow = *window;
-    return true;
+    return false;
+}
+
+bool LabChat::clientConnected()
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Htn"), QStringLiteral("-N"), m_clientHost->ns,
+                                    QStringLiteral("state"), QStringLiteral("established"), QStringLiteral("dst"),
+                                    m_serverHost->address + u':' + QString::number(kPort)});
+    return ss.waitForFinished(kWaitMs) && ss.exitCode() == 0 && !ss.readAllStandardOutput().trimmed().isEmpty();
+}
+
+QString LabChat::clientHome() const
+{
+    return m_work.filePath(QStringLiteral("client-home"));
 }
 
 bool LabChat::typeIntoClient(const QString &line)

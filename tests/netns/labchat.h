@@ -68,6 +68,9 @@ public:
                      const ClientSetup &setup = {});
     // Types a line into the real client's input line and sends it.
     bool typeIntoClient(const QString &line);
+    // The home folder the real client is given (HOME): what it keeps per
+    // user stays in the lab.
+    QString clientHome() const;
     // The real client's host, once it has been started.
     const NetLab::Host *clientHost() const { return m_clientHost; }
     // Waits until everything the server sent the real client has reached
@@ -83,6 +86,7 @@ public:
 
 private:
     bool launchServer();
+    bool clientConnected();
     bool serverHasSentAllTo(const NetLab::Host &host);
     qint64 queued(const NetLab::Host &where, const QString &filter, int column);
 
