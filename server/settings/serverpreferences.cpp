@@ -5,6 +5,7 @@
 
 namespace {
 
+const QString kWindowGroup = QStringLiteral("Window");
 const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 
 } // namespace
@@ -15,6 +16,7 @@ void ServerPreferences::load(const QString &path)
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
+    windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     logBound = ChatLog::LogBound::read(ini);
 }
@@ -22,6 +24,7 @@ void ServerPreferences::load(const QString &path)
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
     return IniSettings::write(path, [this](QSettings &ini) {
+        IniSettings::writeSize(ini, kWindowGroup, windowSize);
         ini.setValue(kReadAloudKey, readAloud);
         logBound.write(ini);
     });

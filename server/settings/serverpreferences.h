@@ -3,6 +3,7 @@
 #include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
+#include <QSize>
 #include <QString>
 
 // The server's settings that servcfg.cfg has no line for, kept in
@@ -21,6 +22,11 @@ public:
     PositionalFile::WriteResult save(const QString &path) const;
 
     bool operator==(const ServerPreferences &) const = default;
+
+    // The window's size when it was last closed; an empty size opens it at
+    // the size of its layout.
+    static constexpr int kMaxWindowSide = 16384;
+    QSize windowSize;
 
     // How far each chat log may grow before it is set aside.
     ChatLog::LogBound logBound;
