@@ -177,6 +177,29 @@ private:
     bool m_listening = false;
 };
 
+// The server, and a hostile user on a host of his own, ready to offer files.
+struct FileOffers
+{
+    NetLab lab;
+    LabChat chat{lab, ProgramProcess::inBuild(QString())};
+    std::unique_ptr<HostileSender> sender;
+    TestClient *mallory = nullptr;
+
+    bool build()
+    {
+        const NetLab::Host *host = nullptr;
+        if (!chat.startServer() || !(host = lab.addHost(QStringLiteral("mallory"), NetLab::wire())))
+            return false;
+        sender = std::make_unique<HostileSender>(lab, *host);
+        return sender->isListening() && (mallory = chat.join("mallory", *host));
+    }
+    QString problem() const
+    {
+        return sender && !sender->isListening() ? QStringLiteral("the sender's control port is taken")
+                                                : lab.problem() + chat.problem();
+    }
+};
+
 } // namespace
 
 class NetnsClientAttacksTest : public QObject
@@ -257,15 +280,11 @@ private Q_SLOTS:
     // of them is replaced, and nothing that arrives may be run.
     void aWritableProgramFolderKeepsItsOwnFiles()
     {
-        NetLab lab;
-        LabChat chat(lab, ProgramProcess::inBuild(QString()));
-        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
-        const NetLab::Host *malloryHost = lab.addHost(QStringLiteral("mallory"), NetLab::wire());
-        QVERIFY2(malloryHost, qPrintable(lab.problem()));
-        HostileSender sender(lab, *malloryHost);
-        QVERIFY(sender.isListening());
-        TestClient *mallory = chat.join("mallory", *malloryHost);
-        QVERIFY2(mallory, qPrintable(chat.problem()));
+        FileOffers offers;
+        QVERIFY2(offers.build(), qPrintable(offers.problem()));
+        LabChat &chat = offers.chat;
+        HostileSender &sender = *offers.sender;
+        TestClient *mallory = offers.mallory;
 
         QTemporaryDir work(QDir::tempPath() + QStringLiteral("/attacks-XXXXXX"));
         const QString program = work.filePath(QStringLiteral("program"));
@@ -324,15 +343,11 @@ private Q_SLOTS:
     // outside the save folder.
     void hostileNamesAndSizesStayInTheSaveFolder()
     {
-        NetLab lab;
-        LabChat chat(lab, ProgramProcess::inBuild(QString()));
-        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
-        const NetLab::Host *malloryHost = lab.addHost(QStringLiteral("mallory"), NetLab::wire());
-        QVERIFY2(malloryHost, qPrintable(lab.problem()));
-        HostileSender sender(lab, *malloryHost);
-        QVERIFY(sender.isListening());
-        TestClient *mallory = chat.join("mallory", *malloryHost);
-        QVERIFY2(mallory, qPrintable(chat.problem()));
+        FileOffers offers;
+        QVERIFY2(offers.build(), qPrintable(offers.problem()));
+        LabChat &chat = offers.chat;
+        HostileSender &sender = *offers.sender;
+        TestClient *mallory = offers.mallory;
 
         QTemporaryDir work(QDir::tempPath() + QStringLiteral("/attacks-XXXXXX"));
         const QString save = work.filePath(QStringLiteral("save"));
