@@ -14,6 +14,21 @@ class ServerPreferences
 public:
     static inline const QString FileName = QStringLiteral("parlino-server.ini");
 
+    // Connections one address may hold at once; more are turned away as
+    // when the server is full, so one classmate's machine cannot hold every
+    // slot. 0, the default, lets in kAutomaticConnectionsPerAddress, enough
+    // for a small lab or a terminal server behind one shared address, but
+    // never the last two slots of the user limit (the core works it out); a
+    // larger lab sets its number, which then holds as it is. Key
+    // "ConnectionsPerAddress", 0 to 999.
+    static constexpr int kAutomaticConnectionsPerAddress = 10;
+    int connectionsPerAddress = 0;
+
+    // The limits on one user's chat rate and wake-up calls (the bounds are in
+    // ServerLimits). Off only for load tests, which flood on purpose. Key
+    // "FloodLimits", 1 or 0.
+    bool floodLimits = true;
+
     // All defaults, then whatever the file holds; a missing or unreadable
     // file leaves the defaults.
     void load(const QString &path);
