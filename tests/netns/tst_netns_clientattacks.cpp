@@ -263,6 +263,7 @@ private Q_SLOTS:
             {"the server's terminal", terminal},
             {"server.log", serverLog},
         };
+        QStringList wrong;
         for (const auto &[place, lines] : places) {
             const qsizetype at = lines.indexOf(shown.first());
             const bool marked = at >= 0 && lines.mid(at, shown.size()) == shown;
@@ -270,8 +271,10 @@ private Q_SLOTS:
                                         + countBeginning(lines, QStringLiteral("*** alice Has Been Given"));
             qInfo("TABLE | CR LF in a chat line | %s | %s, lines as alice or the server %lld", place,
                   marked ? "continuations marked" : "lines of their own", qlonglong(impostors));
-            QVERIFY2(marked && impostors == 0, qPrintable(lines.join(u'\n')));
+            if (!marked || impostors > 0)
+                wrong << QString::fromLatin1(place) + QStringLiteral(":\n") + lines.join(u'\n');
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // Run from a folder it may write in, with received files accepted and
