@@ -1,6 +1,7 @@
 // The real parlino-serverd attacked from hosts of a lab: operator password
-// guessing from several hosts, a ban that must outlive a restart, and names
-// that pass for someone else.
+// guessing from several hosts, a ban that must outlive a restart, a kicked
+// user that stays connected, one host holding every slot, and names that
+// pass for someone else.
 
 #include "server/core/serverlimits.h"
 #include "server/settings/serversettings.h"
@@ -18,6 +19,9 @@ const QByteArray kWelcome = "*** Welcome";
 const QByteArray kNotConnected = kStat + "*** Not Connected - Change Name";
 const QByteArray kUserList = kStat + "*** Current Users : ";
 const QByteArray kPassword = "Sesame-42";
+
+// Far more connections than the server has slots by default.
+constexpr int kConnectionsTried = 20;
 
 // Far more guesses than a connection is allowed.
 constexpr int kGuessesTried = 3 * PasswordGuessLimits::kGuessesBeforeCut;
@@ -176,6 +180,63 @@ private Q_SLOTS:
         const QByteArray greeting = again->received();
         QVERIFY2(!greeting.contains(kWelcome), greeting.constData());
         QVERIFY2(greeting.startsWith(kBanned), greeting.constData());
+    }
+
+    // A kicked user whose program ignores the kick and stays connected
+    // hears nothing of the room after it.
+    void aKickedUserHearsNothingMore()
+    {
+        NetLab lab;
+        LabChat chat(lab, ProgramProcess::inBuild(QString()));
+        QVERIFY2(chat.startServer(withOperators), qPrintable(chat.problem()));
+        TestClient *opal = chat.join("opal", NetLab::wire());
+        TestClient *bob = chat.join("bob", NetLab::wire());
+        TestClient *mallory = chat.join("mallory", NetLab::wire());
+        QVERIFY2(opal && bob && mallory, qPrintable(chat.problem()));
+        QVERIFY(answerTo(*opal, "/op " + kPassword).contains(kGranted));
+
+        const qsizetype beforeKick = mallory->mark();
+        opal->send("/kick mallory");
+        QVERIFY(mallory->waitFor("\xB6Kick\xB6", beforeKick, LabChat::kWaitMs));
+        const qsizetype afterKick = mallory->mark();
+        const qsizetype bobMark = bob->mark();
+        opal->send("after the kick");
+        // Bob has the line, and the answer to a "/names" of his behind it: a
+        // copy for mallory would have left in the same round, long before.
+        QVERIFY(bob->waitFor("<opal> after the kick", bobMark, LabChat::kWaitMs));
+        const qsizetype barrier = bob->mark();
+        bob->send("/names");
+        QVERIFY(bob->waitFor(kUserList, barrier, LabChat::kWaitMs));
+        const QByteArray heard = mallory->receivedSince(afterKick);
+        qInfo("TABLE | a kicked user that stays | wire | %lld bytes heard after the kick", qlonglong(heard.size()));
+        QVERIFY2(!heard.contains("after the kick"), heard.constData());
+    }
+
+    // One host opens connection after connection and never names one:
+    // it holds its share of the slots, and a user from another host still
+    // gets in.
+    void oneHostCannotHoldEverySlot()
+    {
+        NetLab lab;
+        LabChat chat(lab, ProgramProcess::inBuild(QString()));
+        QVERIFY2(chat.startServer(), qPrintable(chat.problem()));
+        const NetLab::Host *malloryHost = lab.addHost(QStringLiteral("mallory"), NetLab::wire());
+        QVERIFY2(malloryHost, qPrintable(lab.problem()));
+        int welcomed = 0;
+        for (int i = 0; i < kConnectionsTried; ++i) {
+            TestClient *held = chat.connectFrom(*malloryHost);
+            QVERIFY2(held, qPrintable(chat.problem()));
+            // Each is greeted, told the server is full, or closed, before the next.
+            QVERIFY(
+                QTest::qWaitFor([&] { return !held->received().isEmpty() || !held->isConnected(); }, LabChat::kWaitMs));
+            welcomed += held->received().contains(kWelcome);
+        }
+        TestClient *alice = chat.join("alice", NetLab::wire());
+        qInfo("TABLE | every slot from one host | wire | %d of %d unnamed connections welcomed; a user from "
+              "another host %s",
+              welcomed, kConnectionsTried, alice ? "joined" : "kept out");
+        QVERIFY2(alice, qPrintable(chat.problem()));
+        QVERIFY(welcomed < kConnectionsTried);
     }
 
     // Names that would pass for someone else, each asked for on a
