@@ -95,6 +95,7 @@ class Speech:
     def __init__(self, stream, transcript_path):
         self._lines = queue.Queue()
         self.spoken = []  # everything said so far
+        self._stream = stream
         self._transcript = open(transcript_path, "w", encoding="utf-8")
         self._reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
         self._reader.start()
@@ -167,8 +168,17 @@ class Speech:
             if not self._drain(min(left, QUIET_SECONDS if answered else 0.2)) and answered:
                 return True
 
+    def reads(self, stream):
+        return stream is self._stream
+
     def close(self):
-        self._transcript.close()
+        # Closing the stream while the reader waits in it would wait for a
+        # line that may never come: once the output has ended, the reader
+        # ends; otherwise the stream is left to the process's end.
+        self._reader.join(STOP_SECONDS)
+        if not self._reader.is_alive():
+            self._stream.close()
+            self._transcript.close()
 
 
 class Desktop:
@@ -311,9 +321,6 @@ class Desktop:
         self._run(["xdotool", "type", "--clearmodifiers", "--delay", "30", text])
 
     def stop_process(self, process):
-        for stream in (process.stdout, process.stderr):
-            if stream:
-                stream.close()
         if process.poll() is None:
             process.terminate()
             try:
@@ -321,21 +328,27 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(STOP_SECONDS)
+        # The screen reader's output is the speech's to close (see
+        # Speech.close); another pipe has no reader left.
+        for stream in (process.stdout, process.stderr):
+            if stream and not (self.speech and self.speech.reads(stream)):
+                stream.close()
 
     def stop(self):
         while self._processes:
             self.stop_process(self._processes.pop())
-        if self.speech:
-            self.speech.close()
-        for log in self._logs:
-            log.close()
         # The speech server starts its synthesiser and detaches from the
-        # screen reader: it is ended with the namespace, or here by its id.
+        # screen reader, keeping its output: it is ended with the namespace,
+        # or here by its id, which ends the screen reader's output too.
         for pid in self._stragglers():
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        if self.speech:
+            self.speech.close()
+        for log in self._logs:
+            log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     @staticmethod

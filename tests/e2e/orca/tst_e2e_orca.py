@@ -9,6 +9,7 @@ Run through run-in-namespaces (ctest does); PARLINO_BIN_DIR names the
 programs' folder.
 """
 
+import faulthandler
 import os
 import re
 import socket
@@ -30,6 +31,10 @@ MAX_TABS = 30
 SOCKET_SECONDS = 10
 # Operators stay off while the password is the one every copy ships with.
 OPERATOR_PASSWORD = "Sesame42"
+# The whole run, far longer than it takes even under the sanitizers, and
+# shorter than CTest's bound: a run that hangs ends with every thread's
+# stack, and the namespace ends whatever it started.
+RUN_SECONDS = 540
 
 
 def lines(*fields):
@@ -341,4 +346,5 @@ class ScreenReaderTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    faulthandler.dump_traceback_later(RUN_SECONDS, exit=True)
     unittest.main(verbosity=2)
