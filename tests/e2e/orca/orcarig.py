@@ -13,6 +13,7 @@ the namespace. The rig still ends each process itself, the last started
 first.
 """
 
+import contextlib
 import os
 import queue
 import re
@@ -316,6 +317,32 @@ class Desktop:
         """Keys pressed and released one after another, as a user types them."""
         for key in keys:
             self._run(["xdotool", "key", "--clearmodifiers", key])
+
+    @contextlib.contextmanager
+    def holding(self, modifier):
+        """`modifier` held down for the keys pressed meanwhile with
+        key_held(), and released at the end: a screen reader judges a
+        key by the modifiers still down when the program's answer comes."""
+        self._run(["xdotool", "keydown", "--clearmodifiers", modifier])
+        try:
+            yield
+        finally:
+            self._run(["xdotool", "keyup", modifier])
+
+    def key_held(self, key):
+        self._run(["xdotool", "key", key])
+
+    def click(self, caption, x, y):
+        """A click at (x, y) inside the window captioned exactly `caption`.
+
+        Only where keys cannot do it here: the screen reader grabs each key
+        while it is down, and a menu that Qt opens from a key loses the
+        keyboard to that grab and closes again at once."""
+        found = wait_until(lambda: self._run(["xdotool", "search", "--onlyvisible", "--name",
+                                              "^%s$" % re.escape(caption)]).split())
+        if not found:
+            raise AssertionError("no window captioned %r" % caption)
+        self._run(["xdotool", "mousemove", "--sync", "--window", found[0].decode(), str(x), str(y), "click", "1"])
 
     def type(self, text):
         self._run(["xdotool", "type", "--clearmodifiers", "--delay", "30", text])
