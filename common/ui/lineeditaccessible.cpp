@@ -1,5 +1,7 @@
 #include "common/ui/lineeditaccessible.h"
 
+#include "common/ui/quietleaving.h"
+
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTextLayout>
@@ -18,6 +20,7 @@ LineEditAccessible::LineEditAccessible(QLineEdit *lineEdit)
 {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
+    QuietLeaving::watch(*lineEdit);
 }
 
 QAccessibleInterface *LineEditAccessible::factory(const QString &className, QObject *object)

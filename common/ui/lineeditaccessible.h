@@ -4,13 +4,16 @@
 
 class QLineEdit;
 
-// A line edit as a screen reader sees it: as Qt presents it, with one
-// mend for what the reader would otherwise say wrong.
+// A line edit as a screen reader sees it: as Qt presents it, with two
+// mends for what the reader would otherwise say wrong.
 //
 // The text's attributes (a line edit has none) are one run over the whole
 // text. Qt gives an empty run per character, and a reader that builds the
 // spoken line from the runs drops the last character: a port of 31001 is
 // read as "3100", an address as "127.0.0.", a one-digit limit as nothing.
+//
+// And a field the focus leaves clears its selection without telling the
+// reader (QuietLeaving).
 //
 // Installed once for every QLineEdit of a program (installFactory); a spin
 // box's own line edit stays Qt's, which reads it through the spin box.

@@ -238,8 +238,9 @@ class ScreenReaderTest(unittest.TestCase):
             print("server, hide users:", self.say_since(mark))
 
             # The options: each pre-filled field read whole, the password
-            # never; the start position's group is entered on its checked
-            # option, "None".
+            # never, nothing said of a selection Tab leaves behind; the
+            # start position's group is entered on its checked option,
+            # "None".
             mark = self.speech.mark()
             self.tab_to(r"^Options push button")
             self.desktop.key("space")
@@ -252,7 +253,7 @@ class ScreenReaderTest(unittest.TestCase):
             self.assertRegex(self.said_after(r"^User Limit :  text", mark), r"^8 selected\.$")
             self.tab_to(r"radio button|^(Top Right|Center|None)\.")
             self.heard(r"^None", mark)
-            self.assert_never_said(OPERATOR_PASSWORD, mark)
+            self.assert_never_said(r"unselected|" + OPERATOR_PASSWORD, mark)
             print("server, options:", self.say_since(mark))
             self.desktop.key("Escape")
         finally:
@@ -285,6 +286,7 @@ class ScreenReaderTest(unittest.TestCase):
             print("client, options:", self.say_since(mark))
             mark = self.speech.mark()
             self.tab_to(r"radio button")
+            self.assert_never_said(r"unselected", mark)
             print("client, radio:", self.say_since(mark))
             mark = self.speech.mark()
             self.desktop.key("Escape")
