@@ -394,6 +394,14 @@ class ScreenReaderTest(unittest.TestCase):
             self.heard(r"^O at row \d, column \d. Your Turn", mark)
             print("game, moves:", self.say_since(mark))
 
+            # Up and Down say the one cell they reach, not its whole row.
+            mark = self.speech.mark()
+            self.desktop.key("Up")
+            self.heard(r"^Row 1, Column 2: Empty\.$", mark)
+            self.desktop.key("Down", "Down")
+            self.heard(r"^Row 3, Column 2: Empty\.$", mark)
+            self.assert_never_said(r"^Row \d, Column [13]", mark)
+            print("game, up and down:", self.say_since(mark))
             game.close()
             chat.close()
         finally:
