@@ -339,6 +339,9 @@ class ScreenReaderTest(unittest.TestCase):
             self.heard(r"alice says hello dave", mark)
             alice.send("/msg dave a word for you")
             self.heard(r"a word for you", mark)
+            # Said once: the server in the back says nothing of it.
+            chat = self.speech.since(mark)
+            self.assertEqual(sum("alice says hello dave" in said for said in chat), 1, chat)
             print("client, chat:", self.say_since(mark))
 
             mark = self.speech.mark()
