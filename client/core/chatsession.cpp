@@ -81,6 +81,7 @@ void ChatSession::setMultiMode(bool on)
 
 void ChatSession::setRemoteName(const QString &name)
 {
+    Q_EMIT remoteNamed(name);
     if (m_remoteName == name)
         return;
     m_remoteName = name;
@@ -230,6 +231,7 @@ void ChatSession::Connect()
 {
     // A new attempt replaces one that was still pending.
     m_reconnectTimer.stop();
+    Q_EMIT conversationStarted();
 
     showOnSharedSpot(Picture::dc);
     setStatus(ClientText::StatusAttemptingToConnect);
@@ -319,6 +321,7 @@ void ChatSession::Accept()
     // second caller is not answered while this session lasts.
     incoming->setParent(this);
     closeChatSocket();
+    Q_EMIT conversationStarted();
     adoptSocket(incoming);
     m_lastReportedState = state();
     Q_EMIT socketStateChanged(m_lastReportedState);

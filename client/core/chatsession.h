@@ -133,6 +133,11 @@ Q_SIGNALS:
     void statusTextChanged(const QString &text);
     void multiModeChanged(bool on);
     void remoteNameChanged(const QString &name);
+    // The other side gave its name, whether or not RemoteName changes.
+    void remoteNamed(const QString &name);
+    // A conversation begins: an attempt to connect, or a connection accepted
+    // while listening. The chat log keeps each conversation apart.
+    void conversationStarted();
     void socketStateChanged(int state);
     // The "Error" dialog ("Port Is In Use."). The session goes on with
     // EndSession once the slot returns, so a modal dialog shown in the slot

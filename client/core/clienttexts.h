@@ -57,6 +57,10 @@ inline const QString GivenOperatorStatus = QStringLiteral("*** You Have Been Giv
 
 // ---- outgoing
 inline const QString NameServerNotAllowed = QStringLiteral("*** Name \"Server\" Is Not Allowed.");
+// A name with characters the wire cannot carry; %1 names them
+// (SendableText::unsendable). The chat line's refusal is SendableText::NotSent.
+inline const QString NameNotChangedUnsendable =
+    QStringLiteral("*** Name Not Changed: These Characters Cannot Be Sent: %1.");
 inline const QString ChangedNameTo = QStringLiteral("*** Changed Name To ");
 inline const QString MsgTo = QStringLiteral("Msg To ");
 inline const QString SubmittedOperatorPassword = QStringLiteral("*** Submitted Operator Password");

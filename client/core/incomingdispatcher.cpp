@@ -3,7 +3,6 @@
 #include "client/core/chatsession.h"
 #include "client/core/clienttexts.h"
 #include "common/core/linebreaks.h"
-#include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
 
 #include <utility>
@@ -30,7 +29,7 @@ IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSetting
     , m_session(session)
     , m_settings(settings)
     , m_pane(pane, settings)
-    , m_player(player)
+    , m_bell(player)
 {
 }
 
@@ -116,8 +115,8 @@ void IncomingDispatcher::wakeUp()
 {
     // The line comes first, so it shows even when the sound cannot play.
     m_pane.statusLine(ClientText::ReceivedWakeUpCall);
-    if (m_player && ClientSettings::isOn(m_settings.SoundOn))
-        m_player->playFile(m_settings.WakeUpSoundFile);
+    if (ClientSettings::isOn(m_settings.SoundOn))
+        m_bell.ring(m_settings.WakeUpSoundFile);
 }
 
 void IncomingDispatcher::endedByServer(const QString &reason)

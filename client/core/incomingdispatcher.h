@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/panewriter.h"
+#include "client/core/wakeupbell.h"
 #include "common/net/messageassembler.h"
 
 #include <QObject>
@@ -23,6 +24,7 @@ class IncomingDispatcher : public QObject
 
 public:
     // The player may be null: wake-up calls are then shown but not played.
+    // Calls ring at most once every WakeUpBell::kMinRingIntervalMs.
     IncomingDispatcher(ChatSession &session, const ClientSettings &settings, PaneSink &pane, WavePlayer *player,
                        QObject *parent = nullptr);
 
@@ -62,6 +64,6 @@ private:
     ChatSession &m_session;
     const ClientSettings &m_settings;
     PaneWriter m_pane;
-    WavePlayer *m_player;
+    WakeUpBell m_bell;
     std::optional<TextStyle> m_lastText;
 };

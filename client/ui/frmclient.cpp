@@ -57,6 +57,12 @@ constexpr QSize kPictureIconSize{21, 21};
 
 FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
+    , m_settingsKeeper(
+          m_settings, [](const ClientSettings &settings) { return settings.save(); },
+          [](const PositionalFile::WriteResult &saved) {
+              qWarning("The settings could not be saved to %s: %s", qPrintable(ClientSettings::FileName),
+                       qPrintable(saved.error));
+          })
     , m_player(player)
 {
     // Every field of the program's windows reads whole to a screen reader.
@@ -87,6 +93,7 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     m_voice = new WindowVoice(*m_pane, *m_status, m_settings.preferences.readAloud, this);
 
     m_core = new ClientCore(m_settings, m_voice->pane(), &m_player, this);
+    m_chatLog = new ClientChatLog(m_settings, this);
     m_tray = new TrayIcon(*this);
     m_flasher = new CaptionFlasher(
         *this, [] { return QApplication::activeWindow() != nullptr; }, this);
@@ -282,12 +289,14 @@ void FrmClient::connectCore()
     connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
     connect(m_send, &QLineEdit::inputRejected, &m_core->inputLine(), &InputLine::pasteRefused);
     connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportChatLog(ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), lines),
-                      ExitInteraction::Quiet);
-    });
+    // Every line reaches its conversation's log as it is shown. A failure
+    // in the middle of the chat goes to the error output, never to a window
+    // that would stop it.
+    connect(m_pane, &ChatPane::linesCompleted, m_chatLog, &ClientChatLog::linesShown);
+    connect(&chat, &ChatSession::conversationStarted, m_chatLog, &ClientChatLog::conversationStarted);
+    connect(&chat, &ChatSession::remoteNamed, m_chatLog, &ClientChatLog::remoteNamed);
+    connect(m_chatLog, &ClientChatLog::writeFailed, this,
+            [this](const ChatLog::Result &result) { reportChatLog(result, ExitInteraction::Quiet); });
     mirrorSession();
 }
 
@@ -323,7 +332,9 @@ bool FrmClient::Load()
     // The device is opened once here; each wake-up then plays its file.
     m_player.open();
 
-    if (m_settings.load() == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
+    const ClientSettings::LoadOutcome loaded = m_settings.load();
+    m_settingsKeeper.start();
+    if (loaded == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
         NoSetupFile message(this);
         showModal(message);
         if (m_exitStepsDone)
@@ -360,6 +371,7 @@ void FrmClient::runExitSteps(ExitInteraction interaction)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
 
     m_tray->RemoveTrayIcon();
     m_core->runExitSteps();
@@ -379,7 +391,7 @@ void FrmClient::closeEvent(QCloseEvent *event)
 
 void FrmClient::saveChatLog(ExitInteraction interaction)
 {
-    reportChatLog(ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText()), interaction);
+    reportChatLog(m_chatLog->endEntry(m_pane->unfinishedLine()), interaction);
 }
 
 void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction)
@@ -403,6 +415,7 @@ void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteracti
 
 void FrmClient::saveSettings(ExitInteraction interaction)
 {
+    Q_EMIT settingsAboutToBeSaved();
     const PositionalFile::WriteResult saved = m_settings.save();
     if (saved.ok)
         return;
@@ -557,7 +570,7 @@ void FrmClient::MessageDialog()
 
 void FrmClient::PasswordDialog()
 {
-    FrmOp dialog(m_settings.OperatorPassword, this);
+    FrmOp dialog(m_settings.operatorPasswordToOffer(), this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().submitOperatorPassword(dialog.password());
 }

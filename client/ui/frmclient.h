@@ -3,6 +3,7 @@
 #include "client/core/chatsession.h"
 #include "client/settings/clientchatlog.h"
 #include "client/settings/clientsettings.h"
+#include "common/io/settingskeeper.h"
 
 #include <QMainWindow>
 
@@ -67,6 +68,7 @@ public:
     SideChannels *sideChannels() const { return m_sideChannels; }
 
     ClientSettings &settings() { return m_settings; }
+    ClientChatLog &chatLog() { return *m_chatLog; }
     ClientCore &core() { return *m_core; }
     ChatSession &session();
     ChatPane &pane() { return *m_pane; }
@@ -104,6 +106,9 @@ Q_SIGNALS:
     // "Find Servers" in the connect dialog: show the servers found over the
     // dialog; a choice goes into dialog.setAddress and settings().PortNumber.
     void findServersRequested(DlgConnect &dialog);
+    // The exit steps are about to write the settings file: a last change to
+    // the record still reaches it.
+    void settingsAboutToBeSaved();
     // The exit steps are done: the program ends.
     void unloaded();
 
@@ -126,7 +131,8 @@ private:
     void applyColours();
     void enterPressed();
     void mainWindowGeometryChanged();
-    // SaveChatLog with the window's reports of a missing folder or a failure.
+    // SaveChatLog (the end of the log's entry) with the window's reports of
+    // a missing folder or a failure.
     void saveChatLog(ExitInteraction interaction);
     void reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction);
     void saveSettings(ExitInteraction interaction);
@@ -135,6 +141,7 @@ private:
     void report(ExitInteraction interaction, const QString &text, const std::function<void()> &showWindow);
 
     ClientSettings m_settings;
+    SettingsKeeper<ClientSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ChatPane *m_pane = nullptr;     // txtOutput
     QLineEdit *m_send = nullptr;    // txtSend
@@ -144,6 +151,7 @@ private:
     QToolButton *m_sessionPictures[6] = {};
     SharedPlace *m_sharedPlaces[6] = {}; // the place a picture shares, if it does
     ClientCore *m_core = nullptr;
+    ClientChatLog *m_chatLog = nullptr;
     TrayIcon *m_tray = nullptr;
     CaptionFlasher *m_flasher = nullptr;
     SideChannels *m_sideChannels = nullptr;

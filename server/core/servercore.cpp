@@ -36,9 +36,9 @@ void ServerCore::startOrStop()
         m_server.stop();
 }
 
-void ServerCore::sendOperatorLine(const QString &text)
+bool ServerCore::sendOperatorLine(const QString &text)
 {
-    m_controls.sendOperatorLine(text);
+    return m_controls.sendOperatorLine(text);
 }
 
 void ServerCore::selectSlot(int slot)

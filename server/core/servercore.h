@@ -59,8 +59,9 @@ public:
     // once the prompt is confirmed.
     void startOrStop();
 
-    // Enter in the input line.
-    void sendOperatorLine(const QString &text);
+    // Enter in the input line. False when the line was refused (the pane
+    // says why): the input line keeps it.
+    bool sendOperatorLine(const QString &text);
 
     // The user panel: a click on a name or its button, and the four buttons
     // acting on the selected user.

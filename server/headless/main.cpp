@@ -7,6 +7,7 @@
 #include "common/core/epolleventdispatcher.h"
 #include "common/core/exitsignals.h"
 #include "common/core/silentplayer.h"
+#include "common/io/livelog.h"
 #include "common/io/programoptions.h"
 #include "server/core/chatserver.h"
 #include "server/core/servercore.h"
@@ -110,12 +111,11 @@ int main(int argc, char *argv[])
     QFile output;
     // Each line leaves at once, a pipe to a journal included.
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // The log is written at exit from the text kept; it is switched on or
-    // off only in the settings file, so this run's choice holds throughout.
-    // Lines that leave a full pane go to the log first, as in the window.
-    TerminalPane pane(
-        output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing,
-        [&settings](const QString &lines) { reportLog(ServerLog::SaveLeavingLines(settings, lines), settings); });
+    // Every line reaches server.log as it is shown, as in the window.
+    LiveLog log([&settings] { return ServerLog::placeOf(settings); });
+    QObject::connect(&log, &LiveLog::writeFailed, &app,
+                     [&settings](const ServerLog::Result &failed) { reportLog(failed, settings); });
+    TerminalPane pane(output, [&log](const QString &lines) { log.addLines(ServerLog::fileName(), lines); });
     SilentPlayer bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);
@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
         if (!saved.ok)
             complain(QStringLiteral("the settings could not be saved to %1 (%2)")
                          .arg(ServerSettings::fileName(), saved.error));
-        reportLog(ServerLog::SaveServerLog(settings, pane.plainText()), settings);
+        reportLog(log.endEntry(ServerLog::fileName(), pane.unfinishedLine()), settings);
         QCoreApplication::exit(0);
     });
 

@@ -16,9 +16,13 @@ void ServerPreferences::load(const QString &path)
         return;
     const QSettings ini(path, QSettings::IniFormat);
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
-    return IniSettings::write(path, [this](QSettings &ini) { ini.setValue(kReadAloudKey, readAloud); });
+    return IniSettings::write(path, [this](QSettings &ini) {
+        ini.setValue(kReadAloudKey, readAloud);
+        logBound.write(ini);
+    });
 }

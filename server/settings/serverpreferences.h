@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
 #include <QString>
@@ -18,6 +19,11 @@ public:
 
     // Writes every member.
     PositionalFile::WriteResult save(const QString &path) const;
+
+    bool operator==(const ServerPreferences &) const = default;
+
+    // How far each chat log may grow before it is set aside.
+    ChatLog::LogBound logBound;
 
     // How much of the new chat lines a screen reader is told (Announcer's
     // levels): 0 nothing but the results of the user's own actions, 1 all

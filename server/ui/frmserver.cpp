@@ -2,6 +2,7 @@
 
 #include "common/core/deferredpane.h"
 #include "common/core/waveplayer.h"
+#include "common/io/livelog.h"
 #include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
@@ -69,6 +70,12 @@ void printToStderr(const QString &text)
 FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
     , m_settings(settings)
+    , m_settingsKeeper(
+          settings, [](const ServerSettings &kept) { return kept.save(ServerSettings::fileName()); },
+          [](const PositionalFile::WriteResult &saved) {
+              printToStderr(QStringLiteral("The settings could not be saved to %1 (%2).")
+                                .arg(ServerSettings::fileName(), saved.error));
+          })
     , m_player(player)
 {
     // Every field of the program's windows reads whole to a screen reader.
@@ -106,11 +113,14 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_core = new ServerCore(settings, m_voice->pane(), player, ServerLimits{}, this);
     m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
     connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportLog(ServerLog::SaveLeavingLines(m_settings, lines), ExitMode::Quiet);
-    });
+    // Every line reaches server.log as it is drawn. A failure in the middle
+    // of the chat goes to the error output, never to a window that would
+    // stop it.
+    m_log = new LiveLog([&settings] { return ServerLog::placeOf(settings); }, this);
+    connect(m_pane, &ChatPane::linesCompleted, m_log,
+            [this](const QString &lines) { m_log->addLines(ServerLog::fileName(), lines); });
+    connect(m_log, &LiveLog::writeFailed, this,
+            [this](const ServerLog::Result &failed) { reportLog(failed, ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -211,11 +221,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
-    // Enter sends the line; the key itself goes nowhere.
+    // Enter sends the line; the key itself goes nowhere. A line refused
+    // stays, to be changed.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
-        const QString text = m_send->text();
-        m_send->clear();
-        m_core->sendOperatorLine(text);
+        if (m_core->sendOperatorLine(m_send->text()))
+            m_send->clear();
     });
 
     // Start and Stop share a place, as do Op and Deop.
@@ -441,8 +451,15 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), ExitMode::Interactive);
+    saveServerLog(ExitMode::Interactive);
     m_paneFeed->clear();
+}
+
+void FrmServer::saveServerLog(ExitMode mode)
+{
+    // What the core wrote and the pane has not yet drawn belongs to the entry.
+    m_paneFeed->flush();
+    reportLog(m_log->endEntry(ServerLog::fileName(), m_pane->unfinishedLine()), mode);
 }
 
 void FrmServer::showOptions()
@@ -515,6 +532,7 @@ void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
 
 void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 {
+    m_settingsKeeper.start();
     if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
         show();
         NoSetupFile message(this);
@@ -546,6 +564,7 @@ void FrmServer::runExitSteps(ExitMode mode)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
     m_core->chatServer().shutDownQuietly();
 
     const QString settingsFile = ServerSettings::fileName();
@@ -555,7 +574,7 @@ void FrmServer::runExitSteps(ExitMode mode)
                       QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
                       mode);
 
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), mode);
+    saveServerLog(mode);
 }
 
 void FrmServer::bringToFront()

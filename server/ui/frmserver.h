@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/io/settingskeeper.h"
 #include "server/core/panelstate.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
@@ -10,6 +11,7 @@
 
 class ChatPane;
 class DeferredPane;
+class LiveLog;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -50,6 +52,8 @@ public:
     ChatPane &pane() { return *m_pane; }
     // What the core writes to; reading its text shows everything at once.
     DeferredPane &paneFeed() { return *m_paneFeed; }
+    // server.log, written as the pane shows its lines.
+    LiveLog &chatLog() { return *m_log; }
     UserPanel &userPanel() { return *m_userPanel; }
     TrayIcon &trayIcon() { return *m_tray; }
     // What a screen reader is told beyond the focus.
@@ -109,14 +113,18 @@ private:
     QString selectedName() const;
     int showModal(QDialog &dialog);
     void reportLog(const ServerLog::Result &logged, ExitMode mode);
+    // `SaveServerLog`: the end of the log's entry, with everything shown.
+    void saveServerLog(ExitMode mode);
     void reportFailure(const QString &caption, const QString &text, ExitMode mode);
 
     ServerSettings &m_settings;
+    SettingsKeeper<ServerSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ServerCore *m_core = nullptr;
     QWidget *m_canvas = nullptr;
     ChatPane *m_pane = nullptr;
     DeferredPane *m_paneFeed = nullptr;
+    LiveLog *m_log = nullptr;
     QLineEdit *m_send = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_label1 = nullptr;

@@ -154,16 +154,28 @@ public:
     // the window has the focus.
     bool typeKeys(const QString &window, const QStringList &keys) const
     {
-        QProcess process;
-        process.setProcessEnvironment(env());
-        process.start(QStringLiteral("xdotool"),
-                      QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window,
-                                  QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")}
-                          + keys);
-        return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+        return intoWindow(window,
+                          QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+    }
+
+    // Types text into a window as a user would, each character as the key
+    // that makes it, once the window has the focus.
+    bool typeText(const QString &window, const QString &text) const
+    {
+        return intoWindow(window, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
 private:
+    // An xdotool action on a window, once the window has the focus.
+    bool intoWindow(const QString &window, const QStringList &action) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env());
+        process.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window} + action);
+        return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+    }
+
     QByteArray run(const QString &program, const QStringList &arguments) const
     {
         QProcess process;

@@ -136,8 +136,10 @@ private Q_SLOTS:
         QVERIFY(logs.isValid());
         f.settings.LogOn = QStringLiteral("1");
         f.settings.LogDirectory = logs.path();
-        const ClientChatLog::Result logged =
-            ClientChatLog::SaveChatLog(f.settings, f.session().RemoteName(), f.pane.plainText());
+        ClientChatLog chatLog(f.settings);
+        chatLog.conversationStarted();
+        chatLog.remoteNamed(f.session().RemoteName());
+        const ClientChatLog::Result logged = chatLog.endEntry(f.pane.plainText());
         QCOMPARE(logged.outcome, ClientChatLog::Outcome::Written);
         QFile log(logged.path);
         QVERIFY(log.open(QIODevice::ReadOnly));

@@ -64,16 +64,35 @@ private Q_SLOTS:
         QCOMPARE(settings.load(m_dir.filePath("none.cfg")), ClientSettings::LoadOutcome::MissingUsedDefaults);
 
         const QString folder = Paths::programFolder();
-        const QStringList expected = {folder,     "0",        "0",
-                                      "0",        "Client",   "xxx.xxx.xxx.xxx",
-                                      "Local",    "0",        folder,
-                                      "0",        "Rosewind", "1001",
-                                      folder,     "3",        Paths::defaultWakeUpSound(),
-                                      "1",        "",         "16777215",
-                                      "16711680", "255",      "32768",
-                                      "0",        "8421504",  "0",
-                                      "0",        "16777215", "0",
-                                      "1",        "1"};
+        const QStringList expected = {folder,
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "Client",
+                                      "xxx.xxx.xxx.xxx",
+                                      "Local",
+                                      "0",
+                                      folder,
+                                      "0",
+                                      "Rosewind",
+                                      "1001",
+                                      Paths::receivedFilesFolder(),
+                                      "3",
+                                      Paths::defaultWakeUpSound(),
+                                      "1",
+                                      "",
+                                      "16777215",
+                                      "16711680",
+                                      "255",
+                                      "32768",
+                                      "0",
+                                      "8421504",
+                                      "0",
+                                      "0",
+                                      "16777215",
+                                      "0",
+                                      "1",
+                                      "1"};
         QCOMPARE(settings.fields(), expected);
     }
 

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void doubleClickOnAFileActsAsOk();
     void everyDialogControlHasAName_data();
     void everyDialogControlHasAName();
+    void acceptShowsTheOfferWhole();
 };
 
 void TestXwinSendDialog::everyDialogControlHasAName_data()
@@ -54,13 +55,27 @@ void TestXwinSendDialog::everyDialogControlHasAName()
     if (dialog.startsWith(u"send"))
         window = std::make_unique<DlgSend>(QDir::tempPath(), dialog == u"send many", QStringLiteral("alice"));
     else if (dialog == u"accept")
-        window = std::make_unique<ClientUi::DlgAccept>(QStringLiteral("a.txt"));
+        window = std::make_unique<ClientUi::DlgAccept>(ClientUi::DlgAccept::Offer{"a.txt", "bob", "127.0.0.1", 20000});
     else
         window = std::make_unique<ClientUi::FlrcExists>(QStringLiteral("a.txt"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QStringList unnamed = AccessibleTree::unnamedControls(*window);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// Who offers and the size each fit on their line, however long the
+// nickname: it is cut, and the line is never folded out of sight.
+void TestXwinSendDialog::acceptShowsTheOfferWhole()
+{
+    ClientUi::DlgAccept dialog({"a.txt", QString(200, u'W'), "255.255.255.255", 1'099'511'627'776});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.fromLabel()->text(), "From " + QString(32, u'W') + QChar(0x2026) + " at 255.255.255.255");
+    for (QLabel *line : {dialog.fromLabel(), dialog.sizeLabel()}) {
+        QVERIFY2(line->width() >= line->fontMetrics().horizontalAdvance(line->text()), qPrintable(line->text()));
+        QVERIFY(dialog.rect().contains(line->geometry()));
+    }
 }
 
 void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()

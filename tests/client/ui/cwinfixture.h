@@ -113,6 +113,22 @@ struct WindowFixture
                                kWaitMs);
     }
 
+    // Connects to a fake server that greets, and waits until the session
+    // knows it for a server and has announced its name, so that what the
+    // test sends next arrives on its own.
+    bool joinServer(FakeChatServer &server)
+    {
+        if (!connectTo(server)
+            || !QTest::qWaitFor(
+                [&] {
+                    return window->session().MultiMode() && server.receivedText().startsWith(QStringLiteral("/nick "));
+                },
+                kWaitMs))
+            return false;
+        server.clearReceived();
+        return true;
+    }
+
     // Types a line into txtSend and presses Enter.
     void typeLine(const QString &line)
     {
