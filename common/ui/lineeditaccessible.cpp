@@ -147,39 +147,39 @@ QString LineEditAccessible::text(int startOffset, int endOffset) const
     return lineEdit()->text().mid(startOffset, endOffset - startOffset);
 }
 
-QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
+bool LineEditAccessible::tellsTextAround(int &offset, int *startOffset, int *endOffset) const
 {
     if (!showsText()) {
         *startOffset = *endOffset = -1;
-        return {};
+        return false;
     }
+    // -2 asks about the caret.
     if (offset == -2)
         offset = cursorPosition();
+    return true;
+}
+
+QString LineEditAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                             int *endOffset) const
+{
+    if (!tellsTextAround(offset, startOffset, endOffset))
+        return {};
     return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
 }
 
-QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                            int *startOffset, int *endOffset) const
+QString LineEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                            int *endOffset) const
 {
-    if (!showsText()) {
-        *startOffset = *endOffset = -1;
+    if (!tellsTextAround(offset, startOffset, endOffset))
         return {};
-    }
-    if (offset == -2)
-        offset = cursorPosition();
     return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
 }
 
 QString LineEditAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                                          int *endOffset) const
 {
-    if (!showsText()) {
-        *startOffset = *endOffset = -1;
+    if (!tellsTextAround(offset, startOffset, endOffset))
         return {};
-    }
-    if (offset == -2)
-        offset = cursorPosition();
     // Asked for the word or sentence at the end of the text (-1 is the end
     // too), Qt looks for the boundary after it for ever, and the program
     // freezes: a reader asks so when Ctrl+Right reaches the end. The word

@@ -61,4 +61,7 @@ private:
     QLineEdit *lineEdit() const;
     // Only the shown text is ever told: a password's characters never are.
     bool showsText() const;
+    // Whether the text around `offset` may be told (with no range told
+    // when not); the caret's offset (-2) made a real one.
+    bool tellsTextAround(int &offset, int *startOffset, int *endOffset) const;
 };

@@ -437,9 +437,9 @@ void TestXwinGame::theArrowsReachEveryCellOneNameAtATime()
         QString heard;
     };
     const QList<Step> walk{
-        {Qt::Key_Tab, "Row 2, Column 2: Empty"},  {Qt::Key_Up, "Row 1, Column 2: Empty"},
-        {Qt::Key_Left, "Row 1, Column 1: Empty"}, {Qt::Key_Down, "Row 2, Column 1: O"},
-        {Qt::Key_Down, "Row 3, Column 1: Empty"}, {Qt::Key_Right, "Row 3, Column 2: X"},
+        {Qt::Key_Tab, "Row 2, Column 2: Empty"},   {Qt::Key_Up, "Row 1, Column 2: Empty"},
+        {Qt::Key_Left, "Row 1, Column 1: Empty"},  {Qt::Key_Down, "Row 2, Column 1: O"},
+        {Qt::Key_Down, "Row 3, Column 1: Empty"},  {Qt::Key_Right, "Row 3, Column 2: X"},
         {Qt::Key_Right, "Row 3, Column 3: Empty"}, {Qt::Key_Up, "Row 2, Column 3: Empty"},
         {Qt::Key_Up, "Row 1, Column 3: Empty"},
     };

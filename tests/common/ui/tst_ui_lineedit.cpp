@@ -137,10 +137,7 @@ class LineEditTest : public QObject
     };
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        LineEditAccessible::installFactory();
-    }
+    void initTestCase() { LineEditAccessible::installFactory(); }
 
     // Every answer but the runs is the one Qt gives.
     void readsAsQtReadsIt_data()
@@ -205,8 +202,8 @@ private Q_SLOTS:
         const Field made = field(prefilled(value), true);
         int startOffset = 0;
         int endOffset = 0;
-        const QString found = made.face->textInterface()->textAtOffset(
-            offset, QAccessible::TextBoundaryType(boundary), &startOffset, &endOffset);
+        const QString found = made.face->textInterface()->textAtOffset(offset, QAccessible::TextBoundaryType(boundary),
+                                                                       &startOffset, &endOffset);
         QCOMPARE(found, word);
         QCOMPARE(startOffset, start);
         QCOMPARE(endOffset, end);
@@ -306,7 +303,6 @@ private Q_SLOTS:
         QTest::keyClicks(dialog.first, QStringLiteral("4445"));
         QCOMPARE(dialog.first->text(), QStringLiteral("4445"));
     }
-
 };
 
 QTEST_MAIN(LineEditTest)
