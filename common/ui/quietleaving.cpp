@@ -53,7 +53,11 @@ bool QuietLeaving::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusOut || g_listening)
         return false;
-    auto *field = static_cast<QLineEdit *>(watched);
+    // A field deleted with the focus loses it in its own destructor, when
+    // it is a line edit no more, and has no selection to clear.
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (!field)
+        return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     // Qt keeps the selection when the window goes to the back or a menu
     // opens. A password shown while edited is hidden again first, which

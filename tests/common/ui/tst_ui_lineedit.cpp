@@ -303,6 +303,20 @@ private Q_SLOTS:
         QTest::keyClicks(dialog.first, QStringLiteral("4445"));
         QCOMPARE(dialog.first->text(), QStringLiteral("4445"));
     }
+
+    // A field that goes while it has the focus and a selection loses the
+    // focus in its own destructor, when it is no line edit any more: the
+    // watch must not take it for one (the sanitizer build catches that).
+    void aFieldDeletedWithTheFocusGoesQuietly()
+    {
+        Dialog dialog;
+        dialog.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog.window));
+        dialog.first->setFocus(Qt::TabFocusReason);
+        QVERIFY(dialog.first->hasSelectedText());
+        delete dialog.first;
+        QVERIFY(dialog.second->isVisible());
+    }
 };
 
 QTEST_MAIN(LineEditTest)
