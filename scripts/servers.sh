@@ -18,6 +18,11 @@ server_user_limit=999
 server_operators=0
 # Operators need a password of the server's own, never the shipped one.
 server_operator_password="bench-$RANDOM$RANDOM"
+# Every generated client comes from 127.0.0.1, and the loads flood on
+# purpose: parlino-server.ini lets one address fill the server and switches
+# the chat rate limits off, as the IRC servers' configurations below do.
+server_connections_per_address=999
+server_flood_limits=0
 
 stop_server() {
     [ -n "$server_pid" ] || return 0
@@ -72,6 +77,8 @@ start_server() {
              "$port" 0 3 "$bin/parlinobells.wav" "" \
              16777215 255 0 16777215 0 0 16711680 16777215 8421504 > "$dir/servcfg.cfg"
         chmod 600 "$dir/servcfg.cfg"
+        printf '[General]\nConnectionsPerAddress=%s\nFloodLimits=%s\n' \
+            "$server_connections_per_address" "$server_flood_limits" > "$dir/parlino-server.ini"
         # Its own temporary folder keeps its one-copy-at-a-time check apart
         # from any other parlino-server running on this machine.
         if [ "$kind" = parlino-serverd ]; then

@@ -1,7 +1,9 @@
 // parlino-benchhost: the server core without its window, for the benchmarks.
 //
 // Runs ServerCore on the loopback address and the given port with the given
-// user limit; what the server would show in its pane and play is dropped.
+// user limit, as the benchmarks configure the real programs (one address may
+// fill the server, no chat rate limits); what the server would show in its
+// pane and play is dropped.
 // Measured beside the real program, it tells the core's own cost from the
 // window's.
 
@@ -59,6 +61,9 @@ int main(int argc, char *argv[])
 
     ServerSettings settings;
     settings.UserLimit = limitAt > 0 && limitAt + 1 < args.size() ? args.at(limitAt + 1) : QStringLiteral("999");
+    // The generator's clients all come from 127.0.0.1 and flood on purpose.
+    settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
+    settings.preferences.floodLimits = false;
     DiscardingPane pane;
     SilentPlayer player;
     ServerCore core(settings, pane, player);

@@ -139,6 +139,7 @@ void ChatSession::applyLoadedSettings()
 void ChatSession::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
+    m_attempt.reset();
     m_incoming.attach(socket);
     socket->setReadBufferSize(kMaxReadBytes);
     // Options reach only a socket that exists in the system: one still
@@ -244,6 +245,10 @@ void ChatSession::Connect()
 
     auto *socket = new QTcpSocket(this);
     adoptSocket(socket);
+    // Until it connects, an error is this attempt failing: the pane says
+    // where to and why.
+    m_attempt = ConnectAttempt{m_settings.RemoteAddress, port};
+    connect(socket, &QAbstractSocket::connected, this, [this] { m_attempt.reset(); });
     m_immediateError.reset();
     m_insideConnectCall = true;
     socket->connectToHost(m_settings.RemoteAddress, port);
@@ -470,6 +475,10 @@ void ChatSession::socketError(QAbstractSocket::SocketError error)
     setMultiMode(false);
     setStatus(ClientText::StatusConnectionClosed);
     m_pane.statusLine(ClientText::ConnectionLost);
+    if (m_attempt && m_socket) {
+        m_pane.statusLine(ClientText::CouldNotConnect.arg(m_attempt->address, QString::number(m_attempt->port),
+                                                          m_socket->errorString()));
+    }
     closeChatSocket();
     EndSession();
 }

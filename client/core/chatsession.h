@@ -189,4 +189,12 @@ private:
     // failure "at once", not a later Error event.
     bool m_insideConnectCall = false;
     std::optional<QAbstractSocket::SocketError> m_immediateError;
+
+    // Where the connection being made goes, until it is made.
+    struct ConnectAttempt
+    {
+        QString address;
+        quint16 port = 0;
+    };
+    std::optional<ConnectAttempt> m_attempt;
 };

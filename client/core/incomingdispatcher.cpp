@@ -89,10 +89,7 @@ void IncomingDispatcher::continueText(const QString &piece)
 
 void IncomingDispatcher::peerMessage(const QString &message)
 {
-    // A name message has the prefix at its very start and nowhere else.
-    const bool isName = message.startsWith(Peer::NickPrefix, Qt::CaseInsensitive)
-                        && message.indexOf(Peer::NickPrefix, 1, Qt::CaseInsensitive) < 0;
-    if (isName) {
+    if (Peer::isNameMessage(message)) {
         const QString name = message.mid(Peer::NickPrefix.size());
         m_session.setRemoteName(name);
         m_pane.statusLine(ClientText::RemoteChangedNameTo + received(name));

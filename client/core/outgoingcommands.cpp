@@ -47,6 +47,7 @@ OutgoingCommands::NameChange OutgoingCommands::ChangeName(const QString &propose
     name.truncate(Wire::MaxNameLength);
     m_settings.LocalName = name;
     m_pane.statusLine(ClientText::ChangedNameTo + name);
+    Q_EMIT nameChanged(name);
 
     if (!m_session.isConnected())
         return NameChange::Changed;

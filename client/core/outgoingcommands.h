@@ -49,6 +49,10 @@ public:
     WakeUpStart startWakeUp();
     void finishWakeUp(const QString &target);
 
+Q_SIGNALS:
+    // LocalName changed.
+    void nameChanged(const QString &name);
+
 private:
     void sendWakeUp(const QString &call);
 

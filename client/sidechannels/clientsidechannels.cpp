@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -65,8 +66,22 @@ int ClientSideChannels::showModal(QDialog &dialog)
 
 void ClientSideChannels::openSendDialog()
 {
+    offerFile(QString());
+}
+
+void ClientSideChannels::openSendDialogFor(const QString &path)
+{
+    offerFile(path);
+}
+
+void ClientSideChannels::offerFile(const QString &proposedFile)
+{
     ChatSession &session = m_core.session();
-    const QPointer<DlgSend> dialog = new DlgSend(m_settings.SendDirectory, session.MultiMode(), m_pane.selectedText());
+    const QFileInfo proposed(proposedFile);
+    const QString startFolder = proposedFile.isEmpty() ? m_settings.SendDirectory : proposed.absolutePath();
+    const QPointer<DlgSend> dialog = new DlgSend(startFolder, session.MultiMode(), m_pane.selectedText());
+    if (!proposedFile.isEmpty())
+        dialog->selectFile(proposed.fileName());
     const int result = showModal(*dialog);
     if (!dialog)
         return;

@@ -43,6 +43,7 @@ public:
     ~ClientSideChannels() override;
 
     void openSendDialog() override;
+    void openSendDialogFor(const QString &path) override;
     // Opens a receive window, unless kMaxReceiveWindows are open already.
     void StartReceive(const QString &hostIP, quint16 hostPort) override;
     void StartTicTacToe(int role) override;
@@ -68,6 +69,8 @@ public:
 
 private:
     int showModal(QDialog &dialog);
+    // The send dialog, open at a file when one is proposed.
+    void offerFile(const QString &proposedFile);
     OwnFiles ownFiles() const;
     void rememberSendFolder(const QString &folder);
     void openTransferWindow(ClientUi::TransferWindow *window);

@@ -11,6 +11,7 @@
 
 class ChatPane;
 class ClientCore;
+class DesktopNotifier;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,7 @@ class WindowVoice;
 namespace ClientUi {
 
 class CaptionFlasher;
+class ClientComforts;
 class SideChannels;
 class DlgConnect;
 
@@ -66,6 +68,9 @@ public:
     // invitations do nothing. The object must outlive the window or be unset.
     void setSideChannels(SideChannels *sideChannels);
     SideChannels *sideChannels() const { return m_sideChannels; }
+    // The desktop's notification service; none set: no notices. It must
+    // outlive the window or be unset.
+    void setDesktopNotifier(DesktopNotifier *notifier);
 
     ClientSettings &settings() { return m_settings; }
     ClientChatLog &chatLog() { return *m_chatLog; }
@@ -80,6 +85,7 @@ public:
     WavePlayer &player() { return m_player; }
     TrayIcon &tray() { return *m_tray; }
     CaptionFlasher &flasher() { return *m_flasher; }
+    ClientComforts &comforts() { return *m_comforts; }
     QToolButton *picture(ChatSession::Picture picture) const;
 
     // Shows a dialog modally over this window, keeping it above a topmost
@@ -98,6 +104,8 @@ public:
     void ConnectDialog();
     void NameDialog();
     void MessageDialog();
+    // The message dialog towards a user of the user list.
+    void messageDialogFor(const QString &recipient);
     void PasswordDialog();
     void KickDialog();
     void SendFile();
@@ -154,6 +162,7 @@ private:
     ClientChatLog *m_chatLog = nullptr;
     TrayIcon *m_tray = nullptr;
     CaptionFlasher *m_flasher = nullptr;
+    ClientComforts *m_comforts = nullptr;
     SideChannels *m_sideChannels = nullptr;
     bool m_exitStepsDone = false;
 };

@@ -259,6 +259,12 @@ QMimeData *ChatPane::createMimeDataFromSelection() const
     return data;
 }
 
+bool ChatPane::isFollowingEnd() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return isAtEnd(bar->value(), bar->maximum());
+}
+
 void ChatPane::setBackgroundColour(Bgr colour)
 {
     QPalette p = palette();

@@ -74,6 +74,11 @@ public:
 
     void setBackgroundColour(Bgr colour);
 
+    // Whether the reader is at the newest line, so that new text is followed.
+    bool isFollowingEnd() const;
+    // Room beside the text, for what is drawn in the margin.
+    using QPlainTextEdit::setViewportMargins;
+
     // Tests push many lines through a small pane.
     void setCharacterLimit(qsizetype limit);
     qsizetype characterLimit() const { return m_characterLimit; }

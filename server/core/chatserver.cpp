@@ -4,6 +4,8 @@
 #include "common/net/socketstate.h"
 #include "server/core/banlist.h"
 #include "server/core/clientreader.h"
+#include "server/core/floodguard.h"
+#include "server/core/namewait.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
@@ -18,6 +20,13 @@ namespace {
 using Picture = PanelState::Picture;
 
 const QString kChoosePort = QStringLiteral("Choose A Port From 1024 To 65535 In The Options.");
+
+// An address turned away for its share is named in the pane at most this
+// often: whoever keeps trying from there must not fill the pane and the log.
+constexpr int kAddressNoticeQuietMs = 60'000;
+// Addresses remembered for that; beyond it the memory starts afresh, so a
+// stream of new addresses cannot grow it.
+constexpr qsizetype kMaxAddressNotices = 256;
 
 // Decimal digits only (blanks around them allowed); anything else, the
 // empty text included, is no number.
@@ -50,20 +59,58 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
     , m_limits(limits)
     , m_turnAways(new TurnAways(limits, this))
     , m_reader(new ClientReader(slotTable, outboxes, limits, this))
+    , m_floodGuard(new FloodGuard(slotTable, settings, outboxes, limits, this))
+    , m_nameWait(new NameWait(slotTable, limits.nameWaitMs, this))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
-    connect(m_reader, &ClientReader::clientData, this, &ChatServer::clientData);
-    connect(m_reader, &ClientReader::chatContinued, this, &ChatServer::chatContinued);
-    // Queued: it may not run inside the send or the dispatch that caused it.
+    connect(m_reader, &ClientReader::clientData, m_floodGuard,
+            [this](int slot, const QString &text) { m_floodGuard->take(slot, text, FloodGuard::Kind::Message); });
+    connect(m_reader, &ClientReader::chatContinued, m_floodGuard, [this](int slot, const QString &text) {
+        m_floodGuard->take(slot, text, FloodGuard::Kind::ChatContinuation);
+    });
+    // What a kicked or banned client sends reaches nobody, even what it sent
+    // before and the guard held back.
+    connect(m_floodGuard, &FloodGuard::passed, this, [this](int slot, const QString &text, FloodGuard::Kind kind) {
+        if (m_slots.at(slot).dismissed)
+            return;
+        if (kind == FloodGuard::Kind::ChatContinuation)
+            Q_EMIT chatContinued(slot, text);
+        else
+            Q_EMIT clientData(slot, text);
+    });
+    connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);
+    // Queued: reading again hands on messages, which must not happen inside
+    // the guard's own release.
     connect(
-        &m_outboxes, &Outboxes::clientOverloaded, this,
+        m_floodGuard, &FloodGuard::holdingChanged, this,
+        [this](int slot, bool holding) {
+            if (!holding)
+                readClient(slot);
+        },
+        Qt::QueuedConnection);
+    // Queued: the cut may not run inside the read or the dispatch that
+    // caused it, and by then the slot may hold a newcomer.
+    connect(m_floodGuard, &FloodGuard::flooding, this, [this](int slot) {
+        const quint32 generation = m_slots.at(slot).generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, slot, generation] {
+                if (m_slots.at(slot).generation == generation)
+                    disconnectClient(slot);
+            },
+            Qt::QueuedConnection);
+    });
+    // Queued: it may not run inside the send that caused it.
+    connect(
+        &m_outboxes, &Outboxes::clientNotReading, this,
         [this](int slot) {
-            // Still the connection that overran: the slot may have been
-            // freed, even taken by a newcomer, since.
+            // Still the connection that stopped reading: the slot may have
+            // been freed, even taken by a newcomer, since.
             if (m_slots.at(slot).cutPending)
                 disconnectClient(slot);
         },
         Qt::QueuedConnection);
+    connect(m_nameWait, &NameWait::expired, this, &ChatServer::disconnectClient);
 }
 
 ChatServer::~ChatServer()
@@ -80,6 +127,11 @@ ChatServer::~ChatServer()
 int ChatServer::pendingTurnAways() const
 {
     return m_turnAways->pendingCount();
+}
+
+bool ChatServer::isHoldingBack(int slot) const
+{
+    return m_floodGuard->isHolding(slot);
 }
 
 QString ChatServer::listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText)
@@ -165,6 +217,7 @@ void ChatServer::stop()
     m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Multi Server Shut Down."));
     m_listener.close();
     m_turnAways->closeAll();
+    m_nameWait->clear();
     // Quietly: no word to the clients, no leave lines.
     for (int i = 1; i <= m_slots.slotCount(); ++i) {
         const bool wasInUse = m_slots.at(i).socket != nullptr;
@@ -180,6 +233,7 @@ void ChatServer::shutDownQuietly()
     const bool wasListening = isListening();
     m_listener.close();
     m_turnAways->closeAll();
+    m_nameWait->clear();
     for (int i = 1; i <= m_slots.slotCount(); ++i) {
         if (m_slots.at(i).socket) {
             freeSlot(i);
@@ -199,8 +253,16 @@ void ChatServer::onNewConnection()
 void ChatServer::admit(QTcpSocket *socket)
 {
     socket->setParent(this);
-    if (m_bans.isBanned(SocketState::dottedAddress(socket->peerAddress()))) {
+    const QString address = SocketState::dottedAddress(socket->peerAddress());
+    if (m_bans.isBanned(address)) {
         AdmitConnection(0, Admission::Banned, socket);
+        return;
+    }
+    // Told as "full": to this address the server is.
+    const int share = addressShare();
+    if (m_slots.connectionsFrom(address) >= share) {
+        noteAddressTurnedAway(address, share);
+        AdmitConnection(0, Admission::Extra, socket);
         return;
     }
     if (const int free = m_slots.lowestFreeSlot()) {
@@ -211,6 +273,30 @@ void ChatServer::admit(QTcpSocket *socket)
         AdmitConnection(0, Admission::New, socket);
     else
         AdmitConnection(0, Admission::Extra, socket);
+}
+
+int ChatServer::addressShare() const
+{
+    if (const int chosen = m_settings.preferences.connectionsPerAddress)
+        return chosen;
+    // Slots beyond a lowered limit stay in use, so they count as room too.
+    const int room = std::max(m_activeUserLimit, m_slots.slotCount());
+    return std::min(ServerPreferences::kAutomaticConnectionsPerAddress,
+                    std::max(1, room - ServerLimits::kSlotsKeptForOtherAddresses));
+}
+
+void ChatServer::noteAddressTurnedAway(const QString &address, int share)
+{
+    const auto known = m_addressNoticeQuietUntil.constFind(address);
+    if (known != m_addressNoticeQuietUntil.cend() && !known->hasExpired())
+        return;
+    if (m_addressNoticeQuietUntil.size() >= kMaxAddressNotices)
+        m_addressNoticeQuietUntil.clear();
+    m_addressNoticeQuietUntil.insert(address, QDeadlineTimer(kAddressNoticeQuietMs));
+    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Turned Away A Connection From ") + address
+                                        + QStringLiteral(": One Address May Hold ") + QString::number(share)
+                                        + QStringLiteral(" Of The Slots (ConnectionsPerAddress In ")
+                                        + ServerPreferences::FileName + QStringLiteral(")."));
 }
 
 void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
@@ -226,19 +312,21 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     s.socket = socket;
     s.connected = socket->state() == QAbstractSocket::ConnectedState;
     s.descriptor = socket->socketDescriptor();
-    s.socketBuffered = false;
     s.address = SocketState::dottedAddress(socket->peerAddress());
     s.cutPending = false;
+    s.dismissed = false;
     const quint32 generation = ++s.generation;
     m_outboxes.clear(slot);
     m_reader->startSlot(slot);
+    m_floodGuard->startSlot(slot);
 
     socket->setReadBufferSize(m_limits.readBufferBytes);
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
     // Each paced message leaves in its own segment at once. With Nagle's
     // delay a message could wait for the client's delayed acknowledgement
     // and then travel, and be read, together with the next one.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { m_reader->readClient(slot); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { readClient(slot); });
     // Direct: the slot knows at once what the socket knows.
     connect(socket, &QTcpSocket::stateChanged, this, [this, slot, socket](QAbstractSocket::SocketState state) {
         ClientSlot &c = m_slots.at(slot);
@@ -259,11 +347,20 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     m_slots.setName(slot, Wire::ConnectingName);
     m_slots.setStatus(slot, SlotStatus::Connecting);
     m_outboxes.sendDirect(slot, Wire::StatTag + Wire::Welcome);
+    m_nameWait->watch(slot);
     Q_EMIT slotAdmitted(slot);
 
     // Whatever arrived with the connection is read now: readyRead has fired
     // before the slot listened.
-    if (socket->bytesAvailable() > 0)
+    readClient(slot);
+}
+
+void ChatServer::readClient(int slot)
+{
+    // A sender held back by the flood guard is read again once it lets go;
+    // meanwhile TCP slows him down.
+    const QTcpSocket *socket = m_slots.at(slot).socket;
+    if (socket && socket->bytesAvailable() > 0 && !m_floodGuard->isHolding(slot))
         m_reader->readClient(slot);
 }
 
@@ -290,6 +387,7 @@ void ChatServer::onClientClosed(int slot, quint32 generation)
 
     // What the client sent before it went is handled before its leave.
     m_reader->drain(slot);
+    m_floodGuard->release(slot);
     if (s.generation != generation || !s.socket)
         return; // the last message ended the connection itself
 
@@ -309,13 +407,13 @@ void ChatServer::freeSlot(int slot)
         s.socket = nullptr;
         s.connected = false;
         s.descriptor = -1;
-        s.socketBuffered = false;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     }
     m_outboxes.clear(slot);
     m_reader->forget(slot);
+    m_floodGuard->forget(slot);
     s.cutPending = false;
     m_slots.setName(slot, Wire::FreeSlotName);
     m_slots.setShown(slot, false);

@@ -3,6 +3,8 @@
 #include "common/net/socketstate.h"
 #include "server/core/serverlimits.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
@@ -11,6 +13,8 @@
 
 class BanList;
 class ClientReader;
+class FloodGuard;
+class NameWait;
 class Outboxes;
 class PanelState;
 class ServerPane;
@@ -20,7 +24,12 @@ class TurnAways;
 
 // The chat service: the listening socket ("sckServer"(0)), admission of every
 // incoming connection into a slot or its turn-away, and freeing a slot when
-// its client goes. Its ClientReader reads what the clients send.
+// its client goes. Its ClientReader reads what the clients send, and its
+// FloodGuard holds back a client that sends faster than anyone types.
+//
+// One address holds at most its share of the slots (ConnectionsPerAddress);
+// a connection that has not taken a name within nameWaitMs is closed, as if
+// its client had gone. A client sent its kick or ban is read no more.
 //
 // It hands every whole message on as clientData and asks for the leave notice
 // with clientLeaving; the server core connects both to the dispatcher.
@@ -69,11 +78,16 @@ public:
     void overrideListenAddress(const QHostAddress &address) { m_listenAddress = address; }
 
     // The server ends a connection itself (a kicked client that does not
-    // close, a client that does not read). The slot is then freed and
-    // announced exactly as when the client closes.
+    // close, a client that does not read or floods, one that never takes a
+    // name). The slot is then freed and announced exactly as when the client
+    // closes.
     void disconnectClient(int slot);
 
     int pendingTurnAways() const;
+
+    // The slot's client sends faster than the chat rate allows: his
+    // messages wait and his socket is not read.
+    bool isHoldingBack(int slot) const;
 
     // The pane line for a port that cannot be listened on.
     static QString listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText);
@@ -92,6 +106,10 @@ Q_SIGNALS:
     // slot is freed right after.
     void clientLeaving(int slot, const QString &name);
 
+    // The flood guard started (true) or stopped holding back the slot's
+    // client.
+    void senderHeldBack(int slot, bool held);
+
     // A connection was admitted into `slot`.
     void slotAdmitted(int slot);
     // `slot` was freed: its client went, was disconnected, or the server
@@ -107,6 +125,14 @@ private:
     void onClientClosed(int slot, quint32 generation);
     void freeSlot(int slot);
     int userLimitFromSettings();
+    void readClient(int slot);
+    // The most slots one address may hold: ConnectionsPerAddress, or when
+    // that is automatic, a small lab's worth but never the last
+    // kSlotsKeptForOtherAddresses of the room there is.
+    int addressShare() const;
+    // One line in the pane the first time in a while that an address is
+    // turned away for holding its share of the slots.
+    void noteAddressTurnedAway(const QString &address, int share);
 
     ServerSettings &m_settings;
     SlotTable &m_slots;
@@ -118,6 +144,10 @@ private:
     QTcpServer m_listener;
     TurnAways *m_turnAways;
     ClientReader *m_reader;
+    FloodGuard *m_floodGuard;
+    NameWait *m_nameWait;
+    // When each address was last named in the pane for its share.
+    QHash<QString, QDeadlineTimer> m_addressNoticeQuietUntil;
     int m_activeUserLimit = 0;
     std::optional<quint16> m_portOverride;
     QHostAddress m_listenAddress = SocketState::ListenAddress;

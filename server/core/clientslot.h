@@ -40,9 +40,13 @@ struct ClientSlot
     QList<QByteArray> outbox;
     // What the outbox holds, counted as the flood bounds count it.
     qint64 queuedBytes = 0;
-    // Direct messages at the head of the outbox, held only until the gap
-    // after the previous message has passed.
+    // Direct messages at the head of the outbox, held only until the
+    // previous message has left.
     int heldDirect = 0;
+    // The message the socket has taken only in part, and how much of it: it
+    // is finished before anything else goes to this client.
+    QByteArray sending;
+    qsizetype sendingOffset = 0;
 
     // "Connecting" until the client takes a name, then its name; "Not
     // Connected" while free.
@@ -60,14 +64,14 @@ struct ClientSlot
 
     // Kept beside the socket, so that a round of sends to a thousand clients
     // need not ask a thousand socket objects: whether the socket is
-    // connected (it follows the socket's state changes), its descriptor,
-    // and whether the socket's own write buffer may hold bytes (set when
-    // the system did not take a whole message at once).
+    // connected (it follows the socket's state changes) and its descriptor.
     bool connected = false;
     qintptr descriptor = -1;
-    bool socketBuffered = false;
 
-    // Bookkeeping of the outbox tick and the send bound.
+    // Bookkeeping of the outbox tick and the send bounds.
     bool inTickList = false;
     bool cutPending = false;
+    // The client was sent its kick or ban: it is sent nothing more, and
+    // nothing it sends reaches anyone.
+    bool dismissed = false;
 };

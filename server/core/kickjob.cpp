@@ -47,7 +47,9 @@ void KickJob::step()
         m_dispatch.line = Wire::StatTag + QStringLiteral("*** ") + name + how + m_senderName;
         m_dispatch.reply = m_dispatch.line;
         m_context.pane.ShowLine(TextRole::Stat, m_dispatch.line);
-        m_context.outboxes.sendDirect(j, m_kind == Kind::Kick ? Wire::KickTag : Wire::BannedTag);
+        // The last thing the user gets: nothing of the room reaches him
+        // while the server waits for him to close.
+        m_context.outboxes.sendFinal(j, m_kind == Kind::Kick ? Wire::KickTag : Wire::BannedTag);
         m_waitingFor = j;
         m_wait.start();
         return;

@@ -2,13 +2,10 @@
 
 #include "common/net/cp1252.h"
 #include "server/core/slottable.h"
+#include "server/core/socketsend.h"
 
-#include <QTcpSocket>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <sys/socket.h>
-#endif
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,49 +22,13 @@ constexpr qint64 kTickNs = qint64(ServerLimits::kTickMs) * 1'000'000;
 // leave the cadence room to win back a late tick's first 2 ms.
 constexpr qint64 kMinGapNs = kTickNs * 8 / 10;
 
-// Hands one message to the system with one send, at once.
-//
-// While the socket's own write buffer is empty the bytes go straight to the
-// system. A buffered QTcpSocket write would switch the socket's write
-// notifier on and off again around every message (with a thousand sockets
-// that costs more than the send itself, and a tick writes to every one) and
-// would keep a 16 KB buffer alive per connection. Whatever the system does
-// not take at once, and every message behind it, goes through the socket's
-// buffer, so the order stays as placed. Returns true when the socket's buffer
-// holds nothing afterwards.
-bool sendNow(ClientSlot &s, const QByteArray &message)
-{
-    QTcpSocket &socket = *s.socket;
-    // Asked only after a send left bytes there: most rounds never touch the
-    // socket object at all.
-    if (s.socketBuffered && socket.bytesToWrite() == 0)
-        s.socketBuffered = false;
-#ifdef Q_OS_UNIX
-    if (!s.socketBuffered && s.descriptor >= 0) {
-        ssize_t sent = 0;
-        do {
-            sent = ::send(int(s.descriptor), message.constData(), size_t(message.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        } while (sent < 0 && errno == EINTR);
-        if (sent == message.size())
-            return true;
-        if (sent < 0) {
-            // A broken connection: its read side reports the close.
-            if (errno != EAGAIN && errno != EWOULDBLOCK)
-                return true;
-            sent = 0;
-        }
-        socket.write(message.constData() + sent, message.size() - sent);
-        s.socketBuffered = true;
-        return false;
-    }
-#endif
-    socket.write(message);
-    // Hand it to the system now: the next message must not catch up with it
-    // in the socket's buffer.
-    socket.flush();
-    s.socketBuffered = socket.bytesToWrite() > 0;
-    return !s.socketBuffered;
-}
+constexpr qint64 kNsPerMs = 1'000'000;
+
+// What all queues together held at their peak, and how little they hold now,
+// for the memory they took to be given back. Below the first the C
+// library's own reuse is enough.
+constexpr qint64 kTrimAfterBacklogBytes = 4 * 1024 * 1024;
+constexpr qint64 kTrimBelowBacklogBytes = 256 * 1024;
 
 } // namespace
 
@@ -85,16 +46,34 @@ Outboxes::Outboxes(SlotTable &slotTable, const ServerLimits &limits, QObject *pa
     m_clock.start();
 }
 
-qint64 &Outboxes::lastSentNs(int slot)
+Outboxes::SendState &Outboxes::stateOf(int slot)
 {
-    if (std::size_t(slot) >= m_lastSentNs.size())
-        m_lastSentNs.resize(std::size_t(slot) + 1, kNeverSent);
-    return m_lastSentNs[std::size_t(slot)];
+    if (std::size_t(slot) >= m_sendStates.size())
+        m_sendStates.resize(std::size_t(slot) + 1);
+    return m_sendStates[std::size_t(slot)];
+}
+
+const Outboxes::SendState *Outboxes::findState(int slot) const
+{
+    return std::size_t(slot) < m_sendStates.size() ? &m_sendStates[std::size_t(slot)] : nullptr;
 }
 
 qint64 Outboxes::queueCost(const QByteArray &message) const
 {
     return message.size() + ServerLimits::kQueueEntryOverheadBytes;
+}
+
+void Outboxes::countQueued(int slot, qint64 delta)
+{
+    m_slots.at(slot).queuedBytes += delta;
+    if (!stateOf(slot).behind)
+        m_totalQueued += delta;
+    m_allQueued += delta;
+    m_allQueuedPeak = std::max(m_allQueuedPeak, m_allQueued);
+    if (m_allQueued < kTrimBelowBacklogBytes && m_allQueuedPeak > kTrimAfterBacklogBytes) {
+        m_allQueuedPeak = m_allQueued;
+        m_heapTrim.request();
+    }
 }
 
 void Outboxes::PlaceInOutbox(int slot, const QString &message)
@@ -115,15 +94,21 @@ void Outboxes::placeEncoded(int slot, const QByteArray &message)
 void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
 {
     ClientSlot &s = m_slots.at(slot);
-    if (s.cutPending)
+    if (s.cutPending || s.dismissed)
         return;
-    const qint64 cost = queueCost(message);
     if (ahead)
         s.outbox.insert(s.heldDirect++, message);
     else
         s.outbox.append(message);
-    s.queuedBytes += cost;
-    m_totalQueued += cost;
+    countQueued(slot, queueCost(message));
+    activate(slot);
+    checkUnsentBound(slot);
+    updateReadingPause();
+}
+
+void Outboxes::activate(int slot)
+{
+    ClientSlot &s = m_slots.at(slot);
     if (!s.inTickList) {
         s.inTickList = true;
         m_active.push_back(slot);
@@ -133,13 +118,11 @@ void Outboxes::enqueue(int slot, const QByteArray &message, bool ahead)
         // Nothing has left for a whole tick: the cadence starts with a tick
         // at once, once the dispatch that placed this has finished. Posted,
         // not a zero timer, so it comes before the window's repaint.
-        if (!m_firstTickPosted && (m_lastTickNs == kNeverSent || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
+        if (!m_firstTickPosted && (m_lastTickNs == kNever || m_clock.nsecsElapsed() - m_lastTickNs >= kTickNs)) {
             m_firstTickPosted = true;
             QMetaObject::invokeMethod(this, &Outboxes::writeStartingRound, Qt::QueuedConnection);
         }
     }
-    checkUnsentBound(slot);
-    updateReadingPause();
 }
 
 void Outboxes::writeStartingRound()
@@ -163,31 +146,124 @@ void Outboxes::sendDirect(int slot, const QString &message)
 {
     if (message.isEmpty() || !m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
         return;
+    ClientSlot &s = m_slots.at(slot);
+    if (s.cutPending || s.dismissed)
+        return;
+    const QByteArray bytes = Cp1252::encode(message);
     const qint64 now = m_clock.nsecsElapsed();
-    if (m_slots.at(slot).heldDirect == 0 && now - lastSentNs(slot) >= kMinGapNs)
-        write(slot, Cp1252::encode(message), now);
-    else
-        enqueue(slot, Cp1252::encode(message), true);
+    if (s.heldDirect == 0 && s.sending.isEmpty() && now - stateOf(slot).lastSentNs >= kMinGapNs
+        && previousAcknowledged(slot)) {
+        startSending(slot, bytes, now);
+        // What the system did not take goes on at the next ticks.
+        if (!s.sending.isEmpty())
+            activate(slot);
+    } else {
+        enqueue(slot, bytes, true);
+    }
 }
 
-void Outboxes::write(int slot, const QByteArray &message, qint64 atNs)
+void Outboxes::sendFinal(int slot, const QString &message)
 {
-    lastSentNs(slot) = atNs;
-    const bool allHandedOn = sendNow(m_slots.at(slot), message);
+    if (!m_slots.isClientSlot(slot) || !m_slots.isConnected(slot))
+        return;
+    // A message the system has taken in part is finished first: cut off,
+    // its rest would be read together with the last message.
+    dropQueue(slot);
+    sendDirect(slot, message);
+    m_slots.at(slot).dismissed = true;
+    updateReadingPause();
+}
+
+void Outboxes::startSending(int slot, const QByteArray &message, qint64 now)
+{
+    ClientSlot &s = m_slots.at(slot);
+    s.sending = message;
+    s.sendingOffset = 0;
+    continueSending(slot, now);
+}
+
+bool Outboxes::continueSending(int slot, qint64 now)
+{
+    ClientSlot &s = m_slots.at(slot);
+    const qsizetype taken = SocketSend::sendSome(*s.socket, s.descriptor, s.sending, s.sendingOffset);
+    s.sendingOffset += taken;
+    if (s.sendingOffset < s.sending.size()) {
+        noteBlocked(slot, now, taken > 0);
+        return false;
+    }
+    const QByteArray message = std::exchange(s.sending, QByteArray());
+    s.sendingOffset = 0;
+    SendState &state = stateOf(slot);
+    state.lastSentNs = now;
+    state.unacknowledged = true;
+    // The first look at the acknowledgements counts as movement: the send
+    // itself was.
+    state.lastUnacknowledged = std::numeric_limits<qint64>::max();
+    noteFlowing(slot);
     Q_EMIT messageSent(slot, message);
-    // All of it with the system: what is left unsent only shrank.
-    if (!allHandedOn)
-        checkUnsentBound(slot);
+    return true;
+}
+
+bool Outboxes::previousAcknowledged(int slot, bool *moved)
+{
+    SendState &state = stateOf(slot);
+    if (!state.unacknowledged)
+        return true;
+    const ClientSlot &s = m_slots.at(slot);
+    const qint64 left = SocketSend::unacknowledgedBytes(*s.socket, s.descriptor);
+    if (moved)
+        *moved = left < state.lastUnacknowledged;
+    state.lastUnacknowledged = left;
+    if (left > 0)
+        return false;
+    state.unacknowledged = false;
+    return true;
+}
+
+void Outboxes::noteBlocked(int slot, qint64 now, bool moved)
+{
+    SendState &state = stateOf(slot);
+    if (!state.behind) {
+        state.behind = true;
+        m_totalQueued -= m_slots.at(slot).queuedBytes;
+    }
+    if (moved || state.stalledSinceNs == kNever)
+        state.stalledSinceNs = now;
+    else if (now - state.stalledSinceNs >= qint64(m_limits.sendStallMs) * kNsPerMs)
+        cut(slot);
+}
+
+void Outboxes::noteFlowing(int slot)
+{
+    stateOf(slot).stalledSinceNs = kNever;
+}
+
+void Outboxes::noteCaughtUp(int slot)
+{
+    SendState &state = stateOf(slot);
+    if (state.behind) {
+        state.behind = false;
+        m_totalQueued += m_slots.at(slot).queuedBytes;
+    }
+}
+
+void Outboxes::dropQueue(int slot)
+{
+    ClientSlot &s = m_slots.at(slot);
+    countQueued(slot, -s.queuedBytes);
+    s.outbox.clear();
+    s.heldDirect = 0;
+    noteCaughtUp(slot);
 }
 
 void Outboxes::clear(int slot)
 {
+    dropQueue(slot);
     ClientSlot &s = m_slots.at(slot);
-    m_totalQueued -= s.queuedBytes;
-    s.queuedBytes = 0;
-    s.outbox.clear();
-    s.heldDirect = 0;
-    lastSentNs(slot) = kNeverSent;
+    s.sending.clear();
+    s.sendingOffset = 0;
+    // Nothing is queued any more, so the count stays right.
+    stateOf(slot) = SendState();
     // The slot leaves the tick list at the next tick.
     updateReadingPause();
 }
@@ -195,17 +271,29 @@ void Outboxes::clear(int slot)
 qint64 Outboxes::unsentBytes(int slot) const
 {
     const ClientSlot &s = m_slots.at(slot);
-    return s.queuedBytes + (s.socket && s.socketBuffered ? s.socket->bytesToWrite() : 0);
+    return s.queuedBytes + (s.sending.size() - s.sendingOffset);
+}
+
+bool Outboxes::hasFallenBehind(int slot) const
+{
+    const SendState *state = findState(slot);
+    return state && state->behind;
 }
 
 void Outboxes::checkUnsentBound(int slot)
 {
+    if (!m_slots.at(slot).cutPending && unsentBytes(slot) > m_limits.maxUnsentBytesPerClient)
+        cut(slot);
+}
+
+void Outboxes::cut(int slot)
+{
     ClientSlot &s = m_slots.at(slot);
-    if (s.cutPending || unsentBytes(slot) <= m_limits.maxUnsentBytesPerClient)
+    if (s.cutPending)
         return;
     s.cutPending = true;
     clear(slot);
-    Q_EMIT clientOverloaded(slot);
+    Q_EMIT clientNotReading(slot);
 }
 
 void Outboxes::tick()
@@ -215,53 +303,66 @@ void Outboxes::tick()
     // One time for the whole tick: each client's messages then leave as far
     // apart as the ticks, wherever it stands in the round.
     const qint64 now = m_clock.nsecsElapsed();
-    if (m_lastTickNs != kNeverSent && now - m_lastTickNs < kMinGapNs) {
-        m_putOffTick.start(int((kMinGapNs - (now - m_lastTickNs) + 999'999) / 1'000'000));
+    if (m_lastTickNs != kNever && now - m_lastTickNs < kMinGapNs) {
+        m_putOffTick.start(int((kMinGapNs - (now - m_lastTickNs) + kNsPerMs - 1) / kNsPerMs));
         return;
     }
     m_lastTickNs = now;
 
     m_stillActive.clear();
-    // Indexing, not iterators: a write can reach code that places messages.
+    // Indexing, not iterators: a send can reach code that places messages.
     for (std::size_t k = 0; k < m_active.size(); ++k) {
         const int slot = m_active[k];
+        if (serveSlot(slot, now)) {
+            m_stillActive.push_back(slot);
+            continue;
+        }
         ClientSlot &s = m_slots.at(slot);
-        if (s.outbox.isEmpty()) {
-            s.inTickList = false;
-            continue;
-        }
-        if (!m_slots.isConnected(slot)) {
-            // A client that has gone keeps no message.
-            clear(slot);
-            s.inTickList = false;
-            continue;
-        }
-        if (now - lastSentNs(slot) < kMinGapNs) {
-            // A direct send has just gone to this client: its turn is next tick.
-            m_stillActive.push_back(slot);
-            continue;
-        }
-        const QByteArray message = s.outbox.takeFirst();
-        if (s.heldDirect > 0)
-            --s.heldDirect;
-        const qint64 cost = queueCost(message);
-        s.queuedBytes -= cost;
-        m_totalQueued -= cost;
-        write(slot, message, now);
-        if (s.outbox.isEmpty()) {
-            s.inTickList = false;
-            // After a burst, give the room back: a thousand idle slots
-            // should not each keep a large empty queue.
-            if (s.outbox.capacity() > kKeptQueueCapacity)
-                s.outbox = QList<QByteArray>();
-        } else
-            m_stillActive.push_back(slot);
+        s.inTickList = false;
+        // After a burst, give the room back: a thousand idle slots should
+        // not each keep a large empty queue.
+        if (s.outbox.capacity() > kKeptQueueCapacity)
+            s.outbox = QList<QByteArray>();
     }
     m_active.swap(m_stillActive);
     if (m_active.empty())
         m_tick.stop();
     updateReadingPause();
     Q_EMIT roundWritten();
+}
+
+bool Outboxes::serveSlot(int slot, qint64 now)
+{
+    ClientSlot &s = m_slots.at(slot);
+    const auto hasWork = [&s] { return !s.outbox.isEmpty() || !s.sending.isEmpty(); };
+    if (!hasWork())
+        return false;
+    if (!m_slots.isConnected(slot)) {
+        // A client that has gone keeps no message.
+        clear(slot);
+        return false;
+    }
+    if (!s.sending.isEmpty()) {
+        // One message a tick: the one the system took in part is its turn.
+        continueSending(slot, now);
+        return hasWork();
+    }
+    if (now - stateOf(slot).lastSentNs < kMinGapNs)
+        return true; // a direct send has just gone to this client: its turn is next tick
+    bool moved = false;
+    if (!previousAcknowledged(slot, &moved)) {
+        noteBlocked(slot, now, moved);
+        return hasWork();
+    }
+    noteFlowing(slot);
+    const QByteArray message = s.outbox.takeFirst();
+    if (s.heldDirect > 0)
+        --s.heldDirect;
+    countQueued(slot, -queueCost(message));
+    if (s.outbox.isEmpty())
+        noteCaughtUp(slot);
+    startSending(slot, message, now);
+    return hasWork();
 }
 
 void Outboxes::updateReadingPause()

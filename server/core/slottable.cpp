@@ -106,6 +106,16 @@ bool SlotTable::NameIsFree(const QString &name) const
     return true;
 }
 
+int SlotTable::connectionsFrom(const QString &address) const
+{
+    int count = 0;
+    for (int i = 1; i <= slotCount(); ++i) {
+        if (at(i).socket && at(i).address == address)
+            ++count;
+    }
+    return count;
+}
+
 QStringList SlotTable::userNames() const
 {
     QStringList names;

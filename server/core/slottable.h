@@ -52,6 +52,9 @@ public:
     // asker's own name counts.
     bool NameIsFree(const QString &name) const;
 
+    // Slots in use whose connection comes from `address` (dotted IPv4).
+    int connectionsFrom(const QString &address) const;
+
     // The names of every slot in use, in slot order, "Connecting" for those
     // still without a name.
     QStringList userNames() const;

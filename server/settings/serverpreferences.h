@@ -3,6 +3,7 @@
 #include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
+#include <QSize>
 #include <QString>
 
 // The server's settings that servcfg.cfg has no line for, kept in
@@ -13,6 +14,21 @@ class ServerPreferences
 public:
     static inline const QString FileName = QStringLiteral("parlino-server.ini");
 
+    // Connections one address may hold at once; more are turned away as
+    // when the server is full, so one classmate's machine cannot hold every
+    // slot. 0, the default, lets in kAutomaticConnectionsPerAddress, enough
+    // for a small lab or a terminal server behind one shared address, but
+    // never the last two slots of the user limit (the core works it out); a
+    // larger lab sets its number, which then holds as it is. Key
+    // "ConnectionsPerAddress", 0 to 999.
+    static constexpr int kAutomaticConnectionsPerAddress = 10;
+    int connectionsPerAddress = 0;
+
+    // The limits on one user's chat rate and wake-up calls (the bounds are in
+    // ServerLimits). Off only for load tests, which flood on purpose. Key
+    // "FloodLimits", 1 or 0.
+    bool floodLimits = true;
+
     // All defaults, then whatever the file holds; a missing or unreadable
     // file leaves the defaults.
     void load(const QString &path);
@@ -21,6 +37,11 @@ public:
     PositionalFile::WriteResult save(const QString &path) const;
 
     bool operator==(const ServerPreferences &) const = default;
+
+    // The window's size when it was last closed; an empty size opens it at
+    // the size of its layout.
+    static constexpr int kMaxWindowSide = 16384;
+    QSize windowSize;
 
     // How far each chat log may grow before it is set aside.
     ChatLog::LogBound logBound;

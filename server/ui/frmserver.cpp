@@ -83,10 +83,10 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     setObjectName(QStringLiteral("frmserver"));
     setWindowTitle(QStringLiteral("Parlino Server"));
     setWindowIcon(Icons::serverApplication());
-    // A fixed single border: it can be minimised and closed, not maximised
-    // or resized.
+    // At least as large as its layout, and as much larger as the user
+    // likes: the chat and the input line take the room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
@@ -339,9 +339,51 @@ void FrmServer::setWidthTwips(int widthTwips)
     const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     const int frame = frameGeometry().width() - geometry().width();
     const int shownWidth = shownOn ? std::min(width, shownOn->availableGeometry().width() - frame) : width;
-    m_canvas->setFixedSize(shownWidth, height);
-    m_panelView->resize(std::max(0, shownWidth - UserPanel::kOriginPx.x()), panelSize.height());
-    setFixedSize(shownWidth, height + menuBar()->sizeHint().height());
+    m_layoutSize = QSize(shownWidth, height);
+    m_canvas->setMinimumSize(m_layoutSize);
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(shownWidth, height + menuHeight);
+    // The room the user gave the window beyond its layout stays.
+    if (!isMaximized() && !isFullScreen())
+        resize(shownWidth + m_extra.width(), height + menuHeight + m_extra.height());
+    placeControls();
+}
+
+void FrmServer::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_layoutSize.isEmpty())
+        return;
+    const QSize canvas = m_canvas->size();
+    const QSize extra(std::max(0, canvas.width() - m_layoutSize.width()),
+                      std::max(0, canvas.height() - m_layoutSize.height()));
+    // Maximised room is the screen's, not the user's choice.
+    if (!isMaximized() && !isFullScreen())
+        m_extra = extra;
+    placeControls(extra);
+}
+
+void FrmServer::placeControls(std::optional<QSize> extraRoom)
+{
+    // The chat and the input line grow with the window; the users and what
+    // acts on them keep to its right edge.
+    const QSize extra = extraRoom.value_or(m_extra);
+    const int dx = extra.width();
+    const int dy = extra.height();
+    m_pane->setGeometry(L::toPixels(L::kTxtDlg).adjusted(0, 0, dx, dy));
+    m_send->setGeometry(L::toPixels(L::kTxtSend).translated(0, dy).adjusted(0, 0, dx, 0));
+    m_frame1->setGeometry(L::toPixels(L::kFrame1).translated(dx, 0));
+    m_label1->setGeometry(L::toPixels(L::kLabel1).translated(dx, 0));
+    const QSize view(std::max(0, m_layoutSize.width() - UserPanel::kOriginPx.x()),
+                     std::max(0, m_layoutSize.height() - UserPanel::kOriginPx.y()) + dy);
+    m_panelView->setGeometry(QRect(UserPanel::kOriginPx + QPoint(dx, 0), view));
+    // The panel's backdrop reaches down as far as the window does.
+    m_userPanel->resize(m_userPanel->width(), view.height());
+}
+
+QSize FrmServer::sizeToRemember() const
+{
+    return isMaximized() || isFullScreen() ? normalGeometry().size() : size();
 }
 
 void FrmServer::widenForColumn(int widthTwips)
@@ -549,6 +591,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
     if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
     m_player.setFileName(m_settings.WakeUpSoundFile);
+    // The size it was left at, before it is placed by its size.
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);
     show();
@@ -567,6 +611,7 @@ void FrmServer::runExitSteps(ExitMode mode)
     m_settingsKeeper.stop();
     m_core->chatServer().shutDownQuietly();
 
+    m_settings.preferences.windowSize = sizeToRemember();
     const QString settingsFile = ServerSettings::fileName();
     const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
     if (!saved.ok)

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class ChatPane;
 class DeferredPane;
@@ -81,11 +82,14 @@ public:
 
     // The window's width in twips, as the layout sets it.
     int widthTwips() const { return m_widthTwips; }
+    // The window's size without being maximised, as the next start opens it.
+    QSize sizeToRemember() const;
     bool usersShown() const { return !m_usersHidden; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QAction *addPicture(const char *name, const QString &actionName, const QString &toolTip, const QRect &placeTwips,
@@ -93,6 +97,8 @@ private:
     void buildMenus();
     void buildTabChain();
     void setWidthTwips(int widthTwips);
+    // The controls for the room beyond the layout (the user's unless given).
+    void placeControls(std::optional<QSize> extraRoom = std::nullopt);
     void widenForColumn(int widthTwips);
     void hideUsers();
     void showUsers();
@@ -141,6 +147,9 @@ private:
     StatusLine *m_statusLine = nullptr;
     WindowVoice *m_voice = nullptr;
     int m_widthTwips = 0;
+    // The client area the layout needs, and what the user added to it.
+    QSize m_layoutSize;
+    QSize m_extra{0, 0};
     // The width before "Hide <--", given back by "Users -->".
     int m_shownWidthTwips = 0;
     bool m_usersHidden = false;

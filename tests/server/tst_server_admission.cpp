@@ -77,15 +77,17 @@ private Q_SLOTS:
         ServerFixture fx;
         fx.settings.UserLimit = "8";
         QVERIFY(fx.start());
+        // Nine machines: one machine alone may not fill the server.
+        const auto machine = [](int i) { return TestClient::Link{QHostAddress(QString("127.0.1.%1").arg(i))}; };
         QList<TestClient *> clients;
         for (int i = 0; i < 8; ++i) {
-            clients.append(fx.connectClient());
+            clients.append(fx.connectClient(machine(i + 1)));
             QVERIFY(clients.last());
         }
         QCOMPARE(fx.slotTable().slotCount(), 8);
 
         TestClient ninth;
-        QVERIFY(ninth.connectTo(fx.port()));
+        QVERIFY(ninth.connectTo(fx.port(), machine(9)));
         QVERIFY(ninth.waitFor(kServerFull));
         QCOMPARE(ninth.received(), kServerFull);
         QCOMPARE(fx.slotTable().slotCount(), 8);
@@ -96,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(freed.wait());
         QCOMPARE(freed.first().first().toInt(), 3);
 
-        TestClient *next = fx.connectClient();
+        TestClient *next = fx.connectClient(machine(9));
         QVERIFY(next);
         QCOMPARE(fx.slotOf(next), 3);
         QCOMPARE(fx.slotTable().slotCount(), 8);
@@ -149,6 +151,95 @@ private Q_SLOTS:
             QCOMPARE(c.received(), kServerFull);
         }
         QCOMPARE(fx.core().chatServer().pendingTurnAways(), 0);
+    }
+
+    // One machine opening connection after connection, named or not, must
+    // leave the other machines their way in.
+    void oneAddressHoldsNoMoreThanItsShareOfTheSlots_data()
+    {
+        QTest::addColumn<QString>("userLimit");
+        QTest::addColumn<int>("perAddress");
+        QTest::addColumn<int>("share");
+        QTest::newRow("chosen share") << "20" << 3 << 3;
+        QTest::newRow("automatic share") << "20" << 0 << ServerPreferences::kAutomaticConnectionsPerAddress;
+        QTest::newRow("automatic share keeps two of the shipped limit") << "8" << 0 << 6;
+    }
+    void oneAddressHoldsNoMoreThanItsShareOfTheSlots()
+    {
+        QFETCH(QString, userLimit);
+        QFETCH(int, perAddress);
+        QFETCH(int, share);
+        ServerFixture fx;
+        fx.settings.UserLimit = userLimit;
+        fx.settings.preferences.connectionsPerAddress = perAddress;
+        QVERIFY(fx.start());
+        const TestClient::Link hostile{QHostAddress("127.0.0.2")};
+        QVERIFY(fx.connectClient(hostile));
+        for (int i = 1; i < share; ++i)
+            QVERIFY(fx.connectNamed("quiet" + QByteArray::number(i), hostile));
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TestClient refused;
+            refused.setClosesWhenTold(true);
+            QVERIFY(refused.connectTo(fx.port(), hostile));
+            QVERIFY(refused.waitForClose());
+            QCOMPARE(refused.received(), kServerFull);
+        }
+        QCOMPARE(fx.slotTable().slotCount(), share);
+        // Said once, however often that address tries again.
+        const QString notice = QString("*** Turned Away A Connection From 127.0.0.2: One Address May Hold %1 Of The "
+                                       "Slots (ConnectionsPerAddress In parlino-server.ini).")
+                                   .arg(share);
+        QCOMPARE(fx.pane.lines().count(notice), 1);
+
+        QVERIFY(fx.connectNamed("carol", {QHostAddress("127.0.0.3")}));
+        QVERIFY(fx.connectNamed("dave", {QHostAddress("127.0.0.4")}));
+        QCOMPARE(fx.slotTable().slotCount(), share + 2);
+
+        // A slot of that address that comes free can be taken from there again.
+        QSignalSpy freed(&fx.core().chatServer(), &ChatServer::slotFreed);
+        fx.core().chatServer().disconnectClient(1);
+        QVERIFY(freed.wait());
+        QVERIFY(fx.connectClient(hostile));
+    }
+
+    void aConnectionWithoutANameIsClosedAfterTheNameWait_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("says nothing") << QByteArray() << true;
+        QTest::newRow("chat without a name") << QByteArray("hello") << true;
+        QTest::newRow("names itself") << QByteArray("/nick late") << false;
+    }
+    void aConnectionWithoutANameIsClosedAfterTheNameWait()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, closed);
+        ServerLimits limits;
+        limits.nameWaitMs = 300;
+        ServerFixture fx(limits);
+        QVERIFY(fx.start());
+        TestClient *alice = fx.connectNamed("alice");
+        TestClient *newcomer = fx.connectClient();
+        QVERIFY(alice && newcomer);
+        const qsizetype mark = alice->mark();
+        QSignalSpy freed(&fx.core().chatServer(), &ChatServer::slotFreed);
+        if (!sent.isEmpty())
+            QVERIFY(fx.sendHandled(newcomer, sent));
+
+        // Closed as when its client goes: announced under the name it has.
+        const QByteArray left = "\xB6Stat\xB6*** Connecting Has Left Multi Server.";
+        if (closed) {
+            QVERIFY(newcomer->waitForClose());
+            QVERIFY(alice->waitFor(left, mark));
+            QCOMPARE(freed.size(), 1);
+            return;
+        }
+        // Named in time: still there well after the wait.
+        QVERIFY(alice->waitFor("\xB6Stat\xB6*** late Has Joined Multi Server.", mark));
+        QVERIFY(!newcomer->waitForClose(3 * limits.nameWaitMs));
+        QVERIFY(!alice->hasReceived(left, mark));
+        QCOMPARE(freed.size(), 0);
     }
 
     void closingWhileConnectingIsAnnouncedUnderThatName()

@@ -196,6 +196,44 @@ private Q_SLOTS:
         QCOMPARE(fx.core().dispatcher().suspendedCount(), 0);
     }
 
+    // A client that ignores its kick must not go on reading the room, or
+    // speaking to it, until the server closes him.
+    void aKickedOrBannedUserGetsNothingMoreAndReachesNobody_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("lastMessage");
+        QTest::addColumn<QByteArray>("announced");
+        QTest::newRow("kick") << QByteArray("/kick bob") << QByteArray("\xB6Kick\xB6")
+                              << QByteArray("*** bob Has Been Kicked By alice");
+        QTest::newRow("ban") << QByteArray("/ban bob")
+                             << QByteArray("\xB6"
+                                           "BanD\xB6")
+                             << QByteArray("*** bob Has Been Kicked/Banned By alice");
+    }
+    void aKickedOrBannedUserGetsNothingMoreAndReachesNobody()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, lastMessage);
+        QFETCH(QByteArray, announced);
+        ServerLimits limits;
+        limits.kickWaitMs = 1500;
+        ServerFixture fx(limits);
+        Room room;
+        QVERIFY(makeRoom(fx, room, true));
+        room.bob->setClosesWhenTold(false);
+        const qsizetype bobMark = room.bob->mark();
+        const qsizetype carolMark = room.carol->mark();
+        QVERIFY(fx.sendHandled(room.alice, command));
+        QVERIFY(room.bob->waitFor(lastMessage, bobMark));
+
+        room.bob->send("still here");
+        QVERIFY(fx.sendHandled(room.carol, "meanwhile"));
+        QVERIFY(room.bob->waitForClose());
+        QCOMPARE(room.bob->receivedSince(bobMark), lastMessage);
+        QCOMPARE(fx.settle(room.carol, carolMark),
+                 "\xB6YTxt\xB6<carol> meanwhile" + kStat + "*** bob Has Left Multi Server." + kStat + announced);
+    }
+
     void kickerWhoLeavesDuringTheWaitGetsNoReplyInHisSlotsNextUser()
     {
         ServerLimits limits;

@@ -1,3 +1,4 @@
+#include "server/core/socketsend.h"
 #include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
@@ -15,6 +16,36 @@ const QByteArray kStat = "\xB6Stat\xB6";
 class OutboxesTest : public QObject
 {
     Q_OBJECT
+
+    // `slow`, who stops reading once all are in, `talker` and `watcher`;
+    // `mark` is where the watcher's reads begin.
+    struct SlowRoom
+    {
+        TestClient *slow = nullptr;
+        TestClient *talker = nullptr;
+        TestClient *watcher = nullptr;
+        int slowSlot = 0;
+        qsizetype mark = 0;
+    };
+
+    // The talker floods on purpose: the chat rate limits would hold him back
+    // before the bounds under test are reached.
+    static bool makeSlowRoom(ServerFixture &fx, const QByteArray &talkerName, SlowRoom &room)
+    {
+        fx.settings.preferences.floodLimits = false;
+        if (!fx.start())
+            return false;
+        room.talker = fx.connectNamed(talkerName);
+        room.slow = fx.connectNamed("slow");
+        room.watcher = fx.connectNamed("watcher");
+        if (!room.talker || !room.slow || !room.watcher)
+            return false;
+        fx.settle(room.watcher, 0);
+        room.mark = room.watcher->mark();
+        room.slowSlot = fx.slotOf(room.slow);
+        room.slow->stopReading();
+        return true;
+    }
 
 private Q_SLOTS:
     void linesFromThreeUsersReachAFourthAsThreeReadsInOrder()
@@ -119,6 +150,9 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 4 * 1024;
         limits.maxUnsentBytesPerClient = 16 * 1024 * 1024;
         ServerFixture fx(limits);
+        // The senders flood on purpose: the chat rate limits would hold them
+        // back before these bounds are reached.
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *flood = fx.connectNamed("flood");
         TestClient *reader = fx.connectNamed("reader");
@@ -186,6 +220,9 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 4 * 1024;
         limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
         ServerFixture fx(limits);
+        // The senders flood on purpose: the chat rate limits would hold them
+        // back before these bounds are reached.
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *ann = fx.connectNamed("ann");
         TestClient *ben = fx.connectNamed("ben");
@@ -214,26 +251,20 @@ private Q_SLOTS:
 
     void clientThatStopsReadingIsDisconnectedAndAnnounced()
     {
-        // Long lines fill the system's buffers towards the reader quickly.
+        // Long lines fill the slow reader's queue quickly.
         ServerLimits limits;
         limits.readBufferBytes = 64 * 1024;
         limits.maxUnsentBytesPerClient = 256 * 1024;
         ServerFixture fx(limits);
-        QVERIFY(fx.start());
-        TestClient *flood = fx.connectNamed("flood");
-        TestClient *slow = fx.connectNamed("slow");
-        TestClient *watcher = fx.connectNamed("watcher");
-        QVERIFY(flood && slow && watcher);
-        fx.settle(watcher, 0);
-        const qsizetype mark = watcher->mark();
-        const int slowSlot = fx.slotOf(slow);
-        slow->stopReading();
+        SlowRoom room;
+        QVERIFY(makeSlowRoom(fx, "flood", room));
+        auto [slow, flood, watcher, slowSlot, mark] = room;
 
-        // A line per tick, as long as one read takes, until the server gives
-        // up on him.
+        // A line per tick, until the server gives up on him. The others take
+        // each line as it comes, so their queues stay short.
         QTimer pump;
         pump.setInterval(ServerLimits::kTickMs);
-        connect(&pump, &QTimer::timeout, flood, [flood] { flood->send(QByteArray(64 * 1024, 'x')); });
+        connect(&pump, &QTimer::timeout, flood, [flood] { flood->send(QByteArray(16 * 1024, 'x')); });
         pump.start();
         QSignalSpy freed(&fx.core().chatServer(), &ChatServer::slotFreed);
         const bool announced = watcher->waitFor(kStat + "*** slow Has Left Multi Server.", mark, 60000);
@@ -243,6 +274,70 @@ private Q_SLOTS:
         QCOMPARE(freed.first().first().toInt(), slowSlot);
         QCOMPARE(fx.slotTable().at(slowSlot).name, QString("Not Connected"));
         QVERIFY(flood->isConnected() && watcher->isConnected());
+    }
+
+    // Whatever a client has not taken stays in the server's queue, where
+    // its bound sees it: the system holds at most one message for it.
+    void aClientThatReadsNothingHasAtMostOneMessageWithTheSystem()
+    {
+        ServerFixture fx;
+        QVERIFY(fx.start());
+        TestClient *slow = fx.connectNamed("slow");
+        QVERIFY(slow);
+        fx.settle(slow, 0);
+        const int slot = fx.slotOf(slow);
+        const ClientSlot &s = fx.slotTable().at(slot);
+        QVERIFY(s.socket->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt()
+                <= 2 * ServerLimits::kSendBufferBytes); // the system doubles what it is given
+        slow->stopReading();
+
+        // Looked at after every round, while the reader's window closes.
+        qint64 mostWithTheSystem = 0;
+        connect(&fx.core().outboxes(), &Outboxes::roundWritten, this, [&] {
+            mostWithTheSystem = std::max(mostWithTheSystem, SocketSend::unacknowledgedBytes(*s.socket, s.descriptor));
+        });
+        const QString text(1000, u'x');
+        const qint64 oneMessage = QByteArray("\xB6Text\xB6<Server> ").size() + text.size();
+        for (int i = 0; i < 200; ++i)
+            fx.core().sendOperatorLine(text);
+        QTRY_VERIFY(fx.core().outboxes().hasFallenBehind(slot));
+        QVERIFY(fx.core().outboxes().unsentBytes(slot) > 100 * oneMessage);
+        QVERIFY2(mostWithTheSystem <= oneMessage, qPrintable(QString::number(mostWithTheSystem)));
+    }
+
+    // In a quiet room the backlog of a client that has stopped reading
+    // would take hours to reach its bound; the stalled socket ends it. The
+    // others' chat goes on meanwhile: his backlog, far above the high-water
+    // mark, does not stop the server reading them.
+    void aClientWhoseSocketTakesNothingIsCutWhileTheOthersChatOn()
+    {
+        ServerLimits limits;
+        limits.sendStallMs = 1000;
+        limits.outboxHighWaterBytes = 8 * 1024;
+        limits.outboxLowWaterBytes = 2 * 1024;
+        ServerFixture fx(limits);
+        SlowRoom room;
+        QVERIFY(makeSlowRoom(fx, "ann", room));
+        auto [slow, ann, watcher, slowSlot, mark] = room;
+
+        QByteArray said;
+        const auto say = [&](int i) {
+            const QByteArray line(1000, char('a' + i % 26));
+            said += line;
+            return fx.sendHandled(ann, line);
+        };
+        for (int i = 0; fx.core().outboxes().unsentBytes(slowSlot) <= 2 * limits.outboxHighWaterBytes; ++i) {
+            QVERIFY(i < 100);
+            QVERIFY(say(i));
+            QVERIFY(!fx.core().outboxes().isReadingPaused());
+        }
+        const QByteArray left = kStat + "*** slow Has Left Multi Server.";
+        for (int i = 0; !watcher->hasReceived(left, mark); ++i) {
+            QVERIFY(i < 300); // far less in all than the bound on unsent data
+            QVERIFY(say(i));
+        }
+        QCOMPARE(fx.slotTable().at(slowSlot).name, QString("Not Connected"));
+        QTRY_COMPARE(payloads(watcher->receivedSince(mark).replace(left, ""), "\xB6Text\xB6<ann> "), said);
     }
 };
 

@@ -38,6 +38,9 @@ bool startWithOperators(ServerFixture &fx, const QString &password = QString::fr
 // Sends one guess and returns the server's answer to it.
 QByteArray answerTo(ServerFixture &fx, TestClient *client, const QByteArray &guess)
 {
+    // What was on its way to the client before (another user's joined line)
+    // is no part of the answer.
+    fx.settle(client, client->mark());
     const qsizetype mark = client->mark();
     if (!fx.sendHandled(client, "/op " + guess))
         return "<not handled>";

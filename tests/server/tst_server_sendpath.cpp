@@ -9,9 +9,8 @@ const QByteArray kFloodText = "\xB6Text\xB6<flood> ";
 
 } // namespace
 
-// The way queued messages reach the system: straight to it while nothing
-// waits in the socket, through the socket's own buffer once the system has
-// taken a message only in part.
+// The way queued messages reach the system: each straight to it, and a
+// message the system takes only in part finished before the next.
 class SendPathTest : public QObject
 {
     Q_OBJECT
@@ -26,6 +25,7 @@ private Q_SLOTS:
         limits.outboxLowWaterBytes = 32 * 1024 * 1024;
         limits.maxUnsentBytesPerClient = 64 * 1024 * 1024;
         ServerFixture fx(limits);
+        fx.settings.preferences.floodLimits = false;
         QVERIFY(fx.start());
         TestClient *flood = fx.connectNamed("flood");
         QVERIFY(flood);
@@ -44,14 +44,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return received.contains("Current Users"); }, 10000));
         const qsizetype mark = received.size();
         QTcpSocket *serverSide = nullptr;
+        int readerSlot = 0;
         for (int i = 1; i <= fx.slotTable().slotCount(); ++i) {
             QTcpSocket *s = fx.slotTable().at(i).socket;
-            if (s && s->peerPort() == reader.localPort())
+            if (s && s->peerPort() == reader.localPort()) {
                 serverSide = s;
+                readerSlot = i;
+            }
         }
         QVERIFY(serverSide);
         serverSide->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 8 * 1024);
         reader.setReadBufferSize(1);
+        // A small window, so a long line soon fits only in part.
+        reader.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 16 * 1024);
 
         QByteArray sent;
         const auto sendLines = [&](int from, int to) {
@@ -64,10 +69,11 @@ private Q_SLOTS:
             return true;
         };
         QVERIFY(sendLines(0, 8));
-        // Part of what waits for the reader now sits in the socket's buffer.
-        QTRY_VERIFY_WITH_TIMEOUT(serverSide->bytesToWrite() > 0, 30000);
+        // The system has taken a message for the reader only in part.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.slotTable().at(readerSlot).sendingOffset > 0, 30000);
+        QVERIFY(fx.core().outboxes().hasFallenBehind(readerSlot));
 
-        // More lines while that buffer drains: none may overtake it.
+        // More lines while it drains: none may overtake it or cut into it.
         reader.setReadBufferSize(0);
         received += reader.readAll();
         QVERIFY(sendLines(8, 14));

@@ -219,6 +219,43 @@ private Q_SLOTS:
         QCOMPARE(paneLines, paneLine.isEmpty() ? QStringList() : QStringList{paneLine});
     }
 
+    // Settings of our own in parlino-server.ini: what is out of range or no
+    // number reads as the default, and what is saved comes back.
+    void preferencesReadWithTheirDefaultsAndRanges_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("connectionsPerAddress");
+        QTest::addColumn<bool>("floodLimits");
+        const int automatic = 0;
+        QTest::newRow("no file") << QByteArray() << automatic << true;
+        QTest::newRow("in range") << QByteArray("[General]\nConnectionsPerAddress=25\nFloodLimits=0\n") << 25 << false;
+        QTest::newRow("largest") << QByteArray("[General]\nConnectionsPerAddress=999\n") << 999 << true;
+        QTest::newRow("below 0") << QByteArray("[General]\nConnectionsPerAddress=-1\n") << automatic << true;
+        QTest::newRow("above 999") << QByteArray("[General]\nConnectionsPerAddress=1000\n") << automatic << true;
+        QTest::newRow("no number") << QByteArray("[General]\nConnectionsPerAddress=many\nFloodLimits=maybe\n")
+                                   << automatic << true;
+    }
+    void preferencesReadWithTheirDefaultsAndRanges()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, connectionsPerAddress);
+        QFETCH(bool, floodLimits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(ServerPreferences::FileName);
+        if (!ini.isEmpty())
+            QVERIFY(writeFile(path, ini));
+        ServerPreferences read;
+        read.load(path);
+        QCOMPARE(read.connectionsPerAddress, connectionsPerAddress);
+        QCOMPARE(read.floodLimits, floodLimits);
+
+        QVERIFY(read.save(path).ok);
+        ServerPreferences again;
+        again.load(path);
+        QCOMPARE(again.connectionsPerAddress, connectionsPerAddress);
+        QCOMPARE(again.floodLimits, floodLimits);
+    }
+
     void saveFailureIsReported()
     {
         const PositionalFile::WriteResult result = ServerSettings().save(m_dir.filePath("no/such/folder/servcfg.cfg"));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -46,6 +47,26 @@ ServerWatch::OpenFiles ServerWatch::openFiles() const
 std::int64_t ServerWatch::rssKb() const
 {
     return sampleProcess(m_pid).rssKb;
+}
+
+std::int64_t ServerWatch::sendQueuedBytes(unsigned port)
+{
+    FILE *table = std::fopen("/proc/net/tcp", "r");
+    if (!table)
+        return -1;
+    constexpr unsigned kEstablished = 1;
+    std::int64_t total = 0;
+    char line[512];
+    // sl local_address rem_address st tx_queue:rx_queue ...
+    while (std::fgets(line, sizeof line, table)) {
+        unsigned localPort = 0, state = 0;
+        unsigned long txQueue = 0, rxQueue = 0;
+        if (std::sscanf(line, " %*u: %*8x:%x %*8x:%*x %x %lx:%lx", &localPort, &state, &txQueue, &rxQueue) == 4
+            && localPort == port && state == kEstablished)
+            total += std::int64_t(txQueue);
+    }
+    std::fclose(table);
+    return total;
 }
 
 void ServerWatch::sample(std::int64_t nowNs)

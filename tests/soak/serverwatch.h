@@ -23,6 +23,10 @@ public:
     };
     OpenFiles openFiles() const;
     std::int64_t rssKb() const;
+    // Bytes the system holds that the server sent on its connections to
+    // `port` and its clients have not acknowledged (the send queues, from
+    // /proc/net/tcp of this network namespace); -1 when it cannot be read.
+    static std::int64_t sendQueuedBytes(unsigned port);
 
     // Samples the memory when at least the sampling interval has passed since
     // the last sample, and keeps the largest.

@@ -10,6 +10,8 @@
 //                  answers meanwhile
 //   slow-reader    one client never reads while the others chat at full
 //                  rate; it is ended and announced, the others lose nothing
+//   slow-readers   900 named clients read nothing under a steady chat; all
+//                  are ended, the memory comes back, an honest line is quick
 //   never-closing  kicked, banned and turned-away clients never close; the
 //                  server's waits end them while chat goes on
 //
@@ -21,6 +23,7 @@
 #include "tests/soak/flood.h"
 #include "tests/soak/neverclosing.h"
 #include "tests/soak/slowreader.h"
+#include "tests/soak/slowreaders.h"
 #include "tests/soak/soaktarget.h"
 #include "tests/soak/soakwire.h"
 
@@ -41,11 +44,13 @@ constexpr auto kListenPoll = std::chrono::milliseconds(20);
 void usage()
 {
     std::fprintf(stderr, "usage: parlino-soak --wire parlino|irc --port P --pid PID --server LABEL\n"
-                         "                    --soak churn|flood|slow-reader|never-closing [options]\n"
+                         "                    --soak churn|flood|slow-reader|slow-readers|never-closing [options]\n"
                          "  churn:          [--cycles N] [--parallel N]\n"
                          "  flood:          [--senders N] [--listeners N] [--lines N] [--rss-bound-mb MB] "
                          "[--probe-bound-ms MS]\n"
                          "  slow-reader:    [--senders N] [--listeners N]\n"
+                         "  slow-readers:   [--readers N] [--senders N] [--chat-kbps K] [--line-bytes B]\n"
+                         "                  [--cut-bound-s S]\n"
                          "  never-closing:  [--operator-password TEXT]\n");
 }
 
@@ -114,6 +119,15 @@ int main(int argc, char **argv)
         o.senders = int(number("senders", o.senders));
         o.listeners = int(number("listeners", o.listeners));
         return runSlowReader(target, o);
+    }
+    if (soak == "slow-readers") {
+        SlowReadersOptions o;
+        o.readers = int(number("readers", o.readers));
+        o.senders = int(number("senders", o.senders));
+        o.chatKBps = number("chat-kbps", o.chatKBps);
+        o.lineBytes = int(number("line-bytes", o.lineBytes));
+        o.cutBoundS = number("cut-bound-s", o.cutBoundS);
+        return runSlowReaders(target, o);
     }
     if (soak == "never-closing") {
         NeverClosingOptions o;

@@ -17,8 +17,10 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
     : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
 {
     m_core->chatServer().overrideListenPort(0);
-    // Room for every test's clients; the admission test sets its own.
+    // Room for every test's clients, all from 127.0.0.1 unless a test says
+    // otherwise; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
+    settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
     for (auto handedOn : {&ChatServer::clientData, &ChatServer::chatContinued}) {
         connect(&m_core->chatServer(), handedOn, this, [this](int slot, const QString &text) {
             m_handled.append({slot, text});

@@ -108,7 +108,9 @@ public:
         return environment;
     }
 
-    // The visible window whose caption is exactly `caption`, once it shows.
+    // The visible window whose caption is exactly `caption`, once it shows;
+    // a count of unread lines in front of it, "(3) ", as the client's window
+    // shows while nobody reads it, is no other caption.
     std::optional<QString> waitForWindow(const QString &caption) const
     {
         QString id;
@@ -117,7 +119,7 @@ public:
                 const QByteArray found =
                     run(QStringLiteral("xdotool"),
                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
+                         kUnreadCount + QRegularExpression::escape(caption) + QLatin1Char('$')});
                 id = QString::fromLatin1(found.split('\n').first().trimmed());
                 return !id.isEmpty();
             },
@@ -166,6 +168,8 @@ public:
     }
 
 private:
+    static inline const QString kUnreadCount = QStringLiteral("^(\\(\\d+\\) )?");
+
     // An xdotool action on a window, once the window has the focus.
     bool intoWindow(const QString &window, const QStringList &action) const
     {

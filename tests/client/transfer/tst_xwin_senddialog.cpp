@@ -33,6 +33,7 @@ private Q_SLOTS:
     void onlyAFolderSetupCfgCanHoldIsRemembered();
     void manyUserSessionNamesTheRecipient();
     void doubleClickOnAFileActsAsOk();
+    void aDroppedFileOpensTheDialogAtIt();
     void everyDialogControlHasAName_data();
     void everyDialogControlHasAName();
     void acceptShowsTheOfferWhole();
@@ -255,6 +256,33 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     QCOMPARE(client.channels.sendWindows().size(), 1);
     QCOMPARE(client.channels.sendWindows().first()->windowTitle(), QString("Sending d.txt"));
     client.channels.closeAll();
+}
+
+// A file dropped on the main window: the dialog opens in its folder with it
+// selected, as if the user had clicked it there.
+void TestXwinSendDialog::aDroppedFileOpensTheDialogAtIt()
+{
+    ClientRig client;
+    const QString folder = client.dir.filePath("dropped");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/a.txt", "a"));
+    QVERIFY(writeFile(folder + "/b.txt", "b"));
+
+    QString openAt;
+    QString selected;
+    ModalDriver::onNext([&](QWidget *modal) {
+        auto *dialog = qobject_cast<DlgSend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        openAt = dialog->folder();
+        // The list fills in the background; the file is selected once it is in.
+        if (QTest::qWaitFor([&] { return !dialog->selectedFileName().isEmpty(); }, 10000))
+            selected = dialog->selectedFileName();
+        dialog->reject();
+    });
+    client.channels.openSendDialogFor(folder + "/b.txt");
+    QCOMPARE(openAt, QDir::toNativeSeparators(folder));
+    QCOMPARE(selected, QString("b.txt"));
 }
 
 QTEST_MAIN(TestXwinSendDialog)

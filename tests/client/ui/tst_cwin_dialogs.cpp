@@ -75,6 +75,26 @@ private Q_SLOTS:
         QVERIFY(dialog.rect().contains(dialog.addressBox()->geometry()));
     }
 
+    // A server found brings its port, and the dialog shows it.
+    void connectDialogShowsThePortOfAServerFound()
+    {
+        WindowFixture f;
+        f.settings().PortNumber = QStringLiteral("1001");
+        connect(&f.w(), &ClientUi::FrmClient::findServersRequested, this,
+                [&f](DlgConnect &) { f.settings().PortNumber = QStringLiteral("2345"); });
+        QStringList shown;
+        ModalDriver::onNext([&](QWidget *modal) {
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
+            shown.append(dialog->portLabel()->text());
+            dialog->findServersButton()->click();
+            shown.append(dialog->portLabel()->text());
+            shown.append(dialog->addressBox()->accessibleDescription());
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(shown, (QStringList{"Port 1001", "Port 2345", "Port 2345"}));
+    }
+
     void connectDialogOkStartsTheChosenSession()
     {
         FakeChatServer server;
@@ -83,13 +103,17 @@ private Q_SLOTS:
         f.settings().PortNumber = server.portText();
         f.settings().ConnectMode = QStringLiteral("Server");
 
+        QString portShown;
         ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<DlgConnect *>(modal);
             QTest::mouseClick(dialog->connectOption(), Qt::LeftButton);
+            portShown = dialog->portLabel()->isVisible() ? dialog->portLabel()->text() : QString();
             dialog->addressBox()->setText(QStringLiteral("127.0.0.1"));
             dialog->okButton()->click();
         });
         f.activate(QStringLiteral("mnuCon"));
+        // The port goes with the address.
+        QCOMPARE(portShown, QStringLiteral("Port ") + server.portText());
         QCOMPARE(f.settings().ConnectMode, QStringLiteral("Client"));
         QCOMPARE(f.settings().RemoteAddress, QStringLiteral("127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 1, kWaitMs);

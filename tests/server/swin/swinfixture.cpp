@@ -17,6 +17,8 @@ SwinFixture::SwinFixture(const std::function<void(ServerSettings &)> &prepare)
 {
     settings.ShowPortDialog = QStringLiteral("0");
     settings.UserLimit = QStringLiteral("40");
+    // Every test client comes from 127.0.0.1.
+    settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
     if (prepare)
         prepare(settings);
     m_window = std::make_unique<FrmServer>(settings, player);
