@@ -87,8 +87,10 @@ public:
     int pendingTurnAways() const;
 
     // The slot's client sends faster than the chat rate allows: his
-    // messages wait and his socket is not read.
+    // messages wait for their turn.
     bool isHoldingBack(int slot) const;
+    // How many of his messages wait.
+    qsizetype heldBackMessages(int slot) const;
 
     // A connection that came another way than the chat port (the web
     // face's WebSockets): admitted, or turned away, exactly as one accepted

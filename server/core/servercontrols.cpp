@@ -7,6 +7,7 @@
 #include "server/core/panelstate.h"
 #include "server/core/recentchat.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -51,8 +52,7 @@ void ServerControls::opSelected()
         // line says so, and where to choose another.
         const QString why = m_context.settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog);
         m_context.pane.ShowLine(TextRole::Stat,
-                                Wire::StatTag
-                                    + (why.isEmpty() ? QStringLiteral("*** Operator Status Not Available") : why));
+                                Wire::StatTag + (why.isEmpty() ? ServerText::OperatorStatusNotAvailable : why));
         return;
     }
     m_context.panel.setShown(Picture::OpPic, false);
@@ -77,9 +77,8 @@ void ServerControls::deopSelected()
     m_context.panel.setShown(Picture::DeopPic, false);
     slots.setNameColour(slot, m_context.settings.colour(ServerSettings::Colour::NormalUser));
     slots.setStatus(slot, SlotStatus::NonOp);
-    m_dispatcher.ProcessClientData(Wire::StatTag + QStringLiteral("*** ") + slots.at(slot).name
-                                       + QStringLiteral(" Has Lost Operator Status."),
-                                   slot, DispatchOrigin::DeopControl);
+    m_dispatcher.ProcessClientData(Wire::StatTag + ServerText::lostOperatorStatus(slots.at(slot).name), slot,
+                                   DispatchOrigin::DeopControl);
 }
 
 bool ServerControls::checkUsersToBeep()
@@ -87,7 +86,7 @@ bool ServerControls::checkUsersToBeep()
     if (m_context.slotTable.slotCount() > 0)
         return true;
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** No Users To Beep"));
+                                 ServerText::NoUsersToBeep);
     return false;
 }
 
@@ -95,7 +94,7 @@ void ServerControls::sendWakey(const QString &target)
 {
     const QString wakey = Wire::WakeUp + target;
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** Sent Wake Up Call"));
+                                 ServerText::SentWakeUpCall);
     m_dispatcher.ProcessClientData(wakey, 0, DispatchOrigin::ServerControls);
 }
 
@@ -104,12 +103,12 @@ bool ServerControls::sendPrivateMessage(const QString &recipient, const QString 
     const int slot = m_context.slotTable.firstByName(recipient, Qt::CaseInsensitive);
     if (!slot) {
         m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                     QStringLiteral("User ") + recipient + QStringLiteral(" Does Not Exist."));
+                                     ServerText::noSuchUserForOperator(recipient));
         return false;
     }
-    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + QStringLiteral("Msg From Server : ") + contents);
+    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + ServerText::privateToUser(Wire::ServerName, contents));
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::Message),
-                                 QStringLiteral("Msg To ") + recipient + QStringLiteral(": ") + contents);
+                                 ServerText::privateSentByOperator(recipient, contents));
     return true;
 }
 
@@ -119,7 +118,7 @@ bool ServerControls::sendOperatorLine(const QString &text)
         m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + SendableText::NotSent.arg(unsendable));
         return false;
     }
-    const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
+    const QString line = Wire::TextTag + ServerText::chatPrefix(Wire::ServerName) + text;
     m_context.outboxes.DeliverToSlots(-1, QString(), line);
     m_context.pane.ShowLine(TextRole::MYText, line);
     m_context.recentChat.record(QStringLiteral("Server"), text);

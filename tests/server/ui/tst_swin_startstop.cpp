@@ -143,4 +143,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(ServerWindowTest)
-#include "tst_server_window.moc"
+#include "tst_swin_startstop.moc"
