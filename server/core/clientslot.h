@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-class QTcpSocket;
+class SlotTransport;
 
 // "Connecting": admitted, no name yet. "NonOp": a named user without
 // operator status, and also the status of a free slot. "Op": operator.
@@ -27,8 +27,9 @@ QString slotStatusText(SlotStatus status);
 // timer and no widget of its own; the window draws it from these fields.
 struct ClientSlot
 {
-    // The connection; null while the slot is free and for slot 0.
-    QTcpSocket *socket = nullptr;
+    // The connection (TCP or WebSocket); null while the slot is free and for
+    // slot 0.
+    SlotTransport *socket = nullptr;
 
     // What the client has sent of a message that is not yet complete, and
     // where the rest of a message the network cut goes.
@@ -64,9 +65,8 @@ struct ClientSlot
 
     // Kept beside the socket, so that a round of sends to a thousand clients
     // need not ask a thousand socket objects: whether the socket is
-    // connected (it follows the socket's state changes) and its descriptor.
+    // connected (it follows the socket's close).
     bool connected = false;
-    qintptr descriptor = -1;
 
     // Bookkeeping of the outbox tick and the send bounds.
     bool inTickList = false;

@@ -18,6 +18,7 @@
 #include "server/settings/banfile.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
+#include "server/web/webface.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ struct Options
 {
     std::optional<quint16> port;
     std::optional<int> userLimit;
+    std::optional<quint16> webPort;
 };
 
 void complain(const QString &text)
@@ -62,7 +64,12 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption userLimit(QStringLiteral("user-limit"),
                                        QStringLiteral("Admit at most <count> users for this run (1 to 999)."),
                                        QStringLiteral("count"));
-    parser.addOptions({port, userLimit});
+    const QCommandLineOption webPort(
+        QStringLiteral("web-port"),
+        QStringLiteral("Serve the web page for browsers on <port> for this run, 0 for none (the settings keep "
+                       "Web/Port in parlino-server.ini)."),
+        QStringLiteral("port"));
+    parser.addOptions({port, userLimit, webPort});
     programOptions.process(app);
 
     Options options;
@@ -83,6 +90,15 @@ Options parseOptions(const QCoreApplication &app)
             std::exit(2);
         }
         options.userLimit = value;
+    }
+    if (parser.isSet(webPort)) {
+        bool ok = false;
+        const uint value = parser.value(webPort).toUInt(&ok);
+        if (!ok || value > 65535) {
+            complain(QStringLiteral("--web-port takes a number from 0 to 65535"));
+            std::exit(2);
+        }
+        options.webPort = quint16(value);
     }
     return options;
 }
@@ -119,6 +135,8 @@ int main(int argc, char *argv[])
     SilentPlayer bell;
     ServerCore core(settings, pane, bell);
     ServerPingSock pingSock(core);
+    WebFace webFace(core.chatServer(), core.banList(), core.pane(), settings);
+    webFace.overridePort(options.webPort);
     core.keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
 
     // The exit steps of the window, reported on standard error.

@@ -7,6 +7,7 @@
 #include "server/settings/banfile.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
+#include "server/web/webface.h"
 
 #include <QApplication>
 
@@ -34,6 +35,9 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
 
     ServerPingSock pingSock(window.core());
+    // Web/Port is read at each start of the chat service, so a port set in
+    // the settings file applies from the next start.
+    WebFace webFace(window.core().chatServer(), window.core().banList(), window.core().pane(), settings);
     window.core().keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
 
     // Ended from outside: the same exit steps, reported on stderr, since no

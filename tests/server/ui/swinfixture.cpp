@@ -1,6 +1,7 @@
 #include "tests/server/ui/swinfixture.h"
 
 #include "server/core/servercore.h"
+#include "server/core/tcptransport.h"
 
 #include <QTcpSocket>
 
@@ -72,7 +73,7 @@ int SwinFixture::slotOf(const TestClient *client)
 {
     const SlotTable &slots = core().slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
-        const QTcpSocket *socket = slots.at(i).socket;
+        const QTcpSocket *socket = TcpTransport::socketOf(slots.at(i).socket);
         if (socket && socket->peerPort() == client->localPort())
             return i;
     }
