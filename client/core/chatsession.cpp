@@ -2,6 +2,7 @@
 
 #include "client/core/clienttexts.h"
 #include "client/core/clocktext.h"
+#include "common/net/acknowledgedsender.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "common/net/socketstate.h"
@@ -139,6 +140,7 @@ void ChatSession::applyLoadedSettings()
 void ChatSession::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
+    m_sender = new AcknowledgedSender(*socket);
     m_attempt.reset();
     m_incoming.attach(socket);
     socket->setReadBufferSize(kMaxReadBytes);
@@ -180,6 +182,17 @@ void ChatSession::retireSocket(QTcpSocket *socket)
         socket->abort();
         socket->deleteLater();
     });
+    // Messages still waiting for their turn leave first, each on its own.
+    AcknowledgedSender *sender = socket->findChild<AcknowledgedSender *>(QString(), Qt::FindDirectChildrenOnly);
+    if (sender && !sender->isDrained() && socket->state() == QAbstractSocket::ConnectedState) {
+        connect(sender, &AcknowledgedSender::drained, socket, [socket] {
+            socket->disconnectFromHost();
+            if (socket->state() == QAbstractSocket::UnconnectedState)
+                socket->deleteLater();
+        });
+        sender->reportWhenDrained();
+        return;
+    }
     socket->disconnectFromHost();
     if (socket->state() == QAbstractSocket::UnconnectedState)
         socket->deleteLater();
@@ -199,6 +212,7 @@ void ChatSession::closeChatSocket()
     if (m_socket) {
         QTcpSocket *socket = m_socket;
         m_socket = nullptr;
+        m_sender = nullptr;
         retireSocket(socket);
     }
     if (m_lastReportedState != SocketState::Closed) {
@@ -209,12 +223,10 @@ void ChatSession::closeChatSocket()
 
 bool ChatSession::send(const QString &message)
 {
-    if (state() != SocketState::Connected)
+    if (state() != SocketState::Connected || !m_sender)
         return false;
-    // One message, one write: the other side reads whatever one read returns
-    // as one message.
-    const QByteArray bytes = Cp1252::encode(message);
-    return m_socket->write(bytes) == bytes.size();
+    m_sender->send(Cp1252::encode(message));
+    return true;
 }
 
 // ---------------------------------------------------------------- starting

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class AcknowledgedSender;
 class QTcpServer;
 class QTcpSocket;
 
@@ -173,6 +174,8 @@ private:
 
     QPointer<QTcpServer> m_server;
     QPointer<QTcpSocket> m_socket;
+    // The socket's, living and going with it.
+    QPointer<AcknowledgedSender> m_sender;
     TimedAssembler m_incoming;
     int m_lastReportedState = 0;
 

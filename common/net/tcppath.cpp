@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
@@ -33,6 +34,21 @@ qint64 unreadBytes(qintptr descriptor)
 qint64 unreadBytes(const QTcpSocket &socket)
 {
     return socket.bytesAvailable() + unreadBytes(socket.socketDescriptor());
+}
+
+qint64 unacknowledgedBytes(qintptr descriptor)
+{
+    if (descriptor < 0)
+        return 0;
+    int bytes = 0;
+    if (::ioctl(int(descriptor), SIOCOUTQ, &bytes) != 0 || bytes < 0)
+        return 0;
+    return bytes;
+}
+
+qint64 unacknowledgedBytes(const QTcpSocket &socket)
+{
+    return socket.bytesToWrite() + unacknowledgedBytes(socket.socketDescriptor());
 }
 
 } // namespace TcpPath

@@ -5,9 +5,9 @@
 class QTcpSocket;
 
 // What the system knows of one TCP connection that the socket classes do not
-// tell: the size of its segments and the bytes it has received that nobody
-// has read yet. Both answer 0 for a descriptor that is not a connected TCP
-// socket.
+// tell: the size of its segments, the bytes it has received that nobody has
+// read yet, and the bytes sent that the peer has not acknowledged. Each
+// answers 0 for a descriptor that is not a connected TCP socket.
 namespace TcpPath {
 
 // The payload of one full segment on the connection (TCP_MAXSEG): the path's
@@ -21,5 +21,11 @@ qint64 unreadBytes(qintptr descriptor);
 // Bytes the socket holds or the system holds for it: the message being read
 // may go on in them.
 qint64 unreadBytes(const QTcpSocket &socket);
+
+// Bytes handed to the system that the peer has not acknowledged yet (sent
+// or still waiting to be sent), and those the socket itself still holds to
+// send. 0 once everything has reached the peer's system.
+qint64 unacknowledgedBytes(const QTcpSocket &socket);
+qint64 unacknowledgedBytes(qintptr descriptor);
 
 } // namespace TcpPath

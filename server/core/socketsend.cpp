@@ -4,8 +4,6 @@
 
 #ifdef Q_OS_LINUX
 #include <cerrno>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #endif
 
@@ -35,21 +33,6 @@ qsizetype sendSome(QTcpSocket &socket, qintptr descriptor, const QByteArray &dat
     socket.write(data.constData() + offset, left);
     socket.flush();
     return left;
-}
-
-qint64 unacknowledgedBytes(const QTcpSocket &socket, qintptr descriptor)
-{
-#ifdef Q_OS_LINUX
-    Q_UNUSED(socket)
-    int queued = 0;
-    if (descriptor >= 0 && ::ioctl(int(descriptor), SIOCOUTQ, &queued) == 0)
-        return queued;
-    return 0;
-#else
-    Q_UNUSED(descriptor)
-    // All a portable socket tells is what it has not handed on itself.
-    return socket.bytesToWrite();
-#endif
 }
 
 } // namespace SocketSend

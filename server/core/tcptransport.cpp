@@ -37,7 +37,7 @@ qsizetype TcpTransport::sendSome(const QByteArray &message, qsizetype offset)
 
 qint64 TcpTransport::unacknowledgedBytes() const
 {
-    return SocketSend::unacknowledgedBytes(*m_socket, m_descriptor);
+    return TcpPath::unacknowledgedBytes(*m_socket);
 }
 
 bool TcpTransport::hasUnread() const

@@ -2,7 +2,7 @@
 
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
-#include "server/core/socketsend.h"
+#include "common/net/tcppath.h"
 #include "server/web/weblimits.h"
 
 #include <QTcpSocket>
@@ -42,7 +42,7 @@ qint64 WebSocketTransport::unacknowledgedBytes() const
 {
     qint64 withTheSystem = 0;
     if (m_tcp && m_descriptor >= 0)
-        withTheSystem = SocketSend::unacknowledgedBytes(*m_tcp, m_descriptor);
+        withTheSystem = TcpPath::unacknowledgedBytes(m_descriptor);
     return m_socket->bytesToWrite() + withTheSystem;
 }
 
