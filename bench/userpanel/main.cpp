@@ -193,7 +193,7 @@ int main(int argc, char *argv[])
             settings.NormalUserColor =
                 BgrColour::toSetting(round % 2 ? BgrColour::White : BgrColour::fromRgb(255, 255, 128));
             panel->refreshColours();
-            core.recolourUsers();
+            core.controls().recolourUsers();
         });
 
     print("leave (one slot)", leave);

@@ -1,5 +1,6 @@
 #include "server/core/chatserver.h"
 
+#include "common/net/portnumber.h"
 #include "common/net/protocol.h"
 #include "common/net/socketstate.h"
 #include "server/core/banlist.h"
@@ -150,19 +151,19 @@ bool ChatServer::start()
         portText = QString::number(port);
     } else {
         portText = m_settings.PortNumber.trimmed();
-        const std::optional<qulonglong> number = parseDigits(portText);
+        const PortNumber::Parsed parsed = PortNumber::parse(portText);
         const QString cannot = QStringLiteral("*** Cannot Start The Server: Port ");
-        if (!number) {
+        if (parsed.reading == PortNumber::Reading::NotANumber) {
             m_pane.ShowLine(TextRole::Stat, Wire::StatTag + cannot + u'"' + portText
                                                 + QStringLiteral("\" Is Not A Number. ") + kChoosePort);
             return false;
         }
-        if (*number < 1 || *number > 65535) {
+        if (parsed.reading == PortNumber::Reading::OutOfRange) {
             m_pane.ShowLine(TextRole::Stat, Wire::StatTag + cannot + portText
                                                 + QStringLiteral(" Is Outside 1 To 65535. ") + kChoosePort);
             return false;
         }
-        port = quint16(*number);
+        port = parsed.port;
     }
 
     if (!m_listener.listen(m_listenAddress, port)) {

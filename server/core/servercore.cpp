@@ -33,56 +33,6 @@ void ServerCore::startOrStop()
         m_server.stop();
 }
 
-void ServerCore::sendOperatorLine(const QString &text)
-{
-    m_controls.sendOperatorLine(text);
-}
-
-void ServerCore::selectSlot(int slot)
-{
-    m_panel.selectSlot(slot);
-}
-
-void ServerCore::kickSelected()
-{
-    m_controls.kickSelected();
-}
-
-void ServerCore::banSelected()
-{
-    m_controls.banSelected();
-}
-
-void ServerCore::opSelected()
-{
-    m_controls.opSelected();
-}
-
-void ServerCore::deopSelected()
-{
-    m_controls.deopSelected();
-}
-
-bool ServerCore::checkUsersToBeep()
-{
-    return m_controls.checkUsersToBeep();
-}
-
-void ServerCore::sendWakey(const QString &target)
-{
-    m_controls.sendWakey(target);
-}
-
-bool ServerCore::sendPrivateMessage(const QString &recipient, const QString &contents)
-{
-    return m_controls.sendPrivateMessage(recipient, contents);
-}
-
-void ServerCore::recolourUsers()
-{
-    m_controls.recolourUsers();
-}
-
 bool ServerCore::isIdle() const
 {
     return m_outboxes.isIdle() && m_dispatcher.suspendedCount() == 0;

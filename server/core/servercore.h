@@ -19,10 +19,10 @@ class WavePlayer;
 
 // The whole chat server without its window: the slot table, the ban list,
 // the panel state, the outboxes, the chat service, the dispatcher and the
-// operator's controls, wired together. The window creates one, mirrors its
-// state (slotTable(), panel(), banList() and their signals) and calls the
-// operator actions below; everything it shows in the pane arrives through
-// the PaneSink.
+// operator's controls, wired together. ServerProgram creates one; the window
+// mirrors its state (slotTable(), panel(), banList() and their signals) and
+// hands the operator's actions to controls(); everything it shows in the
+// pane arrives through the PaneSink.
 //
 // Data flows one way. The chat service hands each client message and each
 // leave notice up by signal; the core passes them to the dispatcher. The
@@ -51,6 +51,8 @@ public:
     Outboxes &outboxes() { return m_outboxes; }
     Dispatcher &dispatcher() { return m_dispatcher; }
     ServerPane &pane() { return m_pane; }
+    // What the operator does from the window or the console.
+    ServerControls &controls() { return m_controls; }
     const ServerLimits &limits() const { return m_limits; }
 
     // "&Start/Stop Server": starts when "Start Server" is shown, else stops
@@ -58,29 +60,6 @@ public:
     // the core: a window that shows it calls chatServer().start() itself
     // once the prompt is confirmed.
     void startOrStop();
-
-    // Enter in the input line.
-    void sendOperatorLine(const QString &text);
-
-    // The user panel: a click on a name or its button, and the four buttons
-    // acting on the selected user.
-    void selectSlot(int slot);
-    void kickSelected();
-    void banSelected();
-    void opSelected();
-    void deopSelected();
-
-    // "Beep Users": ask checkUsersToBeep() first; show the dialog only when
-    // it returns true, then hand its target to sendWakey().
-    bool checkUsersToBeep();
-    void sendWakey(const QString &target);
-
-    // "Send A Message".
-    bool sendPrivateMessage(const QString &recipient, const QString &contents);
-
-    // After the colour dialog: every slot's name takes the colour of its
-    // status ("Op", "Connecting", "NonOp").
-    void recolourUsers();
 
     // Nothing is waiting: no queued message and no kick or ban in progress.
     bool isIdle() const;

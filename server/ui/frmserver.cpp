@@ -65,9 +65,10 @@ void printToStderr(const QString &text)
 
 } // namespace
 
-FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
+FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
-    , m_settings(settings)
+    , m_program(program)
+    , m_settings(program.settings())
     , m_player(player)
 {
     setObjectName(QStringLiteral("frmserver"));
@@ -99,15 +100,14 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_statusLine = new StatusLine(m_canvas);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     m_statusLine->setGeometry(0, 0, 0, 0);
-    m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, settings.preferences.readAloud, this);
-    m_core = new ServerCore(settings, m_voice->pane(), player, ServerLimits{}, this);
+    m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, m_settings.preferences.readAloud, this);
+    m_core = &program.openCore(m_voice->pane(), player);
     m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
     connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
     // Lines leave a full pane in the middle of the chat: a failure to log
     // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportLog(ServerLog::SaveLeavingLines(m_settings, lines), ExitMode::Quiet);
-    });
+    connect(m_pane, &ChatPane::linesLeaving, this,
+            [this](const QString &lines) { report(m_program.saveLeavingLines(lines), ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -179,7 +179,7 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     // The panel inside takes the focus itself.
     m_panelView->setFocusPolicy(Qt::NoFocus);
     m_panelView->move(UserPanel::kOriginPx);
-    m_userPanel = new UserPanel(*m_core, settings);
+    m_userPanel = new UserPanel(*m_core, m_settings);
     m_userPanel->setAccessibleName(QStringLiteral("Users"));
     m_panelView->setWidget(m_userPanel);
     connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
@@ -201,10 +201,14 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(helpPic, &QAction::triggered, this, &FrmServer::showHelp);
     connect(m_hideUsers, &QPushButton::clicked, this, &FrmServer::hideUsers);
     connect(m_showUsers, &QPushButton::clicked, this, &FrmServer::showUsers);
-    connect(m_pictures[std::size_t(Picture::KickPic)], &QAction::triggered, this, [this] { m_core->kickSelected(); });
-    connect(m_pictures[std::size_t(Picture::BanPic)], &QAction::triggered, this, [this] { m_core->banSelected(); });
-    connect(m_pictures[std::size_t(Picture::OpPic)], &QAction::triggered, this, [this] { m_core->opSelected(); });
-    connect(m_pictures[std::size_t(Picture::DeopPic)], &QAction::triggered, this, [this] { m_core->deopSelected(); });
+    connect(m_pictures[std::size_t(Picture::KickPic)], &QAction::triggered, this,
+            [this] { m_core->controls().kickSelected(); });
+    connect(m_pictures[std::size_t(Picture::BanPic)], &QAction::triggered, this,
+            [this] { m_core->controls().banSelected(); });
+    connect(m_pictures[std::size_t(Picture::OpPic)], &QAction::triggered, this,
+            [this] { m_core->controls().opSelected(); });
+    connect(m_pictures[std::size_t(Picture::DeopPic)], &QAction::triggered, this,
+            [this] { m_core->controls().deopSelected(); });
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
@@ -212,7 +216,7 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_send->text();
         m_send->clear();
-        m_core->sendOperatorLine(text);
+        m_core->controls().sendOperatorLine(text);
     });
 
     // Start and Stop share a place, as do Op and Deop.
@@ -237,7 +241,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_send->setFocus();
 }
 
-FrmServer::~FrmServer() = default;
+// The core writes to this window's pane: it goes first.
+FrmServer::~FrmServer()
+{
+    m_program.closeCore();
+}
 
 QAction *FrmServer::addPicture(const char *name, const QString &actionName, const QString &toolTip,
                                const QRect &placeTwips, QWidget *host)
@@ -407,7 +415,7 @@ void FrmServer::startServer()
     if (m_settings.ShowPortDialog == u"1" && !confirmStartSettings())
         return;
     // The program may have been told to end while the prompt was open.
-    if (m_exitStepsDone)
+    if (m_program.exitStepsDone())
         return;
     m_core->chatServer().start();
 }
@@ -426,7 +434,7 @@ void FrmServer::coloursStored()
 {
     applyColours();
     m_userPanel->refreshColours();
-    m_core->recolourUsers();
+    m_core->controls().recolourUsers();
 }
 
 QString FrmServer::selectedName() const
@@ -438,7 +446,7 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), ExitMode::Interactive);
+    report(m_program.saveLog(m_paneFeed->plainText()), ExitMode::Interactive);
     m_paneFeed->clear();
 }
 
@@ -471,42 +479,34 @@ void FrmServer::showAbout()
 
 void FrmServer::beepUsers()
 {
-    if (!m_core->checkUsersToBeep())
+    if (!m_core->controls().checkUsersToBeep())
         return;
     DlgBeep beep(selectedName(), this);
     // A cancelled dialog adds no target, and the call reaches nobody.
     const QString target = showModal(beep) == QDialog::Accepted ? beep.target() : QString();
-    m_core->sendWakey(target);
+    m_core->controls().sendWakey(target);
 }
 
 void FrmServer::messageUser()
 {
     DlgMsg message(selectedName(), this);
     if (showModal(message) == QDialog::Accepted)
-        m_core->sendPrivateMessage(message.recipient(), message.contents());
+        m_core->controls().sendPrivateMessage(message.recipient(), message.contents());
 }
 
-void FrmServer::reportFailure(const QString &caption, const QString &text, ExitMode mode)
+void FrmServer::report(const std::optional<ServerProgram::Failure> &failure, ExitMode mode)
 {
-    printToStderr(text);
-    if (mode == ExitMode::Interactive) {
-        Notice notice(caption, text, this);
-        showModal(notice);
+    if (!failure)
+        return;
+    if (mode == ExitMode::Interactive && failure->kind == ServerProgram::Failure::Kind::LogFolderMissing) {
+        NoLog message(this);
+        showModal(message);
+        return;
     }
-}
-
-void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
-{
-    if (logged.outcome == ServerLog::Outcome::FolderMissing) {
-        if (mode == ExitMode::Interactive) {
-            NoLog message(this);
-            showModal(message);
-        } else {
-            printToStderr(QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (")
-                          + m_settings.LogDirectory + u')');
-        }
-    } else if (logged.outcome == ServerLog::Outcome::WriteFailed) {
-        reportFailure(QStringLiteral("Log Not Saved"), ServerLog::failureMessage(logged), mode);
+    printToStderr(failure->text);
+    if (mode == ExitMode::Interactive) {
+        Notice notice(failure->caption, failure->text, this);
+        showModal(notice);
     }
 }
 
@@ -518,15 +518,12 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
         showModal(message);
         applyColours();
         m_userPanel->refreshColours();
-        if (m_exitStepsDone)
+        if (m_program.exitStepsDone())
             return;
     }
     // A log folder that is gone, or a path servcfg.cfg cannot hold, is told
     // before anything uses it.
-    for (const QString &line : m_settings.checkPaths())
-        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
-    if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
-        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
+    m_program.tellStartChecks(ServerSettings::EditedIn::OptionsDialog);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);
@@ -540,19 +537,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 
 void FrmServer::runExitSteps(ExitMode mode)
 {
-    if (m_exitStepsDone)
-        return;
-    m_exitStepsDone = true;
-    m_core->chatServer().shutDownQuietly();
-
-    const QString settingsFile = ServerSettings::fileName();
-    const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
-    if (!saved.ok)
-        reportFailure(QStringLiteral("Settings Not Saved"),
-                      QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
-                      mode);
-
-    reportLog(ServerLog::SaveServerLog(m_settings, m_paneFeed->plainText()), mode);
+    for (const ServerProgram::Failure &failure : m_program.runExitSteps([this] { return m_paneFeed->plainText(); }))
+        report(failure, mode);
 }
 
 void FrmServer::bringToFront()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "server/app/serverprogram.h"
 #include "server/core/panelstate.h"
-#include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
 
 #include <QMainWindow>
@@ -30,9 +30,10 @@ class UserPanel;
 
 // "frmserver", the server's main window: the toolbar, the chat pane TxtDlg,
 // the operator's input line TxtSend, the buttons acting on the selected
-// user, the user panel and the menus. It shows the state of the ServerCore
-// it owns and forwards the operator's actions to it; every dialog opens
-// through ShowModalOverMain.
+// user, the user panel and the menus. It is the face of a ServerProgram: it
+// opens the program's core over its pane, shows the core's state and
+// forwards the operator's actions to it; every dialog opens through
+// ShowModalOverMain.
 class FrmServer : public QMainWindow
 {
     Q_OBJECT
@@ -42,7 +43,8 @@ public:
     // is being ended from outside (a signal, logout), on stderr only.
     enum class ExitMode { Interactive, Quiet };
 
-    FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
+    // The program and the player must outlive the window.
+    FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent = nullptr);
     ~FrmServer() override;
 
     ServerCore &core() { return *m_core; }
@@ -70,7 +72,7 @@ public:
     // Unload: close every connection, save the settings, log the pane. Runs
     // once, whichever way the program ends.
     void runExitSteps(ExitMode mode = ExitMode::Interactive);
-    bool exitStepsDone() const { return m_exitStepsDone; }
+    bool exitStepsDone() const { return m_program.exitStepsDone(); }
 
     // A second copy of the program was started: show this window.
     void bringToFront();
@@ -108,9 +110,9 @@ private:
     QToolButton *buttonOf(PanelState::Picture picture) const;
     QString selectedName() const;
     int showModal(QDialog &dialog);
-    void reportLog(const ServerLog::Result &logged, ExitMode mode);
-    void reportFailure(const QString &caption, const QString &text, ExitMode mode);
+    void report(const std::optional<ServerProgram::Failure> &failure, ExitMode mode);
 
+    ServerProgram &m_program;
     ServerSettings &m_settings;
     WavePlayer &m_player;
     ServerCore *m_core = nullptr;
@@ -137,7 +139,6 @@ private:
     int m_shownWidthTwips = 0;
     bool m_usersHidden = false;
     bool m_checkokay = false;
-    bool m_exitStepsDone = false;
 };
 
 } // namespace ServerUi

@@ -2,10 +2,7 @@
 #include "common/io/programoptions.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
-#include "server/core/servercore.h"
-#include "server/core/serverpingsock.h"
-#include "server/settings/banfile.h"
-#include "server/settings/serversettings.h"
+#include "server/app/serverprogram.h"
 #include "server/ui/frmserver.h"
 
 #include <QApplication>
@@ -26,15 +23,13 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return 0;
 
-    ServerSettings settings;
-    const ServerSettings::LoadOutcome loaded = settings.load(ServerSettings::fileName());
+    ServerProgram program;
+    const ServerSettings::LoadOutcome loaded = program.loadSettings();
 
     SoundPlayer player;
-    FrmServer window(settings, player);
+    FrmServer window(program, player);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
-
-    ServerPingSock pingSock(window.core());
-    window.core().keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
+    program.serveTheNetwork();
 
     // Ended from outside: the same exit steps, reported on stderr, since no
     // one may be there to close a window. exit() rather than quit(): it also

@@ -116,7 +116,7 @@ int UserPanel::selectedSlot() const
 
 void UserPanel::select(int slot)
 {
-    m_core.selectSlot(slot);
+    m_core.panel().selectSlot(slot);
 }
 
 QRect UserPanel::labelRect(int slot) const
@@ -430,7 +430,7 @@ void UserPanel::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (const int slot = slotAt(event->position().toPoint()))
-        m_core.selectSlot(slot);
+        m_core.panel().selectSlot(slot);
 }
 
 void UserPanel::selectNeighbour(int step)
@@ -444,7 +444,7 @@ void UserPanel::selectNeighbour(int step)
     const SlotTable &slots = m_core.slotTable();
     for (int slot = selected + step; slot >= 1 && slot <= m_layout.placedCount(); slot += step) {
         if (slots.at(slot).shown) {
-            m_core.selectSlot(slot);
+            m_core.panel().selectSlot(slot);
             return;
         }
     }
@@ -454,7 +454,7 @@ void UserPanel::selectEdge(int direction)
 {
     const int count = listedCount();
     if (count > 0)
-        m_core.selectSlot(listedSlot(direction > 0 ? 0 : count - 1));
+        m_core.panel().selectSlot(listedSlot(direction > 0 ? 0 : count - 1));
 }
 
 void UserPanel::keyPressEvent(QKeyEvent *event)

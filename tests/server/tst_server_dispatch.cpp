@@ -217,7 +217,7 @@ private Q_SLOTS:
             marks.append(c->mark());
         }
 
-        fx.core().sendOperatorLine(typed);
+        fx.core().controls().sendOperatorLine(typed);
         QCOMPARE(fx.pane.styledLines().last().text, "<Server> " + typed);
         QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Red);
         for (int i = 0; i < clients; ++i)

@@ -1,5 +1,6 @@
 #include "common/core/deferredpane.h"
 #include "common/ui/chatpane.h"
+#include "server/app/serverprogram.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
@@ -32,10 +33,11 @@ private Q_SLOTS:
 
     void startStopAndTheOperatorsLine()
     {
-        ServerSettings settings;
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
         settings.ShowPortDialog = "0"; // the start-up prompt has tests of its own (tst_swin_*)
         RecordingPlayer player;
-        FrmServer window(settings, player);
+        FrmServer window(program, player);
         window.core().chatServer().overrideListenPort(0);
         window.show();
         QCOMPARE(window.windowTitle(), QString("Parlino Server"));
@@ -73,14 +75,15 @@ private Q_SLOTS:
     void exitSavesTheSettingsAndTheLog()
     {
         QTemporaryDir logs;
-        ServerSettings settings;
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
         settings.ShowPortDialog = "0";
         settings.LogOn = "1";
         settings.LogDirectory = logs.path();
         settings.OperatorPassword = "secret";
         RecordingPlayer player;
         {
-            FrmServer window(settings, player);
+            FrmServer window(program, player);
             window.core().chatServer().overrideListenPort(0);
             window.startServer();
             QVERIFY(window.core().chatServer().isListening());
