@@ -132,7 +132,7 @@ public:
             const int slot = record.command - '0';
             // Only a connection in use reads anything.
             if (slot <= core->slotTable().slotCount() && core->slotTable().at(slot).socket)
-                core->dispatcher().ProcessClientData(record.text, slot, DispatchOrigin::Connection);
+                core->dispatcher().ProcessClientData(record.text, slot);
             break;
         }
         case 'o': core->controls().sendOperatorLine(record.text); break;

@@ -15,12 +15,10 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     , m_dispatcher(m_context)
     , m_controls(m_context, m_dispatcher)
 {
-    connect(&m_server, &ChatServer::clientData, this, [this](int slot, const QString &text) {
-        m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::Connection);
-    });
-    connect(&m_server, &ChatServer::clientLeaving, this, [this](int, const QString &name) {
-        m_dispatcher.ProcessClientData(Wire::CloseNotice + name, 0, DispatchOrigin::ServerControls);
-    });
+    connect(&m_server, &ChatServer::clientData, this,
+            [this](int slot, const QString &text) { m_dispatcher.ProcessClientData(text, slot); });
+    connect(&m_server, &ChatServer::clientLeaving, this,
+            [this](int, const QString &name) { m_dispatcher.userLeft(name); });
 }
 
 ServerCore::~ServerCore() = default;
