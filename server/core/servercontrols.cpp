@@ -1,6 +1,7 @@
 #include "server/core/servercontrols.h"
 
 #include "common/net/protocol.h"
+#include "server/core/banlist.h"
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
@@ -120,4 +121,14 @@ void ServerControls::recolourUsers()
         case SlotStatus::NonOp: slots.setNameColour(i, m_context.settings.colour(C::NormalUser)); break;
         }
     }
+}
+
+QStringList ServerControls::banListing() const
+{
+    return m_context.bans.listing();
+}
+
+void ServerControls::liftBan(const QString &listingLine)
+{
+    m_context.bans.liftListed(listingLine);
 }

@@ -3,6 +3,7 @@
 #include "server/core/servercontext.h"
 
 #include <QString>
+#include <QStringList>
 
 class Dispatcher;
 
@@ -47,6 +48,11 @@ public:
     // After the colour dialog: every slot's name takes the colour of its
     // status ("Op", "Connecting", "NonOp").
     void recolourUsers();
+
+    // "Banned Users": the bans in force as the list shows them ("3) name -
+    // address"), and the lift of one of those lines.
+    QStringList banListing() const;
+    void liftBan(const QString &listingLine);
 
 private:
     // The selected slot while it holds a connection, else 0.

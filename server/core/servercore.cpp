@@ -14,9 +14,11 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     , m_context{settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_server, player, m_limits}
     , m_dispatcher(m_context)
     , m_controls(m_context, m_dispatcher)
+    , m_users(m_slots, m_panel)
 {
     connect(&m_server, &ChatServer::clientData, this,
             [this](int slot, const QString &text) { m_dispatcher.ProcessClientData(text, slot); });
+    connect(&m_outboxes, &Outboxes::roundWritten, this, &ServerCore::deliveryRoundWritten);
     connect(&m_server, &ChatServer::clientLeaving, this,
             [this](int, const QString &name) { m_dispatcher.userLeft(name); });
 }

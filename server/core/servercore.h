@@ -10,6 +10,7 @@
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
+#include "server/core/userlist.h"
 
 #include <QObject>
 
@@ -20,9 +21,10 @@ class WavePlayer;
 // The whole chat server without its window: the slot table, the ban list,
 // the panel state, the outboxes, the chat service, the dispatcher and the
 // operator's controls, wired together. ServerProgram creates one; the window
-// mirrors its state (slotTable(), panel(), banList() and their signals) and
-// hands the operator's actions to controls(); everything it shows in the
-// pane arrives through the PaneSink.
+// reads the users through users() and the toolbar through panel(), hands
+// the operator's actions (bans included) to controls(), and never touches a
+// slot's connection; everything it shows in the pane arrives through the
+// PaneSink.
 //
 // Data flows one way. The chat service hands each client message and each
 // leave notice up by signal; the core passes them to the dispatcher. The
@@ -53,6 +55,8 @@ public:
     ServerPane &pane() { return m_pane; }
     // What the operator does from the window or the console.
     ServerControls &controls() { return m_controls; }
+    // The users as the window reads them.
+    UserList &users() { return m_users; }
     const ServerLimits &limits() const { return m_limits; }
 
     // "&Start/Stop Server": starts when "Start Server" is shown, else stops
@@ -60,6 +64,9 @@ public:
     // the core: a window that shows it calls chatServer().start() itself
     // once the prompt is confirmed.
     void startOrStop();
+
+    // A message waits to be sent to some client.
+    bool isDelivering() const { return !m_outboxes.isIdle(); }
 
     // Nothing is waiting: no queued message and no kick or ban in progress.
     bool isIdle() const;
@@ -69,6 +76,10 @@ public:
     // service starts; a file that cannot be read or written is told in the
     // pane, and the server goes on with what it has.
     void keepBansIn(const QString &path);
+
+Q_SIGNALS:
+    // A round of sends has been written: a moment between deliveries.
+    void deliveryRoundWritten();
 
 private:
     ServerLimits m_limits;
@@ -81,4 +92,5 @@ private:
     ServerContext m_context;
     Dispatcher m_dispatcher;
     ServerControls m_controls;
+    UserList m_users;
 };

@@ -102,8 +102,8 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     m_statusLine->setGeometry(0, 0, 0, 0);
     m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, m_settings.preferences.readAloud, this);
     m_core = &program.openCore(m_voice->pane(), player);
-    m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
-    connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
+    m_paneFeed->setDeliveryBusy([this] { return m_core->isDelivering(); });
+    connect(m_core, &ServerCore::deliveryRoundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
     // Lines leave a full pane in the middle of the chat: a failure to log
     // them goes to the error output, never to a window that would stop it.
     connect(m_pane, &ChatPane::linesLeaving, this,
@@ -179,10 +179,10 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     // The panel inside takes the focus itself.
     m_panelView->setFocusPolicy(Qt::NoFocus);
     m_panelView->move(UserPanel::kOriginPx);
-    m_userPanel = new UserPanel(*m_core, m_settings);
+    m_userPanel = new UserPanel(m_core->users(), m_settings);
     m_userPanel->setAccessibleName(QStringLiteral("Users"));
     m_panelView->setWidget(m_userPanel);
-    connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
+    connect(&m_core->users(), &UserList::selectionChanged, this, [this](int slot) {
         if (slot > 0)
             m_panelView->ensureVisible(m_userPanel->labelRect(slot).center().x(),
                                        m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(),
@@ -439,9 +439,7 @@ void FrmServer::coloursStored()
 
 QString FrmServer::selectedName() const
 {
-    const SlotTable &slots = m_core->slotTable();
-    const int slot = m_core->panel().selectedSlot();
-    return slots.isClientSlot(slot) && slots.at(slot).shown ? slots.at(slot).name : QString();
+    return m_core->users().selectedName();
 }
 
 void FrmServer::clearChat()
@@ -461,7 +459,7 @@ void FrmServer::showOptions()
 
 void FrmServer::showBans()
 {
-    DlgBans bans(m_core->banList(), this);
+    DlgBans bans(m_core->controls(), this);
     connect(&bans, &DlgBans::told, m_voice, &WindowVoice::say);
     showModal(bans);
 }
