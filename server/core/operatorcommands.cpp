@@ -67,16 +67,18 @@ void OperatorCommands::grant(Dispatch &d)
 
 void OperatorCommands::HandleKick(Dispatch &d)
 {
-    remove(d, Removal::Kick, d.argument);
+    remove(d, Removal::Kick);
 }
 
 void OperatorCommands::HandleBan(Dispatch &d)
 {
-    remove(d, Removal::Ban, d.argument);
+    remove(d, Removal::Ban);
 }
 
-void OperatorCommands::remove(Dispatch &d, Removal kind, QString target)
+void OperatorCommands::remove(Dispatch &d, Removal kind)
 {
+    // A copy: the dispatch moves into the job below.
+    const QString target = d.argument;
     const SlotTable &slots = m_context.slotTable;
     if (slots.at(d.sender).status != SlotStatus::Op) {
         const QString attempt = kind == Removal::Kick ? QStringLiteral(" Attempted To Kick User ")

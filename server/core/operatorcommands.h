@@ -56,8 +56,8 @@ Q_SIGNALS:
 
 private:
     enum class Removal { Kick, Ban };
-    // `target` is a copy: the dispatch it comes from moves into the job.
-    void remove(Dispatch &d, Removal kind, QString target);
+    // Of every user named by the dispatch's argument.
+    void remove(Dispatch &d, Removal kind);
 
     ServerContext &m_context;
     PasswordGuard *m_passwordGuard;
