@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
 .PHONY: all deps build build-tools test run bench clean
-.PHONY: test-sanitize fuzz soak lint package test-package
+.PHONY: test-sanitize fuzz soak lint package test-package netlab
 
 all: build
 
@@ -64,6 +64,13 @@ fuzz:
 lint: build
 	@scripts/install-deps --lint
 	@scripts/lint $(BUILD)
+
+# The network-namespace suite's long tables: every scenario on every
+# emulated network condition, 20 tries each (root; not part of make test,
+# which runs a few tries of each). NETLAB_PROGRAMS=<folder> measures the
+# programs of another build.
+netlab: build
+	@scripts/run-netlab $(BUILD) $(NETLAB_PROGRAMS)
 
 # The soak tests against the real programs (long; not part of make test).
 soak: build-tools

@@ -37,7 +37,9 @@ void checkParser(const QByteArray &datagram)
     FUZZ_CHECK(!entry->port.contains(Discovery::AddressSeparator) && !entry->port.contains(Discovery::PortSeparator),
                datagram);
     FUZZ_CHECK(!entry->address.contains(Discovery::AddressSeparator), datagram);
-    FUZZ_CHECK(entry->shown.endsWith(Discovery::EntrySeparator + entry->address), datagram);
+    FUZZ_CHECK(
+        entry->shown.endsWith(Discovery::EntrySeparator + entry->address + Discovery::EntryPortSeparator + entry->port),
+        datagram);
 
     // The same address and port under another name read back unchanged.
     const QByteArray rebuilt = Discovery::buildReply({QStringLiteral("x"), entry->address, entry->port});

@@ -18,6 +18,15 @@
 //   - the memory of a full pane for lines of several lengths, from none to
 //     the longest message, each measured in a fresh process so no shape
 //     inherits another's heap (the goal: under 16 MB each).
+//
+// With --marked, the pane carries what the client window draws over it:
+// highlights (every chat line here names the user, the worst case), links,
+// the unread marker and time stamps, so the two runs side by side say what
+// those cost.
+#include "client/ui/panehighlighter.h"
+#include "client/ui/panelinks.h"
+#include "client/ui/panestamps.h"
+#include "client/ui/unreadmarker.h"
 #include "common/ui/chatpane.h"
 
 #include <QApplication>
@@ -47,6 +56,24 @@ constexpr double kMaxKeyWaitMs = 50;
 constexpr long kFlatSlackKiB = 4 * 1024;
 constexpr long kFullPaneGoalKiB = 16 * 1024;
 const QString kFullPaneOption = QStringLiteral("--full-pane");
+const QString kMarkedOption = QStringLiteral("--marked");
+bool g_marked = false;
+
+// What the client window draws over its pane, on `pane` inside `window`.
+void addMarks(ChatPane &pane, QWidget &window)
+{
+    if (!g_marked)
+        return;
+    MentionMatcher matcher;
+    matcher.setOwnName(QStringLiteral("session"));
+    auto *highlighter = new ClientUi::PaneHighlighter(pane.document());
+    highlighter->setMentions(matcher, BgrColour::fromRgb(255, 240, 180));
+    new ClientUi::PaneLinks(pane, &pane);
+    new ClientUi::UnreadMarker(
+        pane, window, [] { return false; }, &pane);
+    auto *stamps = new ClientUi::PaneStamps(pane);
+    stamps->setShown(true);
+}
 
 long residentKiB()
 {
@@ -146,6 +173,7 @@ int fillOnePane(int lineLength)
     auto *pane = new ChatPane;
     layout->addWidget(pane);
     window.resize(400, 380);
+    addMarks(*pane, window);
     window.show();
     QCoreApplication::processEvents();
     const long before = residentKiB();
@@ -170,7 +198,10 @@ int fillOnePane(int lineLength)
 long fullPaneKiB(const QString &program, int lineLength)
 {
     QProcess child;
-    child.start(program, {kFullPaneOption, QString::number(lineLength)});
+    QStringList arguments{kFullPaneOption, QString::number(lineLength)};
+    if (g_marked)
+        arguments.append(kMarkedOption);
+    child.start(program, arguments);
     child.waitForFinished(-1);
     return child.readAllStandardOutput().trimmed().toLong();
 }
@@ -180,8 +211,10 @@ long fullPaneKiB(const QString &program, int lineLength)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == kFullPaneOption)
-        return fillOnePane(QString::fromLocal8Bit(argv[2]).toInt());
+    const QStringList arguments = QCoreApplication::arguments();
+    g_marked = arguments.contains(kMarkedOption);
+    if (arguments.size() >= 3 && arguments.at(1) == kFullPaneOption)
+        return fillOnePane(arguments.at(2).toInt());
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *pane = new ChatPane;
@@ -189,6 +222,7 @@ int main(int argc, char *argv[])
     layout->addWidget(pane);
     layout->addWidget(input);
     window.resize(400, 380);
+    addMarks(*pane, window);
     window.show();
     input->setFocus();
 
@@ -227,7 +261,8 @@ int main(int argc, char *argv[])
     app.exec();
 
     const long growthKiB = rssAfter - rssHalf;
-    std::printf("chat pane, %d coloured lines (offscreen, window shown)\n", kLines);
+    std::printf("chat pane%s, %d coloured lines (offscreen, window shown)\n",
+                g_marked ? " with the window's marks" : "", kLines);
     std::printf("  as fast as they come: %.1f us/line for lines 1-1000, %.1f us/line for 99001-100000 (ratio %.2f)\n",
                 fastFirst, fastLast, fastLast / fastFirst);
     std::printf("  one per 10 ms tick:   %.1f us/line on an empty pane, %.1f us/line at 99000 lines (ratio %.2f)\n",
@@ -247,10 +282,11 @@ int main(int argc, char *argv[])
     const bool responsive = probe.worstMs() <= kMaxKeyWaitMs;
     const bool flat = growthKiB <= kFlatSlackKiB;
     const bool small = worstFullKiB <= kFullPaneGoalKiB;
-    std::printf("SUMMARY pane: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= "
+    std::printf("SUMMARY pane%s: per-line ratio %.2f fast / %.2f ticked (goal <= 1.5), worst key wait %.1f ms (goal <= "
                 "%.0f), memory grew %ld KiB over the second 50,000 lines (goal <= %ld), fullest pane %ld KiB (goal <= "
                 "%ld) -> %s\n",
-                fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs, growthKiB, kFlatSlackKiB,
-                worstFullKiB, kFullPaneGoalKiB, linear && responsive && flat && small ? "met" : "NOT met");
+                g_marked ? " (marked)" : "", fastLast / fastFirst, tickLast / tickFirst, probe.worstMs(), kMaxKeyWaitMs,
+                growthKiB, kFlatSlackKiB, worstFullKiB, kFullPaneGoalKiB,
+                linear && responsive && flat && small ? "met" : "NOT met");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "client/discovery/ui/serversearch.h"
+#include "client/notify/freedesktopnotifier.h"
 #include "client/sidechannels/clientsidechannels.h"
 #include "client/ui/frmclient.h"
 #include "common/core/exitsignals.h"
@@ -32,6 +33,8 @@ bool ClientProgram::start()
     m_player = std::make_unique<SoundPlayer>();
     m_window = std::make_unique<FrmClient>(*m_player);
     FrmClient &window = *m_window;
+    m_notifier = std::make_unique<FreedesktopNotifier>(FreedesktopNotifier::desktopSessionBus());
+    window.setDesktopNotifier(m_notifier.get());
     QObject::connect(m_instance.get(), &SingleInstance::activationRequested, &window, &FrmClient::bringToFront);
 
     m_sideChannels = std::make_unique<ClientSideChannels>(window, window.core(), window.settings(), window.paneSink());

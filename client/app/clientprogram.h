@@ -3,6 +3,7 @@
 #include <memory>
 
 class ClientDiscoverySocket;
+class DesktopNotifier;
 class ClientSideChannels;
 class ExitSignals;
 class SingleInstance;
@@ -33,6 +34,8 @@ private:
 
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<SoundPlayer> m_player;
+    // Before the window, so it goes after it.
+    std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<ClientUi::FrmClient> m_window;
     // Declared after the window, so they go before it: their windows close
     // while the main window still exists.

@@ -17,7 +17,9 @@ ChatSession::ChatSession(ClientSettings &settings, PaneSink &pane, QObject *pare
     , m_incoming({kMaxHeldBytes, kMessageQuietMs})
 {
     connect(&m_incoming, &TimedAssembler::messageReady, this,
-            [this](const QByteArray &message) { Q_EMIT messageArrived(Cp1252::decode(message)); });
+            [this](const QByteArray &message, MessageAssembler::Follows follows) {
+                Q_EMIT messageArrived(Cp1252::decode(message), follows);
+            });
     m_statusTimer.setInterval(kStatusIntervalMs);
     m_announceTimer.setInterval(kAnnounceIntervalMs);
     m_reconnectTimer.setInterval(kReconnectDelayMs);
@@ -79,6 +81,7 @@ void ChatSession::setMultiMode(bool on)
 
 void ChatSession::setRemoteName(const QString &name)
 {
+    Q_EMIT remoteNamed(name);
     if (m_remoteName == name)
         return;
     m_remoteName = name;
@@ -136,8 +139,15 @@ void ChatSession::applyLoadedSettings()
 void ChatSession::adoptSocket(QTcpSocket *socket)
 {
     m_socket = socket;
-    m_incoming.clear();
+    m_attempt.reset();
+    m_incoming.attach(socket);
     socket->setReadBufferSize(kMaxReadBytes);
+    // Options reach only a socket that exists in the system: one still
+    // connecting takes them once connected.
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        tuneConnectedSocket(*socket);
+    else
+        connect(socket, &QAbstractSocket::connected, socket, [socket] { tuneConnectedSocket(*socket); });
     connect(socket, &QIODevice::readyRead, this, &ChatSession::readArrived);
     connect(socket, &QAbstractSocket::disconnected, this, &ChatSession::remoteClosed);
     connect(socket, &QAbstractSocket::errorOccurred, this, &ChatSession::socketError);
@@ -148,6 +158,15 @@ void ChatSession::adoptSocket(QTcpSocket *socket)
             Q_EMIT socketStateChanged(now);
         }
     });
+}
+
+void ChatSession::tuneConnectedSocket(QTcpSocket &socket)
+{
+    // Each line leaves at once in a segment of its own. With Nagle's delay a
+    // line typed within a round trip of the previous one waits for its
+    // acknowledgement and then travels, and is read, together with the next.
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBufferBytes);
 }
 
 void ChatSession::retireSocket(QTcpSocket *socket)
@@ -170,6 +189,7 @@ void ChatSession::closeChatSocket()
 {
     // What arrived is shown, even the part of a message still held.
     m_incoming.flush();
+    m_incoming.attach(nullptr);
     if (m_server) {
         m_server->disconnect(this);
         m_server->close();
@@ -212,6 +232,7 @@ void ChatSession::Connect()
 {
     // A new attempt replaces one that was still pending.
     m_reconnectTimer.stop();
+    Q_EMIT conversationStarted();
 
     showOnSharedSpot(Picture::dc);
     setStatus(ClientText::StatusAttemptingToConnect);
@@ -224,6 +245,10 @@ void ChatSession::Connect()
 
     auto *socket = new QTcpSocket(this);
     adoptSocket(socket);
+    // Until it connects, an error is this attempt failing: the pane says
+    // where to and why.
+    m_attempt = ConnectAttempt{m_settings.RemoteAddress, port};
+    connect(socket, &QAbstractSocket::connected, this, [this] { m_attempt.reset(); });
     m_immediateError.reset();
     m_insideConnectCall = true;
     socket->connectToHost(m_settings.RemoteAddress, port);
@@ -301,6 +326,7 @@ void ChatSession::Accept()
     // second caller is not answered while this session lasts.
     incoming->setParent(this);
     closeChatSocket();
+    Q_EMIT conversationStarted();
     adoptSocket(incoming);
     m_lastReportedState = state();
     Q_EMIT socketStateChanged(m_lastReportedState);
@@ -427,9 +453,8 @@ void ChatSession::runExitSteps()
 
 void ChatSession::readArrived()
 {
-    if (!m_socket)
-        return;
-    m_incoming.take(m_socket->readAll());
+    if (m_socket)
+        m_incoming.readSocket();
 }
 
 void ChatSession::remoteClosed()
@@ -450,6 +475,10 @@ void ChatSession::socketError(QAbstractSocket::SocketError error)
     setMultiMode(false);
     setStatus(ClientText::StatusConnectionClosed);
     m_pane.statusLine(ClientText::ConnectionLost);
+    if (m_attempt && m_socket) {
+        m_pane.statusLine(ClientText::CouldNotConnect.arg(m_attempt->address, QString::number(m_attempt->port),
+                                                          m_socket->errorString()));
+    }
     closeChatSocket();
     EndSession();
 }

@@ -23,7 +23,8 @@ class QTcpSocket;
 // QTcpSocket), never both: accepting a connection ends the listening.
 // Toolbar visibility and the status text live here; the window mirrors them.
 // What the connection reads is put together into whole messages, each of
-// which leaves as one messageArrived.
+// which leaves as one messageArrived, with what it follows: the rest of a
+// message the network cut is no message of its own.
 class ChatSession : public QObject
 {
     Q_OBJECT
@@ -43,11 +44,20 @@ public:
     // The most one read of the connection takes; longer messages are put
     // together from several reads.
     static constexpr qint64 kMaxReadBytes = 64 * 1024;
-    // Bytes longer than one segment are held until the connection has been
-    // quiet this long, so a message that arrives in pieces is handled whole.
-    // The server leaves at least 8 ms between two messages to a client, so
-    // its messages stay apart whenever the client keeps up with them.
+    // Bytes longer than one segment that ended in a short segment (the last
+    // of a write) are held until the connection has been quiet this long,
+    // so a message written in a few quick pieces is handled whole; bytes
+    // that fill whole segments wait for the rest much longer (the
+    // assembler's unfinished wait). The server leaves at least 8 ms between
+    // two messages to a client, so its messages stay apart whenever the
+    // client keeps up with them.
     static constexpr qint64 kMessageQuietMs = 4;
+    // The system's send buffer of the chat connection: the largest message
+    // fits in it twice, so each message is taken whole by one write and
+    // leaves in full segments but for its last. A write taken in part could
+    // send a short segment inside the message, which the other side would
+    // take for its end.
+    static constexpr int kSendBufferBytes = 128 * 1024;
     // The most held as one message: messages that arrive together while the
     // client is busy stay together up to this, as the protocol reads them;
     // past it they are handed on in pieces, none of them lost.
@@ -117,12 +127,17 @@ public:
     static std::optional<QString> statusForState(int state);
 
 Q_SIGNALS:
-    // One whole message of the connection, decoded.
-    void messageArrived(const QString &message);
+    // One whole message of the connection, decoded, and what it follows.
+    void messageArrived(const QString &message, MessageAssembler::Follows follows);
     void pictureShownChanged(ChatSession::Picture picture, bool shown);
     void statusTextChanged(const QString &text);
     void multiModeChanged(bool on);
     void remoteNameChanged(const QString &name);
+    // The other side gave its name, whether or not RemoteName changes.
+    void remoteNamed(const QString &name);
+    // A conversation begins: an attempt to connect, or a connection accepted
+    // while listening. The chat log keeps each conversation apart.
+    void conversationStarted();
     void socketStateChanged(int state);
     // The "Error" dialog ("Port Is In Use."). The session goes on with
     // EndSession once the slot returns, so a modal dialog shown in the slot
@@ -143,6 +158,7 @@ private:
     bool reportUnusablePort();
 
     void adoptSocket(QTcpSocket *socket);
+    static void tuneConnectedSocket(QTcpSocket &socket);
     void retireSocket(QTcpSocket *socket);
 
     void Accept();
@@ -173,4 +189,12 @@ private:
     // failure "at once", not a later Error event.
     bool m_insideConnectCall = false;
     std::optional<QAbstractSocket::SocketError> m_immediateError;
+
+    // Where the connection being made goes, until it is made.
+    struct ConnectAttempt
+    {
+        QString address;
+        quint16 port = 0;
+    };
+    std::optional<ConnectAttempt> m_attempt;
 };

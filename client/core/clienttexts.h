@@ -57,6 +57,10 @@ inline const QString GivenOperatorStatus = QStringLiteral("*** You Have Been Giv
 
 // ---- outgoing
 inline const QString NameServerNotAllowed = QStringLiteral("*** Name \"Server\" Is Not Allowed.");
+// A name with characters the wire cannot carry; %1 names them
+// (SendableText::unsendable). The chat line's refusal is SendableText::NotSent.
+inline const QString NameNotChangedUnsendable =
+    QStringLiteral("*** Name Not Changed: These Characters Cannot Be Sent: %1.");
 inline const QString ChangedNameTo = QStringLiteral("*** Changed Name To ");
 inline const QString MsgTo = QStringLiteral("Msg To ");
 inline const QString SubmittedOperatorPassword = QStringLiteral("*** Submitted Operator Password");
@@ -77,6 +81,23 @@ inline const QString TooLongToSend =
 inline const QString GameCommand = QStringLiteral("/tttz0r");
 inline const QString QuitCommand = QStringLiteral("/quit");
 inline const QString ExitCommand = QStringLiteral("/exit");
+
+// ---- a connection that failed: %1 the address, %2 the port, %3 why
+inline const QString CouldNotConnect = QStringLiteral("*** Could Not Connect To %1 On Port %2: %3.");
+
+// ---- desktop notices; %1 is who sent it
+inline const QString NoticePrivateMessage = QStringLiteral("Private Message From %1");
+inline const QString NoticeMention = QStringLiteral("%1 Mentioned You");
+inline const QString NoticeWakeUp = QStringLiteral("Wake Up Call");
+inline const QString NoticeWakeUpFrom = QStringLiteral("Wake Up Call From %1");
+inline const QString NoticeFileOffer = QStringLiteral("File Offered");
+inline const QString NoticeFileOfferFrom = QStringLiteral("File Offered By %1");
+inline const QString NoticeGame = QStringLiteral("Tic-Tac-Toe Invitation");
+inline const QString NoticeGameFrom = QStringLiteral("Tic-Tac-Toe Invitation From %1");
+// Behind a summary that stands for several events: %1 how many.
+inline const QString NoticeCount = QStringLiteral(" (%1)");
+// Ends a text cut short.
+inline const QString Ellipsis = QStringLiteral("\u2026");
 
 // The name nobody may take.
 inline const QString ReservedName = QStringLiteral("server");

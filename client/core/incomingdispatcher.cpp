@@ -3,7 +3,6 @@
 #include "client/core/chatsession.h"
 #include "client/core/clienttexts.h"
 #include "common/core/linebreaks.h"
-#include "common/core/waveplayer.h"
 #include "common/net/protocol.h"
 
 #include <utility>
@@ -30,15 +29,21 @@ IncomingDispatcher::IncomingDispatcher(ChatSession &session, const ClientSetting
     , m_session(session)
     , m_settings(settings)
     , m_pane(pane, settings)
-    , m_player(player)
+    , m_bell(player)
 {
 }
 
-void IncomingDispatcher::dispatch(const QString &message)
+void IncomingDispatcher::dispatch(const QString &message, MessageAssembler::Follows follows)
 {
+    using Follows = MessageAssembler::Follows;
     if (message.isEmpty())
         return;
     const std::optional<TextStyle> before = std::exchange(m_lastText, std::nullopt);
+    if (follows == Follows::CutMessage) {
+        m_lastText = before;
+        continueText(message);
+        return;
+    }
     if (message == Peer::GameInvite) {
         Q_EMIT startTicTacToeRequested(kInvitedRole);
         return;
@@ -66,10 +71,12 @@ void IncomingDispatcher::dispatch(const QString &message)
         peerMessage(message);
         return;
     }
-    // No message of either protocol begins like this: it is the rest of the
-    // message before it.
-    m_lastText = before;
-    continueText(message);
+    // No message of either protocol begins like this. Right after a long
+    // message it is that one's rest; anything else is nobody's message.
+    if (follows == Follows::LongMessage) {
+        m_lastText = before;
+        continueText(message);
+    }
 }
 
 void IncomingDispatcher::continueText(const QString &piece)
@@ -82,10 +89,7 @@ void IncomingDispatcher::continueText(const QString &piece)
 
 void IncomingDispatcher::peerMessage(const QString &message)
 {
-    // A name message has the prefix at its very start and nowhere else.
-    const bool isName = message.startsWith(Peer::NickPrefix, Qt::CaseInsensitive)
-                        && message.indexOf(Peer::NickPrefix, 1, Qt::CaseInsensitive) < 0;
-    if (isName) {
+    if (Peer::isNameMessage(message)) {
         const QString name = message.mid(Peer::NickPrefix.size());
         m_session.setRemoteName(name);
         m_pane.statusLine(ClientText::RemoteChangedNameTo + received(name));
@@ -108,8 +112,8 @@ void IncomingDispatcher::wakeUp()
 {
     // The line comes first, so it shows even when the sound cannot play.
     m_pane.statusLine(ClientText::ReceivedWakeUpCall);
-    if (m_player && ClientSettings::isOn(m_settings.SoundOn))
-        m_player->playFile(m_settings.WakeUpSoundFile);
+    if (ClientSettings::isOn(m_settings.SoundOn))
+        m_bell.ring(m_settings.WakeUpSoundFile);
 }
 
 void IncomingDispatcher::endedByServer(const QString &reason)

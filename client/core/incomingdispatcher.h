@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/core/panewriter.h"
+#include "client/core/wakeupbell.h"
+#include "common/net/messageassembler.h"
 
 #include <QObject>
 
@@ -22,15 +24,19 @@ class IncomingDispatcher : public QObject
 
 public:
     // The player may be null: wake-up calls are then shown but not played.
+    // Calls ring at most once every WakeUpBell::kMinRingIntervalMs.
     IncomingDispatcher(ChatSession &session, const ClientSettings &settings, PaneSink &pane, WavePlayer *player,
                        QObject *parent = nullptr);
 
-    // One message of the connection. A piece that begins inside a message
-    // (neither "¥" nor "¶" nor a marker: the rest of a message that arrived
-    // later than its start) continues the text of the message before it,
-    // on a continuation line. Text from the other side never begins a pane
-    // line of its own through a line break inside it (LineBreaks).
-    void dispatch(const QString &message);
+    // One message of the connection, and what it follows there. The rest of
+    // a message the network cut continues that message's text, whatever it
+    // begins with: a tag inside a chat line is text, never a server's
+    // message. A piece that carries no marker continues the message before
+    // it only when that one may still have been arriving (a long message
+    // that ended by the quiet time a moment ago); otherwise it is ignored.
+    // Text from the other side never begins a pane line of its own through
+    // a line break inside it (LineBreaks).
+    void dispatch(const QString &message, MessageAssembler::Follows follows = MessageAssembler::Follows::Nothing);
 
 Q_SIGNALS:
     // `StartReceive`: open a file receive towards hostIP.
@@ -58,6 +64,6 @@ private:
     ChatSession &m_session;
     const ClientSettings &m_settings;
     PaneWriter m_pane;
-    WavePlayer *m_player;
+    WakeUpBell m_bell;
     std::optional<TextStyle> m_lastText;
 };

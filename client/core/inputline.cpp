@@ -4,6 +4,7 @@
 #include "client/core/clienttexts.h"
 #include "client/core/outgoingcommands.h"
 #include "common/net/protocol.h"
+#include "common/net/sendabletext.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ InputLine::AfterEnter InputLine::enter(const QString &line)
     }
     // Only the command as written in small letters; "/NICK x" is chat.
     if (line.startsWith(Wire::NickPrefix)) {
-        m_commands.ChangeName(line);
+        // A refused character stays in the line, to be changed.
+        if (m_commands.ChangeName(line) == OutgoingCommands::NameChange::Unsendable)
+            return AfterEnter::KeepText;
         return AfterEnter::ClearText;
     }
 
@@ -51,6 +54,11 @@ InputLine::AfterEnter InputLine::enter(const QString &line)
     // A server would read a longer line as two messages, the second as chat.
     if (line.size() > Wire::MaxTextLength) {
         m_pane.statusLine(ClientText::TooLongToSend);
+        return AfterEnter::KeepText;
+    }
+    // The wire would carry them as "?"; the user changes them instead.
+    if (const QString unsendable = SendableText::unsendable(line); !unsendable.isEmpty()) {
+        m_pane.statusLine(SendableText::NotSent.arg(unsendable));
         return AfterEnter::KeepText;
     }
     QString message = line;

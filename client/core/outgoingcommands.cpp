@@ -4,6 +4,7 @@
 #include "client/core/clienttexts.h"
 #include "common/core/linebreaks.h"
 #include "common/net/protocol.h"
+#include "common/net/sendabletext.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ OutgoingCommands::OutgoingCommands(ChatSession &session, ClientSettings &setting
 {
 }
 
-void OutgoingCommands::ChangeName(const QString &proposed)
+OutgoingCommands::NameChange OutgoingCommands::ChangeName(const QString &proposed)
 {
     QString name = proposed;
     if (name.left(Wire::NickPrefix.size()).toLower() == Wire::NickPrefix)
@@ -36,18 +37,25 @@ void OutgoingCommands::ChangeName(const QString &proposed)
     // Refused before the cut, so "servers" is a name and "server" never is.
     if (name.toLower() == ClientText::ReservedName) {
         m_pane.statusLine(ClientText::NameServerNotAllowed);
-        return;
+        return NameChange::Reserved;
+    }
+    // Before the cut as well, which could tear a character in two.
+    if (const QString unsendable = SendableText::unsendable(name); !unsendable.isEmpty()) {
+        m_pane.statusLine(ClientText::NameNotChangedUnsendable.arg(unsendable));
+        return NameChange::Unsendable;
     }
     name.truncate(Wire::MaxNameLength);
     m_settings.LocalName = name;
     m_pane.statusLine(ClientText::ChangedNameTo + name);
+    Q_EMIT nameChanged(name);
 
     if (!m_session.isConnected())
-        return;
+        return NameChange::Changed;
     QString announcement = Wire::NickPrefix + name;
     if (!m_session.MultiMode())
         announcement.prepend(Wire::PeerMarker);
     m_session.send(announcement);
+    return NameChange::Changed;
 }
 
 void OutgoingCommands::sendPrivateMessage(const QString &recipient, const QString &text)

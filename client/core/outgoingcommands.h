@@ -25,10 +25,16 @@ public:
 
     OutgoingCommands(ChatSession &session, ClientSettings &settings, PaneSink &pane, QObject *parent = nullptr);
 
+    enum class NameChange {
+        Changed,
+        Reserved,   // "server": refused, as it always is
+        Unsendable, // characters the wire cannot carry: refused, named
+    };
     // A proposed name, possibly still carrying "/nick ": spaces removed,
-    // "server" refused, cut to 8 characters, stored in LocalName, shown, and
+    // "server" refused, a name with characters the wire cannot carry
+    // refused, cut to 8 characters, stored in LocalName, shown, and
     // announced when connected.
-    void ChangeName(const QString &proposed);
+    NameChange ChangeName(const QString &proposed);
 
     // The message dialog's "OK".
     void sendPrivateMessage(const QString &recipient, const QString &text);
@@ -42,6 +48,10 @@ public:
     // "Server", "all", or "" when cancelled.
     WakeUpStart startWakeUp();
     void finishWakeUp(const QString &target);
+
+Q_SIGNALS:
+    // LocalName changed.
+    void nameChanged(const QString &name);
 
 private:
     void sendWakeUp(const QString &call);

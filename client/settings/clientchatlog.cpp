@@ -1,7 +1,8 @@
 #include "client/settings/clientchatlog.h"
 
-#include "common/io/chatlog.h"
 #include "common/io/paths.h"
+
+#include <utility>
 
 namespace {
 
@@ -15,9 +16,7 @@ constexpr qsizetype kMaxFileNameBytes = 255;
 
 } // namespace
 
-namespace ClientChatLog {
-
-QString fileNameFor(const QString &remoteName)
+QString ClientChatLog::fileNameFor(const QString &remoteName)
 {
     const QString base = Paths::plainFileName(remoteName);
     QString name = base + kLogSuffix;
@@ -26,35 +25,72 @@ QString fileNameFor(const QString &remoteName)
     return name;
 }
 
-namespace {
-
-Result resultOf(const ChatLog::Result &written)
+LogPlace ClientChatLog::placeOf(const ClientSettings &settings)
 {
-    Result result;
-    result.path = written.path;
-    result.error = written.error;
-    switch (written.outcome) {
-    case ChatLog::Outcome::Written: result.outcome = Outcome::Written; break;
-    case ChatLog::Outcome::FolderMissing: result.outcome = Outcome::FolderMissing; break;
-    case ChatLog::Outcome::WriteFailed: result.outcome = Outcome::WriteFailed; break;
+    return {ClientSettings::isOn(settings.LogOn), settings.LogDirectory, settings.preferences.logBound};
+}
+
+ClientChatLog::ClientChatLog(const ClientSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_log([&settings] { return placeOf(settings); })
+    , m_fileName(kFallbackBaseName + kLogSuffix)
+{
+    m_nameWait.setSingleShot(true);
+    connect(&m_nameWait, &QTimer::timeout, this, &ClientChatLog::nameWaitOver);
+    connect(&m_log, &LiveLog::writeFailed, this, &ClientChatLog::writeFailed);
+}
+
+void ClientChatLog::linesShown(const QString &lines)
+{
+    if (!m_nameWait.isActive()) {
+        m_log.addLines(m_fileName, lines);
+        return;
     }
-    return result;
+    m_waiting += lines;
+    // A flood before the name comes is not held longer than the log holds.
+    if (m_waiting.size() > LiveLog::kMaxHeldCharacters)
+        nameWaitOver();
 }
 
-} // namespace
-
-Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText)
+void ClientChatLog::conversationStarted()
 {
-    if (!ClientSettings::isOn(settings.LogOn))
-        return {};
-    return resultOf(ChatLog::append(settings.LogDirectory, fileNameFor(remoteName), paneText));
+    // The conversation before ends without a name.
+    if (m_nameWait.isActive())
+        nameWaitOver();
+    m_awaitingName = true;
+    m_nameWait.start(kNameWaitMs);
 }
 
-Result SaveLeavingLines(const ClientSettings &settings, const QString &remoteName, const QString &lines)
+void ClientChatLog::remoteNamed(const QString &name)
 {
-    if (!ClientSettings::isOn(settings.LogOn))
-        return {};
-    return resultOf(ChatLog::appendLeavingLines(settings.LogDirectory, fileNameFor(remoteName), lines));
+    if (!m_awaitingName)
+        return;
+    m_awaitingName = false;
+    m_nameWait.stop();
+    logTo(fileNameFor(name));
 }
 
-} // namespace ClientChatLog
+void ClientChatLog::nameWaitOver()
+{
+    m_nameWait.stop();
+    logTo(kFallbackBaseName + kLogSuffix);
+}
+
+void ClientChatLog::logTo(const QString &fileName)
+{
+    m_fileName = fileName;
+    m_log.addLines(m_fileName, std::exchange(m_waiting, {}));
+}
+
+ClientChatLog::Result ClientChatLog::endEntry(const QString &unfinishedLine)
+{
+    // Lines still waiting for a name belong to the entry that ends.
+    if (m_nameWait.isActive())
+        nameWaitOver();
+    return m_log.endEntry(m_fileName, unfinishedLine);
+}
+
+QString ClientChatLog::currentFileName() const
+{
+    return m_nameWait.isActive() ? QString() : m_fileName;
+}

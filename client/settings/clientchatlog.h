@@ -1,38 +1,75 @@
 #pragma once
 
 #include "client/settings/clientsettings.h"
+#include "common/io/livelog.h"
 
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
-// Saving the chat pane to a log named after the other side, each time the pane
-// is about to be emptied (Clear Chat, and at exit).
-namespace ClientChatLog {
-
-enum class Outcome {
-    NotLogging, // LogOn is not "1": nothing written
-    Written,
-    FolderMissing, // the window shows "Log Dir Does Not Exist!"
-    WriteFailed,   // the window says the log could not be written, and why
-};
-
-struct Result
+// The client's chat logs, when LogOn is "1": each conversation's lines go to
+// the log of the other side's name as they are shown (see LiveLog), and each
+// entry ends at Clear Chat and at exit.
+//
+// A conversation begins with an attempt to connect, or with a connection
+// accepted while listening, and lasts until the next one begins. It is
+// logged to the file of the first name its other side gives, "Multi" through
+// a server, the peer's nickname with a peer; later names change nothing. Its
+// first lines are shown before that name arrives (a peer gives it about a
+// second after connecting), so they wait for it, at most kNameWaitMs; a
+// conversation whose other side has given no name by then is logged to
+// "Remote.log" until it does. Lines shown between conversations go to the
+// log of the conversation before.
+class ClientChatLog : public QObject
 {
-    Outcome outcome = Outcome::NotLogging;
-    QString path;  // the log file, when the folder was there
-    QString error; // what went wrong, for the user
+    Q_OBJECT
+
+public:
+    using Outcome = ChatLog::Outcome;
+    using Result = ChatLog::Result;
+
+    // How long a new conversation's lines wait for the other side's name.
+    static constexpr int kNameWaitMs = 2000;
+
+    // The log's file name for the other side's name: the name reduced to its
+    // last path component, so a peer cannot place the log outside the
+    // folder, then ".log". A name that still cannot be a file name here logs
+    // to "Remote.log".
+    static QString fileNameFor(const QString &remoteName);
+
+    // Whether and where the logs are written, as the settings say now.
+    static LogPlace placeOf(const ClientSettings &settings);
+
+    explicit ClientChatLog(const ClientSettings &settings, QObject *parent = nullptr);
+
+    // Whole lines the pane has just completed.
+    void linesShown(const QString &lines);
+    // A conversation begins: the lines from now on are its own.
+    void conversationStarted();
+    // The other side gave its name (RemoteName).
+    void remoteNamed(const QString &name);
+
+    // `SaveChatLog`: ends the entry, with the pane's unfinished last line,
+    // in the log the chat goes to now.
+    Result endEntry(const QString &unfinishedLine);
+
+    // The log lines go to now; empty while they wait for a name.
+    QString currentFileName() const;
+    LiveLog &liveLog() { return m_log; }
+
+Q_SIGNALS:
+    // Lines could not be written between two entries (see LiveLog).
+    void writeFailed(const ChatLog::Result &result);
+
+private:
+    void nameWaitOver();
+    void logTo(const QString &fileName);
+
+    LiveLog m_log;
+    QString m_fileName;
+    // A conversation has begun whose other side has not yet given a name.
+    bool m_awaitingName = false;
+    // Its lines, while they wait for the name.
+    QString m_waiting;
+    QTimer m_nameWait;
 };
-
-// The log's file name for the other side's name: the name reduced to its last
-// path component, so a peer cannot place the log outside the folder, then
-// ".log". A name that still cannot be a file name here logs to "Remote.log".
-QString fileNameFor(const QString &remoteName);
-
-// `SaveChatLog`: appends the pane's whole plain text and one CR LF to the log
-// when logging is on.
-Result SaveChatLog(const ClientSettings &settings, const QString &remoteName, const QString &paneText);
-
-// The oldest lines of a full pane, leaving it before the next save: they go
-// to the same log as the start of the entry SaveChatLog completes.
-Result SaveLeavingLines(const ClientSettings &settings, const QString &remoteName, const QString &lines);
-
-} // namespace ClientChatLog

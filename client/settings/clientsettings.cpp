@@ -1,9 +1,13 @@
 #include "client/settings/clientsettings.h"
 
+#include "common/core/shippedpassword.h"
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
 #include "common/net/portnumber.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <array>
 
@@ -68,9 +72,9 @@ void ClientSettings::resetToDefaults()
     LogOn = QStringLiteral("0");
     LogDirectory = programFolder;
     AlwaysOnTop = QStringLiteral("0");
-    OperatorPassword = QStringLiteral("Rosewind");
+    OperatorPassword = ShippedOperatorPassword;
     PortNumber = QStringLiteral("1001");
-    FileSaveDirectory = programFolder;
+    FileSaveDirectory = Paths::receivedFilesFolder();
     StartupPosition = QStringLiteral("3");
     WakeUpSoundFile = Paths::defaultWakeUpSound();
     SoundOn = QStringLiteral("1");
@@ -114,16 +118,27 @@ ClientSettings::LoadOutcome ClientSettings::loadFields(const QString &path)
     return LoadOutcome::Loaded;
 }
 
+QString ClientSettings::operatorPasswordToOffer() const
+{
+    return OperatorPassword == ShippedOperatorPassword ? QString() : OperatorPassword;
+}
+
 QStringList ClientSettings::checkPaths()
 {
     using Kind = PathSettings::Setting::Kind;
     const QString programFolder = Paths::programFolder();
+    // The default folder of received files is the client's own: made by the
+    // first start that needs it (the setting names it, or names nothing
+    // usable), rather than reported as gone.
+    const QString receivedFiles = Paths::receivedFilesFolder();
+    if (!QFileInfo(FileSaveDirectory).isDir())
+        QDir().mkpath(receivedFiles);
     return PathSettings::checkAtStart(
         {
             {Kind::Folder, &SendDirectory, programFolder, QStringLiteral("Send Folder"),
              QStringLiteral("Send A File From Another Folder To Change It.")},
             {Kind::Folder, &LogDirectory, programFolder, QStringLiteral("Log Folder"), kChooseInOptions},
-            {Kind::Folder, &FileSaveDirectory, programFolder, QStringLiteral("Folder For Received Files"),
+            {Kind::Folder, &FileSaveDirectory, receivedFiles, QStringLiteral("Folder For Received Files"),
              kChooseInOptions},
             {Kind::File, &WakeUpSoundFile, Paths::defaultWakeUpSound(), QStringLiteral("Wake Up Sound"),
              kChooseInOptions},

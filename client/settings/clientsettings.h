@@ -11,8 +11,9 @@
 
 // Every persistent setting of the client, held as text for the whole run.
 //
-// The record is read from "setup.cfg" once at start and written back once at
-// exit; dialogs change only the record. A line's meaning in the file is its
+// The record is read from "setup.cfg" once at start and written back at exit,
+// and whenever a dialog has changed it (see SettingsKeeper), so that what a
+// dialog confirmed survives a crash. A line's meaning in the file is its
 // position, so the members below are declared in file order.
 class ClientSettings
 {
@@ -62,11 +63,19 @@ public:
 
     QStringList fields() const;
 
+    // The same value in every field and preference: what the file would hold.
+    bool operator==(const ClientSettings &) const = default;
+
     // A colour setting as a number; a value that is no colour draws in the
     // setting's default, so a hand-edited file never ends the program.
     Bgr colour(Colour which) const;
     void setColour(Colour which, Bgr value);
     static Bgr defaultColour(Colour which);
+
+    // What the operator password dialog starts with: the password last
+    // submitted, but never the one every copy ships with, which one press of
+    // OK would otherwise hand to any server.
+    QString operatorPasswordToOffer() const;
 
     // Flags are on exactly when they hold "1".
     static bool isOn(const QString &flag) { return flag == QStringLiteral("1"); }

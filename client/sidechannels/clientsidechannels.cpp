@@ -5,13 +5,18 @@
 #include "client/settings/clientsettings.h"
 #include "client/transfer/core/filereceiver.h"
 #include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 #include "client/transfer/ui/dlgsend.h"
+#include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
 #include "common/net/protocol.h"
 #include "common/ui/windowplacement.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,8 +66,22 @@ int ClientSideChannels::showModal(QDialog &dialog)
 
 void ClientSideChannels::openSendDialog()
 {
+    offerFile(QString());
+}
+
+void ClientSideChannels::openSendDialogFor(const QString &path)
+{
+    offerFile(path);
+}
+
+void ClientSideChannels::offerFile(const QString &proposedFile)
+{
     ChatSession &session = m_core.session();
-    const QPointer<DlgSend> dialog = new DlgSend(m_settings.SendDirectory, session.MultiMode(), m_pane.selectedText());
+    const QFileInfo proposed(proposedFile);
+    const QString startFolder = proposedFile.isEmpty() ? m_settings.SendDirectory : proposed.absolutePath();
+    const QPointer<DlgSend> dialog = new DlgSend(startFolder, session.MultiMode(), m_pane.selectedText());
+    if (!proposedFile.isEmpty())
+        dialog->selectFile(proposed.fileName());
     const int result = showModal(*dialog);
     if (!dialog)
         return;
@@ -117,14 +136,39 @@ void ClientSideChannels::StartSend(const QString &nameOfFile, const QString &pat
 
 void ClientSideChannels::StartReceive(const QString &hostIP, quint16 hostPort)
 {
-    const ReceiverOptions options = ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite,
-                                                                      m_settings.FileSaveDirectory);
+    if (receiveWindows().size() >= kMaxReceiveWindows) {
+        Pane::appendLine(m_pane, m_settings.colour(ClientSettings::Colour::ServerMessage), true,
+                         TransferText::tooManyOffers(hostIP, kMaxReceiveWindows));
+        return;
+    }
+    ReceiverOptions options = ReceiverOptions::fromSettingTexts(m_settings.AutoAccept, m_settings.AutoOverwrite,
+                                                                m_settings.FileSaveDirectory);
+    options.ownFiles = ownFiles();
+    options.fallbackFolder = Paths::receivedFilesFolder();
+    // The folder of received files is made again should it have gone while
+    // the client runs.
+    if (options.saveFolder == options.fallbackFolder
+        || SaveRules::isProgramFolder(options.saveFolder, options.ownFiles))
+        QDir().mkpath(options.fallbackFolder);
     auto *receiver = new FileReceiver(hostIP, hostPort, options, &m_pane,
                                       m_settings.colour(ClientSettings::Colour::ServerMessage), m_timing);
     auto *window = new FrmReceive(
         receiver, [this](QDialog &dialog) { return showModal(dialog); }, &m_main);
     openTransferWindow(window);
     receiver->start();
+}
+
+// The settings and preferences lie in the working folder, where the program
+// reads them at its next start.
+OwnFiles ClientSideChannels::ownFiles() const
+{
+    const QString settingsFile = QDir::current().absoluteFilePath(ClientSettings::FileName);
+    return OwnFiles{
+        {settingsFile, IniSettings::besideFile(settingsFile, ClientPreferences::FileName), m_settings.WakeUpSoundFile,
+         QCoreApplication::applicationFilePath()},
+        m_settings.LogDirectory,
+        QCoreApplication::applicationDirPath(),
+    };
 }
 
 // ---- the transfer windows

@@ -2,6 +2,7 @@
 
 #include "client/game/core/tictactoelauncher.h"
 #include "client/game/ui/ttt.h"
+#include "client/transfer/core/saverules.h"
 #include "client/transfer/core/transfertiming.h"
 #include "client/transfer/ui/frmreceive.h"
 #include "client/transfer/ui/frmsend.h"
@@ -29,6 +30,12 @@ class ClientSideChannels : public QObject, public ClientUi::SideChannels
     Q_OBJECT
 
 public:
+    // The most receive windows open at once. Every offer opens one, and a
+    // peer or a server can send offers faster than anyone answers them; no
+    // one takes in more files at a time than this, and further offers are
+    // ignored, with a line in the pane, until one closes.
+    static constexpr int kMaxReceiveWindows = 8;
+
     // Everything given must outlive this object; the main window is the
     // parent of the windows opened here.
     ClientSideChannels(QWidget &mainWindow, ClientCore &core, ClientSettings &settings, PaneSink &pane,
@@ -36,6 +43,8 @@ public:
     ~ClientSideChannels() override;
 
     void openSendDialog() override;
+    void openSendDialogFor(const QString &path) override;
+    // Opens a receive window, unless kMaxReceiveWindows are open already.
     void StartReceive(const QString &hostIP, quint16 hostPort) override;
     void StartTicTacToe(int role) override;
     void mainWindowGeometryChanged() override;
@@ -60,6 +69,9 @@ public:
 
 private:
     int showModal(QDialog &dialog);
+    // The send dialog, open at a file when one is proposed.
+    void offerFile(const QString &proposedFile);
+    OwnFiles ownFiles() const;
     void rememberSendFolder(const QString &folder);
     void openTransferWindow(ClientUi::TransferWindow *window);
     int freeStackSlot() const;

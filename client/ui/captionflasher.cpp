@@ -31,6 +31,12 @@ void CaptionFlasher::programActivated()
         stop();
 }
 
+void CaptionFlasher::setCaption(const QString &caption)
+{
+    m_normalCaption = caption;
+    m_window.setWindowTitle(m_reblink ? kInvertedMark + caption : caption);
+}
+
 void CaptionFlasher::tick()
 {
     if (!m_blinkey)

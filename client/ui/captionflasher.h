@@ -36,6 +36,9 @@ public:
     // The program was activated: end the flashing at once rather than at the
     // next tick.
     void programActivated();
+    // The caption to show and flash from now on (it says how many lines are
+    // unread); set at once, inverted if the caption is inverted now.
+    void setCaption(const QString &caption);
 
     bool isFlashing() const { return m_blinkey; }
     bool isInverted() const { return m_reblink; }

@@ -22,12 +22,24 @@ Controls forWindow(QSize windowTwips)
     return controls;
 }
 
-Controls forClientArea(QSize clientPixels)
+Controls forClientArea(QSize clientPixels, const Extras &extras)
 {
     const QSize windowTwips(clientPixels.width() * kTwipsPerPixel + kFrameWidthTwips,
                             clientPixels.height() * kTwipsPerPixel + kFrameHeightTwips);
     const Controls twips = forWindow(windowTwips);
-    return {pixels(twips.pane), pixels(twips.input), pixels(twips.status)};
+    Controls controls{pixels(twips.pane), pixels(twips.input), pixels(twips.status), {}, {}};
+    QRect &pane = controls.pane;
+    if (extras.findBarHeight > 0) {
+        const int height = std::min(extras.findBarHeight, pane.height());
+        controls.findBar = QRect(pane.left(), pane.bottom() + 1 - height, pane.width(), height);
+        pane.setHeight(std::max(0, pane.height() - height - kExtraGapPx));
+    }
+    if (extras.userListWidth > 0) {
+        const int width = std::min(extras.userListWidth, pane.width());
+        controls.userList = QRect(pane.right() + 1 - width, pane.top(), width, pane.height());
+        pane.setWidth(std::max(0, pane.width() - width - kExtraGapPx));
+    }
+    return controls;
 }
 
 QSize clientAreaFor(QSize windowTwips)

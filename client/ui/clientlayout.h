@@ -38,17 +38,29 @@ inline constexpr int kStatusHeightTwips = 255;
 
 struct Controls
 {
-    QRect pane;   // txtOutput
-    QRect input;  // txtSend
-    QRect status; // txtstatus
+    QRect pane;     // txtOutput
+    QRect input;    // txtSend
+    QRect status;   // txtstatus
+    QRect userList; // empty while the list is hidden
+    QRect findBar;  // empty while Find is closed
 };
+
+// What the window holds beside the controls of its first layout, in pixels:
+// the user list right of the pane and the find bar under it, each taking its
+// room from the pane, with a gap between.
+struct Extras
+{
+    int userListWidth = 0;
+    int findBarHeight = 0;
+};
+inline constexpr int kExtraGapPx = 4;
 
 // The controls for a window of the given outer size, in twips. A window
 // smaller than the allowances gets empty controls rather than negative ones.
 Controls forWindow(QSize windowTwips);
 
 // The same for the area under the menu bar, in pixels, and answered in pixels.
-Controls forClientArea(QSize clientPixels);
+Controls forClientArea(QSize clientPixels, const Extras &extras = {});
 
 // The area under the menu bar that a window of the given outer size leaves.
 QSize clientAreaFor(QSize windowTwips);

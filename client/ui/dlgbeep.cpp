@@ -4,6 +4,7 @@
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
 #include "common/ui/radiogroup.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -67,6 +68,12 @@ QString DlgBeep::target() const
     if (m_all->isChecked())
         return kTargetAll;
     return m_text1->text();
+}
+
+void DlgBeep::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_text1, target()}}))
+        QDialog::accept();
 }
 
 } // namespace ClientUi

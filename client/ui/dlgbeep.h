@@ -31,6 +31,10 @@ public:
     QRadioButton *allOption() const { return m_all; }
     QPushButton *okButton() const { return m_ok; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 private:
     QLineEdit *m_text1 = nullptr;
     QRadioButton *m_user = nullptr;   // BeepOpt(0)

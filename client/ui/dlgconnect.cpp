@@ -37,6 +37,9 @@ DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress,
     m_text1 = new QLineEdit(remoteAddress, this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_ipLabel->setBuddy(m_text1);
+    m_portLabel = new QLabel(this);
+    m_portLabel->setObjectName(QStringLiteral("lblPort"));
+    m_portLabel->setTextFormat(Qt::PlainText);
 
     using DialogButtons::Enter;
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), Enter::Presses, this);
@@ -48,6 +51,7 @@ DlgConnect::DlgConnect(const QString &connectMode, const QString &remoteAddress,
     addressRow->setContentsMargins(22, 0, 0, 0); // under the options' text
     addressRow->addWidget(m_ipLabel);
     addressRow->addWidget(m_text1, 1);
+    addressRow->addWidget(m_portLabel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -92,10 +96,18 @@ void DlgConnect::setAddress(const QString &address)
     m_text1->setText(address);
 }
 
+void DlgConnect::setPort(const QString &port)
+{
+    m_portLabel->setText(QStringLiteral("Port ") + port);
+    // The label is no stop of its own: the address says where it goes.
+    m_text1->setAccessibleDescription(QStringLiteral("Port ") + port);
+}
+
 void DlgConnect::showAddress(bool shown)
 {
     m_ipLabel->setVisible(shown);
     m_text1->setVisible(shown);
+    m_portLabel->setVisible(shown);
     const int height = shown ? kConnectHeightTwips : kWaitHeightTwips;
     setFixedSize(ClientLayout::pixels(kWidthTwips), ClientLayout::pixels(height));
     if (shown)

@@ -34,10 +34,14 @@ public:
     // The address box (Text1).
     QString address() const;
     void setAddress(const QString &address);
+    // The port the connection uses, shown beside the address (it is set in
+    // the options, or by a server found).
+    void setPort(const QString &port);
 
     QRadioButton *waitOption() const { return m_wait; }
     QRadioButton *connectOption() const { return m_connect; }
     QLineEdit *addressBox() const { return m_text1; }
+    QLabel *portLabel() const { return m_portLabel; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
     QPushButton *findServersButton() const { return m_findServers; }
@@ -52,6 +56,7 @@ private:
     QRadioButton *m_connect = nullptr; // Option1(2)
     QLabel *m_ipLabel = nullptr;
     QLineEdit *m_text1 = nullptr;
+    QLabel *m_portLabel = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_findServers = nullptr;

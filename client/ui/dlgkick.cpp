@@ -3,6 +3,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/radiogroup.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +56,12 @@ QString DlgKick::name() const
 OutgoingCommands::KickKind DlgKick::kind() const
 {
     return m_kickAndBan->isChecked() ? OutgoingCommands::KickKind::KickAndBan : OutgoingCommands::KickKind::Kick;
+}
+
+void DlgKick::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_text1, name()}}))
+        QDialog::accept();
 }
 
 } // namespace ClientUi

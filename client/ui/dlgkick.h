@@ -27,6 +27,10 @@ public:
     QRadioButton *kickAndBanOption() const { return m_kickAndBan; }
     QPushButton *okButton() const { return m_ok; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 private:
     QLineEdit *m_text1 = nullptr;
     QRadioButton *m_kick = nullptr;       // Option1(1)

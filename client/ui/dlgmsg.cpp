@@ -6,6 +6,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/notice.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,6 +93,12 @@ bool DlgMsg::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DlgMsg::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_text1, recipient()}, {m_text2, message()}}))
+        QDialog::accept();
 }
 
 } // namespace ClientUi

@@ -31,6 +31,10 @@ public:
     BoundedPlainTextEdit *messageBox() const { return m_text2; }
     QPushButton *okButton() const { return m_ok; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,6 +3,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,12 @@ DlgName::DlgName(const QString &localName, QWidget *parent)
 QString DlgName::name() const
 {
     return m_text1->text();
+}
+
+void DlgName::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_text1, name()}}))
+        QDialog::accept();
 }
 
 } // namespace ClientUi

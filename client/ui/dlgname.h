@@ -21,6 +21,10 @@ public:
     QLineEdit *nameBox() const { return m_text1; }
     QPushButton *okButton() const { return m_ok; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 private:
     QLineEdit *m_text1 = nullptr;
     QPushButton *m_ok = nullptr;

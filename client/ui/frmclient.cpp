@@ -4,6 +4,7 @@
 #include "client/core/panewriter.h"
 #include "client/settings/clientchatlog.h"
 #include "client/ui/captionflasher.h"
+#include "client/ui/clientcomforts.h"
 #include "client/ui/clientlayout.h"
 #include "client/ui/dlgbeep.h"
 #include "client/ui/dlgconnect.h"
@@ -56,6 +57,12 @@ constexpr QSize kPictureIconSize{21, 21};
 
 FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
+    , m_settingsKeeper(
+          m_settings, [](const ClientSettings &settings) { return settings.save(); },
+          [](const PositionalFile::WriteResult &saved) {
+              qWarning("The settings could not be saved to %s: %s", qPrintable(ClientSettings::FileName),
+                       qPrintable(saved.error));
+          })
     , m_player(player)
 {
     setObjectName(QStringLiteral("frmclient"));
@@ -84,9 +91,11 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     m_voice = new WindowVoice(*m_pane, *m_status, m_settings.preferences.readAloud, this);
 
     m_core = new ClientCore(m_settings, m_voice->pane(), &m_player, this);
+    m_chatLog = new ClientChatLog(m_settings, this);
     m_tray = new TrayIcon(*this);
     m_flasher = new CaptionFlasher(
         *this, [] { return QApplication::activeWindow() != nullptr; }, this);
+    m_comforts = new ClientComforts(*this, *m_area, *m_pane, *m_send, *m_core, m_settings, *m_tray, *m_flasher);
 
     buildToolbar(*m_area);
     buildMenus();
@@ -98,7 +107,11 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
     placeControls();
 }
 
-FrmClient::~FrmClient() = default;
+FrmClient::~FrmClient()
+{
+    // Before the pane and the input line it works on.
+    delete m_comforts;
+}
 
 PaneSink &FrmClient::paneSink()
 {
@@ -213,6 +226,7 @@ void FrmClient::buildMenus()
     add(tools, QStringLiteral("&Clear Chat"), QStringLiteral("mnubufclr"), this, &FrmClient::ClearChat);
     add(tools, QStringLiteral("&Beep Users"), QStringLiteral("mnuwakey"), this, &FrmClient::WakeUpCommand);
     add(tools, QStringLiteral("&Options"), QStringLiteral("mnuoptions"), this, &FrmClient::OptionsDialog);
+    m_comforts->addMenuEntries(*tools);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -222,12 +236,14 @@ void FrmClient::buildMenus()
 
 void FrmClient::buildTabChain()
 {
-    // The input line first, then the chat, then the toolbar from left to
-    // right; pictures sharing a place take their turn in it.
+    // The input line first, then the chat and what belongs to it (shown
+    // only at times), then the toolbar from left to right; pictures sharing
+    // a place take their turn in it.
     QList<QToolButton *> pictures = m_area->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
     std::stable_sort(pictures.begin(), pictures.end(),
                      [](const QToolButton *a, const QToolButton *b) { return a->x() < b->x(); });
     QList<QWidget *> chain{m_send, m_pane};
+    chain.append(m_comforts->tabStops());
     for (QToolButton *button : pictures)
         chain.append(button);
     SetTabChain(chain);
@@ -276,15 +292,26 @@ void FrmClient::connectCore()
     // the Enter that asked for it.
     connect(&m_core->inputLine(), &InputLine::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 
+    connect(m_comforts, &ClientComforts::layoutChanged, this, &FrmClient::placeControls);
+    connect(m_comforts, &ClientComforts::messageRequested, this, &FrmClient::messageDialogFor);
+    connect(m_comforts, &ClientComforts::raiseRequested, this, &FrmClient::bringToFront);
+    connect(m_comforts, &ClientComforts::fileDropped, this, [this](const QString &path) {
+        if (m_sideChannels)
+            m_sideChannels->openSendDialogFor(path);
+    });
+
     connect(m_send, &QLineEdit::returnPressed, this, &FrmClient::enterPressed);
     connect(m_send, &QLineEdit::inputRejected, &m_core->inputLine(), &InputLine::pasteRefused);
     connect(m_pane, &ChatPane::contentChanged, m_flasher, &CaptionFlasher::paneChanged);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this, [this](const QString &lines) {
-        reportChatLog(ClientChatLog::SaveLeavingLines(m_settings, session().RemoteName(), lines),
-                      ExitInteraction::Quiet);
-    });
+    // Every line reaches its conversation's log as it is shown. A failure
+    // in the middle of the chat goes to the error output, never to a window
+    // that would stop it.
+    connect(m_pane, &ChatPane::linesCompleted, m_chatLog,
+            [this](const QString &lines) { m_chatLog->linesShown(m_comforts->logText(lines)); });
+    connect(&chat, &ChatSession::conversationStarted, m_chatLog, &ClientChatLog::conversationStarted);
+    connect(&chat, &ChatSession::remoteNamed, m_chatLog, &ClientChatLog::remoteNamed);
+    connect(m_chatLog, &ClientChatLog::writeFailed, this,
+            [this](const ChatLog::Result &result) { reportChatLog(result, ExitInteraction::Quiet); });
     mirrorSession();
 }
 
@@ -307,10 +334,11 @@ void FrmClient::applyColours()
 
 void FrmClient::placeControls()
 {
-    const ClientLayout::Controls controls = ClientLayout::forClientArea(m_area->size());
+    const ClientLayout::Controls controls = ClientLayout::forClientArea(m_area->size(), m_comforts->extras());
     m_pane->setGeometry(controls.pane);
     m_send->setGeometry(controls.input);
     m_status->setGeometry(controls.status);
+    m_comforts->place(controls);
 }
 
 // ---------------------------------------------------------------- start and end
@@ -320,7 +348,9 @@ bool FrmClient::Load()
     // The device is opened once here; each wake-up then plays its file.
     m_player.open();
 
-    if (m_settings.load() == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
+    const ClientSettings::LoadOutcome loaded = m_settings.load();
+    m_settingsKeeper.start();
+    if (loaded == ClientSettings::LoadOutcome::CorruptUsedDefaults) {
         NoSetupFile message(this);
         showModal(message);
         if (m_exitStepsDone)
@@ -333,9 +363,12 @@ bool FrmClient::Load()
     session().applyLoadedSettings();
     mirrorSession();
     applyColours();
+    m_comforts->preferencesChanged();
 
     m_tray->PrepareTrayIcon();
     m_player.setFileName(m_settings.WakeUpSoundFile);
+    // The size it was left at, before it is placed by its size.
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
 
     if (m_settings.SplashOn == QStringLiteral("1")) {
@@ -357,6 +390,7 @@ void FrmClient::runExitSteps(ExitInteraction interaction)
     if (m_exitStepsDone)
         return;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
 
     m_tray->RemoveTrayIcon();
     m_core->runExitSteps();
@@ -364,6 +398,7 @@ void FrmClient::runExitSteps(ExitInteraction interaction)
     if (m_sideChannels)
         m_sideChannels->closeAll();
     saveChatLog(interaction);
+    m_settings.preferences.windowSize = m_comforts->sizeToRemember();
     saveSettings(interaction);
     Q_EMIT unloaded();
 }
@@ -376,7 +411,7 @@ void FrmClient::closeEvent(QCloseEvent *event)
 
 void FrmClient::saveChatLog(ExitInteraction interaction)
 {
-    reportChatLog(ClientChatLog::SaveChatLog(m_settings, session().RemoteName(), m_pane->plainText()), interaction);
+    reportChatLog(m_chatLog->endEntry(m_comforts->logText(m_pane->unfinishedLine())), interaction);
 }
 
 void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction)
@@ -400,6 +435,7 @@ void FrmClient::reportChatLog(const ClientChatLog::Result &result, ExitInteracti
 
 void FrmClient::saveSettings(ExitInteraction interaction)
 {
+    Q_EMIT settingsAboutToBeSaved();
     const PositionalFile::WriteResult saved = m_settings.save();
     if (saved.ok)
         return;
@@ -429,6 +465,8 @@ void FrmClient::changeEvent(QEvent *event)
         m_tray->TrayMinimize(m_settings.MinimizeToTray);
     else if (event->type() == QEvent::ActivationChange && isActiveWindow())
         m_flasher->programActivated();
+    if (event->type() == QEvent::ActivationChange)
+        m_comforts->activationChanged();
 }
 
 void FrmClient::resizeEvent(QResizeEvent *event)
@@ -472,6 +510,11 @@ void FrmClient::setSideChannels(SideChannels *sideChannels)
     m_sideChannels = sideChannels;
 }
 
+void FrmClient::setDesktopNotifier(DesktopNotifier *notifier)
+{
+    m_comforts->setNotifier(notifier);
+}
+
 int FrmClient::showModal(QDialog &dialog)
 {
     return ShowModalOverMain(dialog, *this, [this] { return m_settings.AlwaysOnTop; });
@@ -481,8 +524,11 @@ int FrmClient::showModal(QDialog &dialog)
 
 void FrmClient::enterPressed()
 {
-    if (m_core->inputLine().enter(m_send->text()) == InputLine::AfterEnter::ClearText)
-        m_send->clear();
+    const QString line = m_send->text();
+    if (m_core->inputLine().enter(line) != InputLine::AfterEnter::ClearText)
+        return;
+    m_send->clear();
+    m_comforts->lineSent(line);
 }
 
 void FrmClient::ClearChat()
@@ -521,8 +567,12 @@ void FrmClient::OptionsDialog()
         ApplyOnTop(*this, m_settings.AlwaysOnTop);
         applyColours();
         m_voice->setLevel(m_settings.preferences.readAloud);
+        m_comforts->preferencesChanged();
     });
-    connect(&dialog, &FrmOpt::coloursStored, this, &FrmClient::applyColours);
+    connect(&dialog, &FrmOpt::coloursStored, this, [this] {
+        applyColours();
+        m_comforts->preferencesChanged();
+    });
     showModal(dialog);
 }
 
@@ -531,7 +581,11 @@ void FrmClient::ConnectDialog()
     if (!session().fileConnect())
         return;
     DlgConnect dialog(m_settings.ConnectMode, m_settings.RemoteAddress, this);
+    dialog.setPort(m_settings.PortNumber);
     connect(&dialog, &DlgConnect::findServersRequested, this, &FrmClient::findServersRequested);
+    // After the search: a server found brings its port.
+    connect(&dialog, &DlgConnect::findServersRequested, this,
+            [this](DlgConnect &searched) { searched.setPort(m_settings.PortNumber); });
     if (showModal(dialog) == QDialog::Accepted)
         session().connectDialogAccepted(dialog.waitForConnect(), dialog.address());
     else
@@ -547,14 +601,19 @@ void FrmClient::NameDialog()
 
 void FrmClient::MessageDialog()
 {
-    DlgMsg dialog(m_pane->selectedText(), this);
+    messageDialogFor(m_pane->selectedText());
+}
+
+void FrmClient::messageDialogFor(const QString &recipient)
+{
+    DlgMsg dialog(recipient, this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().sendPrivateMessage(dialog.recipient(), dialog.message());
 }
 
 void FrmClient::PasswordDialog()
 {
-    FrmOp dialog(m_settings.OperatorPassword, this);
+    FrmOp dialog(m_settings.operatorPasswordToOffer(), this);
     if (showModal(dialog) == QDialog::Accepted)
         m_core->commands().submitOperatorPassword(dialog.password());
 }

@@ -3,6 +3,7 @@
 #include "client/core/chatsession.h"
 #include "client/settings/clientchatlog.h"
 #include "client/settings/clientsettings.h"
+#include "common/io/settingskeeper.h"
 
 #include <QMainWindow>
 
@@ -10,6 +11,7 @@
 
 class ChatPane;
 class ClientCore;
+class DesktopNotifier;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -23,6 +25,7 @@ class WindowVoice;
 namespace ClientUi {
 
 class CaptionFlasher;
+class ClientComforts;
 class SideChannels;
 class DlgConnect;
 
@@ -65,8 +68,12 @@ public:
     // invitations do nothing. The object must outlive the window or be unset.
     void setSideChannels(SideChannels *sideChannels);
     SideChannels *sideChannels() const { return m_sideChannels; }
+    // The desktop's notification service; none set: no notices. It must
+    // outlive the window or be unset.
+    void setDesktopNotifier(DesktopNotifier *notifier);
 
     ClientSettings &settings() { return m_settings; }
+    ClientChatLog &chatLog() { return *m_chatLog; }
     ClientCore &core() { return *m_core; }
     ChatSession &session();
     ChatPane &pane() { return *m_pane; }
@@ -78,6 +85,7 @@ public:
     WavePlayer &player() { return m_player; }
     TrayIcon &tray() { return *m_tray; }
     CaptionFlasher &flasher() { return *m_flasher; }
+    ClientComforts &comforts() { return *m_comforts; }
     QToolButton *picture(ChatSession::Picture picture) const;
 
     // Shows a dialog modally over this window, keeping it above a topmost
@@ -96,6 +104,8 @@ public:
     void ConnectDialog();
     void NameDialog();
     void MessageDialog();
+    // The message dialog towards a user of the user list.
+    void messageDialogFor(const QString &recipient);
     void PasswordDialog();
     void KickDialog();
     void SendFile();
@@ -104,6 +114,9 @@ Q_SIGNALS:
     // "Find Servers" in the connect dialog: show the servers found over the
     // dialog; a choice goes into dialog.setAddress and settings().PortNumber.
     void findServersRequested(DlgConnect &dialog);
+    // The exit steps are about to write the settings file: a last change to
+    // the record still reaches it.
+    void settingsAboutToBeSaved();
     // The exit steps are done: the program ends.
     void unloaded();
 
@@ -126,7 +139,8 @@ private:
     void applyColours();
     void enterPressed();
     void mainWindowGeometryChanged();
-    // SaveChatLog with the window's reports of a missing folder or a failure.
+    // SaveChatLog (the end of the log's entry) with the window's reports of
+    // a missing folder or a failure.
     void saveChatLog(ExitInteraction interaction);
     void reportChatLog(const ClientChatLog::Result &result, ExitInteraction interaction);
     void saveSettings(ExitInteraction interaction);
@@ -135,6 +149,7 @@ private:
     void report(ExitInteraction interaction, const QString &text, const std::function<void()> &showWindow);
 
     ClientSettings m_settings;
+    SettingsKeeper<ClientSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ChatPane *m_pane = nullptr;     // txtOutput
     QLineEdit *m_send = nullptr;    // txtSend
@@ -144,8 +159,10 @@ private:
     QToolButton *m_sessionPictures[6] = {};
     SharedPlace *m_sharedPlaces[6] = {}; // the place a picture shares, if it does
     ClientCore *m_core = nullptr;
+    ClientChatLog *m_chatLog = nullptr;
     TrayIcon *m_tray = nullptr;
     CaptionFlasher *m_flasher = nullptr;
+    ClientComforts *m_comforts = nullptr;
     SideChannels *m_sideChannels = nullptr;
     bool m_exitStepsDone = false;
 };

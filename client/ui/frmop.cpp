@@ -2,6 +2,7 @@
 
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ FrmOp::FrmOp(const QString &operatorPassword, QWidget *parent)
 QString FrmOp::password() const
 {
     return m_text1->text();
+}
+
+void FrmOp::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_text1, password()}}))
+        QDialog::accept();
 }
 
 } // namespace ClientUi

@@ -1,8 +1,10 @@
 #include "client/ui/frmopt.h"
 
 #include "client/settings/clientsettings.h"
+#include "client/ui/comfortoptions.h"
 #include "client/ui/dlgwin95.h"
 #include "client/ui/frmcolors.h"
+#include "client/ui/optionframes.h"
 #include "common/net/protocol.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
@@ -28,6 +30,9 @@ namespace ClientUi {
 
 namespace {
 
+using OptionFrames::checkBox;
+using OptionFrames::frame;
+
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
 // StartupPosition of each option, StartOpt(1) to StartOpt(3).
@@ -35,31 +40,11 @@ const QString kPositions[3] = {QStringLiteral("1"), QStringLiteral("2"), QString
 // Five digits hold every port.
 constexpr int kPortWidthPx = 70;
 
-QCheckBox *checkBox(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->setToolTip(toolTip);
-    return box;
-}
-
 QPushButton *button(const QString &text, const QString &name, const QString &toolTip, QWidget *parent)
 {
     QPushButton *pushButton = DialogButtons::make(text, name, DialogButtons::Enter::PassesOn, parent);
     pushButton->setToolTip(toolTip);
     return pushButton;
-}
-
-QGroupBox *frame(const QString &caption, const QList<QWidget *> &controls, QWidget *parent)
-{
-    auto *group = new QGroupBox(caption, parent);
-    auto *layout = new QVBoxLayout(group);
-    layout->setSpacing(3);
-    for (QWidget *control : controls) {
-        control->setParent(group);
-        layout->addWidget(control, 0, Qt::AlignLeft);
-    }
-    return group;
 }
 
 void tick(QCheckBox *box, const QString &flag)
@@ -152,9 +137,13 @@ void FrmOpt::buildControls()
     right->addLayout(trayAndPort);
     right->addStretch();
 
+    // The settings of parlino.ini, read after the others.
+    m_comforts = new ComfortOptions(this);
+
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right);
+    columns->addWidget(m_comforts);
 
     m_ok = DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("CmdOkay"), DialogButtons::Enter::Presses, this);
     m_ok->setToolTip(QStringLiteral("Change Options"));
@@ -170,7 +159,10 @@ void FrmOpt::buildControls()
 
     // The frames keep the order they are made in, which is how they are
     // read; the button row follows from its left end.
-    SetTabChain({m_portNumText, m_readAloud, m_defaults, m_ok, m_cancel});
+    QList<QWidget *> chain{m_portNumText, m_readAloud};
+    chain.append(m_comforts->controls());
+    chain.append({m_defaults, m_ok, m_cancel});
+    SetTabChain(chain);
     EnterGroupOnChecked({m_startOpt[0], m_startOpt[1], m_startOpt[2]});
 
     connect(m_logDirectory, &QPushButton::clicked, this, [this] { chooseFolder(m_settings.LogDirectory); });
@@ -198,6 +190,7 @@ void FrmOpt::loadControls()
     }
     m_portNumText->setText(m_settings.PortNumber);
     m_readAloud->setLevel(m_settings.preferences.readAloud);
+    m_comforts->load(m_settings.preferences);
     describeChoices();
 }
 
@@ -223,6 +216,7 @@ void FrmOpt::store()
     m_settings.AutoAccept = flagOf(m_checkFAA);
     m_settings.AutoOverwrite = flagOf(m_checkFO);
     m_settings.preferences.readAloud = m_readAloud->level();
+    m_comforts->store(m_settings.preferences);
 
     Q_EMIT optionsStored();
     accept();
@@ -237,6 +231,7 @@ void FrmOpt::fillDefaults()
         off->setChecked(false);
     m_startOpt[2]->setChecked(true);
     m_readAloud->setLevel(ClientPreferences::kReadAloudEverything);
+    m_comforts->fillDefaults();
 }
 
 void FrmOpt::chooseFolder(QString &setting)

@@ -12,10 +12,11 @@ class WavePlayer;
 
 namespace ClientUi {
 
-// "Parlino Options": flags, start position and port, edited in the dialog and
-// stored only by "Ok". The folder choosers, the sound chooser and the colour
-// dialog it opens store their choices at once, whatever the options dialog
-// does afterwards.
+class ComfortOptions;
+
+// "Parlino Options": flags, start position and port, and the settings of
+// parlino.ini (ComfortOptions), edited in the dialog and stored only by "Ok". The folder choosers, the sound chooser
+// and the colour dialog it opens store their choices at once, whatever the options dialog does afterwards.
 class FrmOpt : public QDialog
 {
     Q_OBJECT
@@ -41,6 +42,7 @@ public:
     QPushButton *fileSaveDirectoryButton() const { return m_fileSaveDirectory; }
     QPushButton *colorsButton() const { return m_colors; }
     QPushButton *soundButton() const { return m_sound; }
+    ComfortOptions *comfortOptions() const { return m_comforts; }
 
 Q_SIGNALS:
     // "Ok" stored the dialog: the main window takes the on-top state and its
@@ -80,6 +82,7 @@ private:
     QPushButton *m_ok = nullptr;                // CmdOkay
     QPushButton *m_cancel = nullptr;            // cmdcncl
     QPushButton *m_defaults = nullptr;          // Command4
+    ComfortOptions *m_comforts = nullptr;       // the settings of parlino.ini
 };
 
 } // namespace ClientUi

@@ -15,6 +15,8 @@ public:
 
     // The send-file picture: the "Send Which File?" dialog.
     virtual void openSendDialog() = 0;
+    // A file dropped on the main window: the same dialog, at that file.
+    virtual void openSendDialogFor(const QString &path) = 0;
     // A file offer arrived: a receive window towards the offering client.
     virtual void StartReceive(const QString &hostIP, quint16 hostPort) = 0;
     // 1: this user invites ("/tttz0r"); 2: the peer invited.

@@ -35,6 +35,21 @@ QString readText(const QSettings &ini, const QString &key, const QString &fallba
     return ini.contains(key) ? ini.value(key).toString() : fallback;
 }
 
+QSize readSize(const QSettings &ini, const QString &group, int most)
+{
+    const int width = readInt(ini, group + QStringLiteral("/Width"), 0, 1, most);
+    const int height = readInt(ini, group + QStringLiteral("/Height"), 0, 1, most);
+    return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+void writeSize(QSettings &ini, const QString &group, const QSize &size)
+{
+    if (size.isEmpty())
+        return;
+    ini.setValue(group + QStringLiteral("/Width"), size.width());
+    ini.setValue(group + QStringLiteral("/Height"), size.height());
+}
+
 PositionalFile::WriteResult write(const QString &path, const std::function<void(QSettings &ini)> &fill)
 {
     {

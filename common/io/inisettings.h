@@ -3,6 +3,7 @@
 #include "common/io/positionalfile.h"
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,13 @@ bool readFlag(const QSettings &ini, const QString &key, bool fallback);
 
 // A text, or `fallback` when the key is missing.
 QString readText(const QSettings &ini, const QString &key, const QString &fallback);
+
+// A size kept as two whole numbers, "<group>/Width" and "<group>/Height",
+// each from 1 to `most`; an empty size when either is missing or out of its
+// range (half a size is no size).
+QSize readSize(const QSettings &ini, const QString &group, int most);
+// Writes both numbers of a size that is not empty; nothing for an empty one.
+void writeSize(QSettings &ini, const QString &group, const QSize &size);
 
 // Writes the file from scratch with what `fill` sets, replacing the old one
 // only once the new one is complete (as the settings files are written).

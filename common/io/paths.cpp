@@ -69,6 +69,17 @@ QString userFolder()
     return QDir::toNativeSeparators(folder);
 }
 
+QString receivedFilesFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // Without a download folder of its own, Qt names the home folder itself.
+    const bool hasDownloads = !downloads.isEmpty() && QDir(downloads) != QDir::home();
+    const QString folder = hasDownloads ? downloads + QStringLiteral("/Parlino")
+                                        : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                              + QStringLiteral("/parlino/Received Files");
+    return QDir::toNativeSeparators(folder);
+}
+
 QString defaultWakeUpSoundFor(const QString &binaryFolder)
 {
     QString beside = withSeparator(QDir::toNativeSeparators(binaryFolder)) + kBellName;

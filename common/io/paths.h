@@ -29,6 +29,12 @@ QString programFolder();
 // when it does not exist yet.
 QString userFolder();
 
+// Where received files go by default, a folder of their own and never the
+// program folder: "Parlino" in the user's download folder, or in the
+// per-user folder where there is no download folder. Naming it makes
+// nothing; the client makes it when it starts with it.
+QString receivedFilesFolder();
+
 // The default wake-up sound: beside the program, else the installed one in
 // ../share/parlino; when neither exists, the name beside the program, so a
 // missing bell is reported where the user expects it.

@@ -54,7 +54,8 @@ std::optional<Entry> parseReply(const QByteArray &datagram)
     entry.address = rest.mid(addressAt + 1, portAt - addressAt - 1);
     entry.port = rest.mid(portAt + 1);
     const bool dedicated = rest.startsWith(DedicatedServerName + AddressSeparator);
-    entry.shown = (dedicated ? DedicatedServerEntry : name) + EntrySeparator + entry.address;
+    entry.shown =
+        (dedicated ? DedicatedServerEntry : name) + EntrySeparator + entry.address + EntryPortSeparator + entry.port;
     return entry;
 }
 

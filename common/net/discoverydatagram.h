@@ -18,8 +18,11 @@ namespace Discovery {
 inline const QString DedicatedServerName = QStringLiteral("Server");
 // ... and how a finder lists it.
 inline const QString DedicatedServerEntry = QStringLiteral("Dedicated Server");
-// Between the name and the address of a listed entry.
+// Between the name and the address of a listed entry ...
 inline const QString EntrySeparator = QStringLiteral(" - ");
+// ... and between its address and its port: two servers on one computer, or
+// one that moved its port, are told apart in the list.
+inline const QString EntryPortSeparator = QStringLiteral(":");
 
 // A reply is recognised by the marker's first eight characters; the ninth,
 // its "|", is dropped with them whatever it holds.
@@ -38,8 +41,9 @@ struct ReplyFields
     QString port;
 };
 
-// One reply as a finder lists it: the shown text ("Dedicated Server - a.b.c.d"
-// or "name - a.b.c.d"), and the address and port a choice hands on.
+// One reply as a finder lists it: the shown text ("Dedicated Server -
+// a.b.c.d:port" or "name - a.b.c.d:port"), and the address and port a choice
+// hands on.
 struct Entry
 {
     QString shown;

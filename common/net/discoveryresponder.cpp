@@ -1,5 +1,6 @@
 #include "common/net/discoveryresponder.h"
 
+#include "common/net/datagramsource.h"
 #include "common/net/protocol.h"
 
 #include <QNetworkDatagram>
@@ -68,7 +69,15 @@ void DiscoveryResponder::readProbes()
         // A failed read leaves the rest for the socket's next notice.
         if (!datagram.isValid())
             return;
-        const std::optional<QByteArray> reply = replyTo(datagram.data());
+        // The address the probe came in on is the one the finder reached: on
+        // a machine in several networks it may not be the one the settings
+        // would announce. A finder lists only a reply that comes from the
+        // address it announces, so the reply says that address and leaves
+        // from it. A probe sent to a broadcast address has no such address.
+        QHostAddress arrivedAt = datagram.destinationAddress();
+        if (!m_gate.isOneHostOfOwnSubnet(arrivedAt))
+            arrivedAt.clear();
+        const std::optional<QByteArray> reply = replyTo(datagram.data(), arrivedAt);
         if (!reply)
             continue;
         const QHostAddress sender = datagram.senderAddress();
@@ -76,7 +85,10 @@ void DiscoveryResponder::readProbes()
             Q_EMIT probeRefused(sender, why);
             continue;
         }
-        if (m_socket.writeDatagram(*reply, sender, Discovery::ReplyPort) == reply->size())
+        const bool sent = arrivedAt.isNull()
+                              ? m_socket.writeDatagram(*reply, sender, Discovery::ReplyPort) == reply->size()
+                              : DatagramSource::send(m_socket, *reply, arrivedAt, sender, Discovery::ReplyPort);
+        if (sent)
             Q_EMIT probeAnswered(sender);
     }
 }
@@ -94,9 +106,12 @@ ProbeGate::Verdict DiscoveryResponder::judge(const QHostAddress &source)
     return verdict;
 }
 
-std::optional<QByteArray> DiscoveryResponder::replyTo(const QByteArray &datagram) const
+std::optional<QByteArray> DiscoveryResponder::replyTo(const QByteArray &datagram, const QHostAddress &arrivedAt) const
 {
     if (!Discovery::isProbe(datagram))
         return std::nullopt;
-    return Discovery::buildReply(m_provider());
+    Discovery::ReplyFields fields = m_provider();
+    if (!arrivedAt.isNull())
+        fields.address = QHostAddress(arrivedAt.toIPv4Address()).toString();
+    return Discovery::buildReply(fields);
 }

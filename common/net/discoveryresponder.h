@@ -15,7 +15,8 @@
 // A program's answering discovery socket ("PingSock" while it answers):
 // bound to ProbePort, it answers a datagram that is exactly the probe with
 // one reply to the sender's address, port ReplyPort, when its ProbeGate lets
-// it: only a host of its own subnet, and not too often. Other datagrams get
+// it: only a host of its own subnet, and not too often. The reply announces
+// the address the probe was sent to, and leaves from it. Other datagrams get
 // no answer.
 //
 // What the reply says comes from the provider, asked at the moment a probe
@@ -59,8 +60,10 @@ public:
 
     // The answer to one datagram as read from the socket (at most
     // kProbeReadBytes of it): the reply for a probe, nothing for anything
-    // else. Public so that a test can hand it datagrams without a socket.
-    std::optional<QByteArray> replyTo(const QByteArray &datagram) const;
+    // else. It announces `arrivedAt`, the address the probe was sent to,
+    // when one is given, and the provider's address otherwise. Public so
+    // that a test can hand it datagrams without a socket.
+    std::optional<QByteArray> replyTo(const QByteArray &datagram, const QHostAddress &arrivedAt = {}) const;
 
 Q_SIGNALS:
     // A reply went out to `to` (tests and diagnostics).

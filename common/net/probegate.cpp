@@ -43,6 +43,14 @@ QList<ProbeGate::Subnet> ProbeGate::subnetsOf(const QHostAddress &bound)
     return subnets;
 }
 
+bool ProbeGate::isOneHostOfOwnSubnet(const QHostAddress &address) const
+{
+    bool ipv4 = false;
+    const quint32 host = address.toIPv4Address(&ipv4);
+    Verdict why = Verdict::Answer;
+    return ipv4 && isOneHostOfOwnSubnet(host, why);
+}
+
 bool ProbeGate::isOneHostOfOwnSubnet(quint32 source, Verdict &why) const
 {
     if (isNeverOneHost(source)) {

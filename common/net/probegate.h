@@ -59,6 +59,10 @@ public:
     // moves forward) is answered; an answered one counts against the rates.
     Verdict judge(const QHostAddress &source, qint64 nowMs);
 
+    // Whether `address` is one host of the responder's own subnets (the
+    // first two rules above, without the rates).
+    bool isOneHostOfOwnSubnet(const QHostAddress &address) const;
+
 private:
     // Answers left, and when the last one was given back.
     struct Bucket

@@ -49,6 +49,22 @@ inline const QString OperatorStatusNotAvailable = QStringLiteral("*** Operator S
 inline const QString WrongOperatorPassword = QStringLiteral("*** Wrong Password For Operator Status.");
 inline const QString NoOperatorStatus = QStringLiteral("*** You Do Not Have Operator Status.");
 inline const QString CurrentUsersPrefix = QStringLiteral("*** Current Users : ");
+// Between two names of the "Current Users" line.
+inline const QString CurrentUsersSeparator = QStringLiteral(", ");
+
+// ---- status lines about one user: "*** " + name + one of these, or
+// "*** " + old + RenamedInfix + new
+inline const QString StatusPrefix = QStringLiteral("*** ");
+inline const QString JoinedSuffix = QStringLiteral(" Has Joined Multi Server.");
+inline const QString LeftSuffix = QStringLiteral(" Has Left Multi Server.");
+inline const QString RenamedInfix = QStringLiteral(" Changed Name To ");
+inline const QString OpGivenSuffix = QStringLiteral(" Has Been Given Operator Status.");
+inline const QString OpLostSuffix = QStringLiteral(" Has Lost Operator Status.");
+
+// ---- the payload of "¶NMsg¶" (and "¶SMsg¶"): PrivateFromPrefix + name +
+// PrivateTextSeparator + text
+inline const QString PrivateFromPrefix = QStringLiteral("Msg From ");
+inline const QString PrivateTextSeparator = QStringLiteral(" : ");
 
 // Name of the server's own slot, and the name look-ups use for a slot that
 // has connected but not yet taken a name.
@@ -77,6 +93,14 @@ constexpr qsizetype MaxMessageLength = MaxTextLength + MaxPrefixLength;
 namespace Peer {
 inline const QString NickPrefix = QStringLiteral("¥/nick ");
 inline const QString GameInvite = QStringLiteral("ääTTTää");
+
+// The other side naming itself: the prefix, in any case, at the very start
+// and nowhere else. A line holding it further on is chat.
+inline bool isNameMessage(const QString &message)
+{
+    return message.startsWith(NickPrefix, Qt::CaseInsensitive)
+           && message.indexOf(NickPrefix, 1, Qt::CaseInsensitive) < 0;
+}
 } // namespace Peer
 
 // The file transfer's control channel, and its ports.

@@ -2,8 +2,10 @@
 
 #include "common/ui/colours.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -26,6 +28,26 @@ constexpr qsizetype kTrimDivisor = 8;
 qsizetype chargeOf(const QTextBlock &block)
 {
     return block.length() + ChatPane::kLineCharge;
+}
+
+// Text of the document as the pane hands it out: CR LF line ends, and none
+// of the places to break the pane added.
+QString handedOut(QString raw)
+{
+    raw.remove(ChatPane::kBreakHint);
+    raw.replace(QChar::ParagraphSeparator, Pane::LineEnd);
+    return raw;
+}
+
+// Whether a break may go before text.at(i) without tearing a character
+// apart: not inside a surrogate pair, not before a combining mark, not after
+// a zero-width joiner.
+bool canBreakBefore(const QString &text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isLowSurrogate() || c.isMark())
+        return false;
+    return i == 0 || text.at(i - 1) != QChar(0x200D);
 }
 
 } // namespace
@@ -72,11 +94,14 @@ void ChatPane::append(const QString &text)
     // back to read older lines keeps his place.
     const bool following = isAtEnd(bar->value(), bar->maximum());
 
+    const int unfinishedFrom = document()->lastBlock().blockNumber();
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     insertRun(cursor, text);
     cursor.endEditBlock();
+    if (document()->lastBlock().blockNumber() != unfinishedFrom)
+        Q_EMIT linesCompleted(linesFrom(document()->findBlockByNumber(unfinishedFrom)));
     if (heldCharacters() > m_characterLimit)
         dropOldestLines();
 
@@ -96,14 +121,58 @@ void ChatPane::insertRun(QTextCursor &cursor, const QString &text)
         if (c != u'\r' && c != u'\n')
             continue;
         if (i > start)
-            cursor.insertText(text.mid(start, i - start), m_runFormat);
+            insertText(cursor, text.mid(start, i - start));
         cursor.insertBlock(QTextBlockFormat(), m_runFormat);
+        m_unbrokenRun = 0;
         if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        cursor.insertText(text.mid(start), m_runFormat);
+        insertText(cursor, text.mid(start));
+}
+
+void ChatPane::insertText(QTextCursor &cursor, const QString &text)
+{
+    cursor.insertText(withBreakHints(text), m_runFormat);
+}
+
+QString ChatPane::withBreakHints(const QString &text)
+{
+    // A blank is always a place to break, and most text has one well within
+    // reach: it needs no finer look. Other places to break only shorten a
+    // stretch, so counting from blanks alone never misses a long one.
+    qsizetype run = m_unbrokenRun;
+    qsizetype longest = run;
+    for (const QChar c : text) {
+        run = c == u' ' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    if (longest <= kLongestUnbrokenRun) {
+        m_unbrokenRun = run;
+        return text;
+    }
+
+    // The places the text layout may break a line at, by the same rules.
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype nextBreak = breaks.toNextBoundary();
+    QString hinted;
+    hinted.reserve(text.size() + text.size() / kLongestUnbrokenRun + 1);
+    run = m_unbrokenRun;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i == nextBreak) {
+            run = 0;
+            nextBreak = breaks.toNextBoundary();
+        }
+        if (run >= kLongestUnbrokenRun && canBreakBefore(text, i)) {
+            hinted += kBreakHint;
+            run = 0;
+        }
+        hinted += text.at(i);
+        ++run;
+    }
+    m_unbrokenRun = run;
+    return hinted;
 }
 
 void ChatPane::dropOldestLines()
@@ -125,9 +194,7 @@ void ChatPane::dropOldestLines()
 
     QTextCursor leaving(document());
     leaving.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
-    QString text = leaving.selectedText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    Q_EMIT linesLeaving(text);
+    Q_EMIT linesLeaving(handedOut(leaving.selectedText()));
 
     // A reader who scrolled back keeps the lines he reads in view; one at the
     // end is taken to the new end by the caller.
@@ -153,6 +220,7 @@ qsizetype ChatPane::heldCharacters() const
 void ChatPane::clear()
 {
     QPlainTextEdit::clear();
+    m_unbrokenRun = 0;
     Q_EMIT contentChanged();
 }
 
@@ -160,16 +228,41 @@ QString ChatPane::plainText() const
 {
     // The raw text keeps every character as received (the plain-text view
     // would turn a no-break space into a blank); blocks end with CR LF.
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    return text;
+    return handedOut(document()->toRawText());
 }
 
 QString ChatPane::selectedText() const
 {
-    QString text = textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, Pane::LineEnd);
-    return text;
+    return handedOut(textCursor().selectedText());
+}
+
+QString ChatPane::unfinishedLine() const
+{
+    return handedOut(document()->lastBlock().text());
+}
+
+QString ChatPane::linesFrom(QTextBlock block) const
+{
+    // Block by block: a cursor's selection of a long line costs many times
+    // more than the line's own text.
+    QString lines;
+    const QTextBlock last = document()->lastBlock();
+    for (; block.isValid() && block != last; block = block.next())
+        lines += block.text() + QChar::ParagraphSeparator;
+    return handedOut(lines);
+}
+
+QMimeData *ChatPane::createMimeDataFromSelection() const
+{
+    auto *data = new QMimeData;
+    data->setText(selectedText());
+    return data;
+}
+
+bool ChatPane::isFollowingEnd() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return isAtEnd(bar->value(), bar->maximum());
 }
 
 void ChatPane::setBackgroundColour(Bgr colour)

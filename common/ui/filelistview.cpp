@@ -29,8 +29,10 @@ FileListView::FileListView(QWidget *parent)
             Q_EMIT fileDoubleClicked(m_model->fileName(index));
     });
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
-        if (QDir(path) == QDir(m_folder))
-            Q_EMIT folderLoaded();
+        if (QDir(path) != QDir(m_folder))
+            return;
+        selectPending();
+        Q_EMIT folderLoaded();
     });
 }
 
@@ -41,6 +43,7 @@ void FileListView::setNameFilters(const QStringList &patterns)
 
 void FileListView::setFolder(const QString &folder)
 {
+    m_pendingSelection.clear();
     m_folder = folder;
     setRootIndex(m_model->setRootPath(folder));
     m_model->sort(0, Qt::AscendingOrder);
@@ -54,4 +57,27 @@ QStringList FileListView::fileNames() const
     for (int row = 0; row < m_model->rowCount(root); ++row)
         names.append(m_model->fileName(m_model->index(row, 0, root)));
     return names;
+}
+
+void FileListView::selectFile(const QString &name)
+{
+    m_pendingSelection = name;
+    selectPending();
+}
+
+bool FileListView::selectPending()
+{
+    if (m_pendingSelection.isEmpty())
+        return false;
+    const QModelIndex root = rootIndex();
+    for (int row = 0; row < m_model->rowCount(root); ++row) {
+        const QModelIndex index = m_model->index(row, 0, root);
+        if (m_model->fileName(index) == m_pendingSelection) {
+            m_pendingSelection.clear();
+            setCurrentIndex(index);
+            scrollTo(index);
+            return true;
+        }
+    }
+    return false;
 }

@@ -24,6 +24,10 @@ public:
     // change; see QFileSystemModel::directoryLoaded).
     QStringList fileNames() const;
 
+    // Selects the file of that name in the open folder, now or as soon as
+    // the list holds it; a folder change forgets it.
+    void selectFile(const QString &name);
+
 Q_SIGNALS:
     // A file became the selected one, by a click or by the arrow keys;
     // only taking the focus with Tab chooses nothing.
@@ -32,6 +36,9 @@ Q_SIGNALS:
     void folderLoaded();
 
 private:
+    bool selectPending();
+
     QFileSystemModel *m_model = nullptr;
     QString m_folder;
+    QString m_pendingSelection;
 };

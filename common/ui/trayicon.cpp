@@ -34,6 +34,11 @@ bool TrayIcon::TrayMinimize(const QString &minimizeToTray)
     return true;
 }
 
+void TrayIcon::setToolTip(const QString &text)
+{
+    m_icon.setToolTip(text);
+}
+
 void TrayIcon::RemoveTrayIcon()
 {
     m_icon.hide();

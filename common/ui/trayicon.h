@@ -12,7 +12,8 @@ class QWidget;
 //
 // The icon exists only while the window sits in the tray: it is shown when the
 // window goes in and removed when it comes back. A left click on it restores
-// the window; every other click does nothing. The icon has no tooltip.
+// the window; every other click does nothing. The icon has no tooltip of its
+// own; the window may give it one (how many lines are unread).
 // Without a system tray (no desktop panel, offscreen) minimising stays a
 // plain minimise.
 class TrayIcon : public QObject
@@ -32,6 +33,10 @@ public:
     // hidden, which also takes it out of the task bar. True when it went into
     // the tray.
     bool TrayMinimize(const QString &minimizeToTray);
+
+    // What the icon says when the pointer rests on it; empty for nothing.
+    void setToolTip(const QString &text);
+    QString toolTip() const { return m_icon.toolTip(); }
 
     // Removes the icon, at exit, so none is left behind.
     void RemoveTrayIcon();

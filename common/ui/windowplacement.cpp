@@ -116,6 +116,16 @@ void ApplyStartupPosition(QWidget &window, const QString &position)
     window.move(screenArea.topLeft() + (*corner / kTwipsPerPixel).toPoint());
 }
 
+void ApplyRememberedSize(QWidget &window, QSize size)
+{
+    if (size.isEmpty())
+        return;
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        size = size.boundedTo(screen->availableGeometry().size());
+    window.resize(size.expandedTo(window.minimumSize()));
+}
+
 void ApplyOnTop(QWidget &window, const QString &flag)
 {
     if (flag == kFlagOn)

@@ -32,6 +32,11 @@ std::optional<QPointF> StartupPositionTwips(const QString &position, QSizeF scre
 // Moves a top-level window as StartupPositionTwips says, on the screen it is on.
 void ApplyStartupPosition(QWidget &window, const QString &position);
 
+// Gives a top-level window the size it was left at, if it was left at one: no
+// smaller than the window may be, no larger than the screen it is on holds
+// (a size kept from a larger screen). An empty size changes nothing.
+void ApplyRememberedSize(QWidget &window, QSize size);
+
 // "1" makes the window topmost, "0" normal; any other value changes nothing.
 void ApplyOnTop(QWidget &window, const QString &flag);
 

@@ -11,6 +11,12 @@ namespace {
 
 using Failure = ServerProgram::Failure;
 
+Failure settingsNotSaved(const QString &file, const PositionalFile::WriteResult &saved)
+{
+    return {Failure::Kind::SettingsNotSaved, QStringLiteral("Settings Not Saved"),
+            QStringLiteral("The settings could not be saved to %1 (%2).").arg(file, saved.error)};
+}
+
 std::optional<Failure> failureOf(const ServerLog::Result &logged, const ServerSettings &settings)
 {
     if (logged.outcome == ServerLog::Outcome::FolderMissing)
@@ -26,7 +32,17 @@ std::optional<Failure> failureOf(const ServerLog::Result &logged, const ServerSe
 
 ServerProgram::ServerProgram(const QString &settingsFile)
     : m_settingsFile(settingsFile)
+    , m_log([this] { return ServerLog::placeOf(m_settings); })
+    , m_settingsKeeper(
+          m_settings, [this](const ServerSettings &kept) { return kept.save(m_settingsFile); },
+          [this](const PositionalFile::WriteResult &saved) {
+              Q_EMIT failedMeanwhile(settingsNotSaved(m_settingsFile, saved));
+          })
 {
+    connect(&m_log, &LiveLog::writeFailed, this, [this](const ServerLog::Result &failed) {
+        if (const std::optional<Failure> failure = failureOf(failed, m_settings))
+            Q_EMIT failedMeanwhile(*failure);
+    });
 }
 
 // The search answers and the core go before the settings they read.
@@ -70,6 +86,12 @@ void ServerProgram::tellStartChecks(ServerSettings::EditedIn passwordSetIn)
         m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
 }
 
+void ServerProgram::keepSettingsSaved()
+{
+    if (!m_settingsFile.isEmpty())
+        m_settingsKeeper.start();
+}
+
 void ServerProgram::overrideListenPort(quint16 port)
 {
     m_core->chatServer().overrideListenPort(port);
@@ -82,22 +104,23 @@ void ServerProgram::overrideUserLimit(int userLimit)
     m_settings.UserLimit = QString::number(userLimit);
 }
 
-std::optional<Failure> ServerProgram::saveLog(const QString &paneText) const
+void ServerProgram::logLines(const QString &lines)
 {
-    return failureOf(ServerLog::SaveServerLog(m_settings, paneText), m_settings);
+    m_log.addLines(ServerLog::fileName(), lines);
 }
 
-std::optional<Failure> ServerProgram::saveLeavingLines(const QString &lines) const
+std::optional<Failure> ServerProgram::endLogEntry(const QString &unfinishedLine)
 {
-    return failureOf(ServerLog::SaveLeavingLines(m_settings, lines), m_settings);
+    return failureOf(m_log.endEntry(ServerLog::fileName(), unfinishedLine), m_settings);
 }
 
-QList<Failure> ServerProgram::runExitSteps(const std::function<QString()> &paneText)
+QList<Failure> ServerProgram::runExitSteps(const std::function<QString()> &unfinishedLine)
 {
     QList<Failure> failures;
     if (m_exitStepsDone)
         return failures;
     m_exitStepsDone = true;
+    m_settingsKeeper.stop();
     if (m_core)
         m_core->chatServer().shutDownQuietly();
 
@@ -106,11 +129,9 @@ QList<Failure> ServerProgram::runExitSteps(const std::function<QString()> &paneT
     if (!m_settingsFile.isEmpty()) {
         const PositionalFile::WriteResult saved = m_settings.save(m_settingsFile);
         if (!saved.ok)
-            failures.append(
-                {Failure::Kind::SettingsNotSaved, QStringLiteral("Settings Not Saved"),
-                 QStringLiteral("The settings could not be saved to %1 (%2).").arg(m_settingsFile, saved.error)});
+            failures.append(settingsNotSaved(m_settingsFile, saved));
     }
-    if (const std::optional<Failure> logged = saveLog(paneText()))
+    if (const std::optional<Failure> logged = endLogEntry(unfinishedLine()))
         failures.append(*logged);
     return failures;
 }

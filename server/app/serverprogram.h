@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/io/livelog.h"
+#include "common/io/settingskeeper.h"
 #include "server/core/serverlimits.h"
 #include "server/settings/serversettings.h"
 
@@ -72,24 +74,38 @@ public:
     // off, with the place the password is set (`passwordSetIn`).
     void tellStartChecks(ServerSettings::EditedIn passwordSetIn);
 
+    // From now on the settings file follows every change soon after it is
+    // made (SettingsKeeper), so a kill loses none; until the exit steps.
+    void keepSettingsSaved();
+
     // For this run only: the saved settings keep their own.
     void overrideListenPort(quint16 port);
     void overrideUserLimit(int userLimit);
 
-    // The pane's text to the log (Clear Chat), and the lines leaving a full
-    // pane; nothing when logging is off or the write went through.
-    std::optional<Failure> saveLog(const QString &paneText) const;
-    std::optional<Failure> saveLeavingLines(const QString &lines) const;
+    // server.log: the pane's lines as it completes them, and the end of an
+    // entry (Clear Chat) with the pane's unfinished last line; nothing comes
+    // back when logging is off or the write went through.
+    void logLines(const QString &lines);
+    std::optional<Failure> endLogEntry(const QString &unfinishedLine);
+    LiveLog &chatLog() { return m_log; }
 
-    // Closes every connection, saves the settings and logs the pane's text,
-    // read once the connections are closed. Runs once, whichever way the
-    // program ends; later calls return nothing.
-    QList<Failure> runExitSteps(const std::function<QString()> &paneText);
+    // Closes every connection, saves the settings and ends the log's entry
+    // with the pane's unfinished line, read once the connections are
+    // closed. Runs once, whichever way the program ends; later calls return
+    // nothing.
+    QList<Failure> runExitSteps(const std::function<QString()> &unfinishedLine);
     bool exitStepsDone() const { return m_exitStepsDone; }
+
+Q_SIGNALS:
+    // A write in the middle of the chat failed (the log, the settings kept
+    // saved); the program goes on and tries again.
+    void failedMeanwhile(const ServerProgram::Failure &failure);
 
 private:
     const QString m_settingsFile;
     ServerSettings m_settings;
+    LiveLog m_log;
+    SettingsKeeper<ServerSettings> m_settingsKeeper;
     std::unique_ptr<ServerCore> m_core;
     std::unique_ptr<ServerPingSock> m_pingSock;
     // The user limit of the settings file while an override holds.

@@ -64,11 +64,19 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
     , m_nameWait(new NameWait(slotTable, limits.nameWaitMs, this))
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ChatServer::onNewConnection);
-    connect(m_reader, &ClientReader::clientData, m_floodGuard, &FloodGuard::take);
+    connect(m_reader, &ClientReader::clientData, m_floodGuard,
+            [this](int slot, const QString &text) { m_floodGuard->take(slot, text, FloodGuard::Kind::Message); });
+    connect(m_reader, &ClientReader::chatContinued, m_floodGuard, [this](int slot, const QString &text) {
+        m_floodGuard->take(slot, text, FloodGuard::Kind::ChatContinuation);
+    });
     // What a kicked or banned client sends reaches nobody, even what it sent
     // before and the guard held back.
-    connect(m_floodGuard, &FloodGuard::passed, this, [this](int slot, const QString &text) {
-        if (!m_slots.at(slot).dismissed)
+    connect(m_floodGuard, &FloodGuard::passed, this, [this](int slot, const QString &text, FloodGuard::Kind kind) {
+        if (m_slots.at(slot).dismissed)
+            return;
+        if (kind == FloodGuard::Kind::ChatContinuation)
+            Q_EMIT chatContinued(slot, text);
+        else
             Q_EMIT clientData(slot, text);
     });
     connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);

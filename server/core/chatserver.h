@@ -100,6 +100,8 @@ Q_SIGNALS:
 
     // One whole message from a client, decoded, for the dispatcher.
     void clientData(int slot, const QString &text);
+    // The rest of a chat line the network cut: chat, whatever it begins with.
+    void chatContinued(int slot, const QString &text);
     // A client went away; its leave is to be announced under `name`. The
     // slot is freed right after.
     void clientLeaving(int slot, const QString &name);

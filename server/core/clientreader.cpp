@@ -1,6 +1,7 @@
 #include "server/core/clientreader.h"
 
 #include "common/net/cp1252.h"
+#include "common/net/tcppath.h"
 #include "server/core/outboxes.h"
 #include "server/core/slottable.h"
 
@@ -25,7 +26,7 @@ ClientReader::ClientReader(SlotTable &slotTable, Outboxes &outboxes, const Serve
     : QObject(parent)
     , m_slots(slotTable)
     , m_outboxes(outboxes)
-    , m_rules{limits.maxMessageBytes, limits.messageQuietMs}
+    , m_rules{limits.maxMessageBytes, limits.messageQuietMs, limits.messageUnfinishedWaitMs}
 {
     m_clock.start();
     m_quietTimer.setSingleShot(true);
@@ -43,12 +44,18 @@ ClientReader::ClientReader(SlotTable &slotTable, Outboxes &outboxes, const Serve
 
 void ClientReader::startSlot(int slot)
 {
-    m_slots.at(slot).assembler = MessageAssembler(m_rules);
+    ClientSlot &s = m_slots.at(slot);
+    s.assembler = MessageAssembler(m_rules);
+    // Known from the accept on: both ends agreed on it in the handshake.
+    s.assembler.setSegmentBytes(TcpPath::segmentBytes(s.descriptor));
+    s.cutRoute.reset();
 }
 
 void ClientReader::forget(int slot)
 {
-    m_slots.at(slot).assembler.clear();
+    ClientSlot &s = m_slots.at(slot);
+    s.assembler.clear();
+    s.cutRoute.reset();
 }
 
 void ClientReader::readClient(int slot)
@@ -73,7 +80,10 @@ void ClientReader::takeClientData(int slot)
     if (!s.socket)
         return;
     const QByteArray bytes = takeAvailable(*s.socket);
-    handOn(slot, s.assembler.take(bytes, m_clock.elapsed()));
+    // The socket's buffer is bounded, so the system may hold more of the
+    // message than this read took: it is judged once all of it is read.
+    const bool moreToRead = TcpPath::unreadBytes(s.descriptor) > 0;
+    handOn(slot, s.assembler.take(bytes, m_clock.elapsed(), moreToRead));
     if (s.socket && s.assembler.isWaiting())
         watchForQuiet(slot);
 }
@@ -81,25 +91,37 @@ void ClientReader::takeClientData(int slot)
 void ClientReader::drain(int slot)
 {
     ClientSlot &s = m_slots.at(slot);
-    QList<QByteArray> messages;
+    const qint64 now = m_clock.elapsed();
+    QList<MessageAssembler::Message> messages;
     if (s.socket && s.socket->bytesAvailable() > 0)
-        messages = s.assembler.take(takeAvailable(*s.socket), m_clock.elapsed());
-    const QByteArray held = s.assembler.takeHeld();
-    if (!held.isEmpty())
-        messages.append(held);
+        messages = s.assembler.take(takeAvailable(*s.socket), now);
+    MessageAssembler::Message held = s.assembler.takeHeld(now);
+    if (!held.bytes.isEmpty())
+        messages.append(std::move(held));
     handOn(slot, messages);
 }
 
-void ClientReader::handOn(int slot, const QList<QByteArray> &messages)
+void ClientReader::handOn(int slot, const QList<MessageAssembler::Message> &messages)
 {
     // A message can end the connection that sent it (a kick of oneself, a
     // backlog cut); what follows it then belongs to no one.
     const quint32 generation = m_slots.at(slot).generation;
-    for (const QByteArray &message : messages) {
-        if (m_slots.at(slot).generation != generation)
+    for (const MessageAssembler::Message &message : messages) {
+        ClientSlot &s = m_slots.at(slot);
+        if (s.generation != generation)
             return;
-        Q_EMIT clientData(slot, Cp1252::decode(message));
+        const CutMessageRoute::Piece piece = s.cutRoute.route(Cp1252::decode(message.bytes), message.follows);
+        switch (piece.way) {
+        case CutMessageRoute::Way::Dispatch: Q_EMIT clientData(slot, piece.text); break;
+        case CutMessageRoute::Way::AsChat: Q_EMIT chatContinued(slot, piece.text); break;
+        case CutMessageRoute::Way::Drop: break;
+        }
     }
+}
+
+bool ClientReader::hasUnread(const ClientSlot &s)
+{
+    return s.socket && (s.socket->bytesAvailable() > 0 || TcpPath::unreadBytes(s.descriptor) > 0);
 }
 
 void ClientReader::watchForQuiet(int slot)
@@ -124,8 +146,23 @@ void ClientReader::takeQuietMessages()
         return true;
     });
     for (int slot : due) {
-        const QByteArray message = m_slots.at(slot).assembler.takeHeld();
-        if (!message.isEmpty())
+        ClientSlot &s = m_slots.at(slot);
+        if (!s.assembler.isWaiting())
+            continue;
+        // More of it has arrived since (the loop was busy, or reading is
+        // paused): the message is judged again once that is read.
+        if (hasUnread(s)) {
+            if (m_outboxes.isReadingPaused()) {
+                m_unreadDuringPause = true;
+                s.assembler.take({}, now, true);
+                watchForQuiet(slot);
+            } else {
+                takeClientData(slot);
+            }
+            continue;
+        }
+        const MessageAssembler::Message message = s.assembler.takeHeld(now);
+        if (!message.bytes.isEmpty())
             handOn(slot, {message});
     }
     armQuietTimer();

@@ -11,13 +11,17 @@
 
 class Outboxes;
 class SlotTable;
+struct ClientSlot;
 
 // Reads what the clients send and hands on whole messages.
 //
 // Each slot's bytes pass through its MessageAssembler, so a long message that
-// arrives in pieces is handled as the one message its sender wrote. One timer
+// arrives in pieces is handled as the one message its sender wrote; the
+// assembler knows the connection's segment size from the accept on, and
+// judges a message only once the socket holds nothing more. One timer
 // serves every slot that holds part of a message: it fires when the first of
-// them has been quiet long enough.
+// them is due. The rest of a message the network cut goes where the message
+// went, never to more people (CutMessageRoute).
 //
 // While the outboxes are over their high-water mark nothing is read: the data
 // stays with the socket and TCP slows its sender. When reading resumes, the
@@ -46,10 +50,13 @@ public:
 Q_SIGNALS:
     // One whole message from a client, decoded, for the dispatcher.
     void clientData(int slot, const QString &text);
+    // The rest of a chat line the network cut: chat, whatever it begins with.
+    void chatContinued(int slot, const QString &text);
 
 private:
     void takeClientData(int slot);
-    void handOn(int slot, const QList<QByteArray> &messages);
+    void handOn(int slot, const QList<MessageAssembler::Message> &messages);
+    static bool hasUnread(const ClientSlot &s);
     void watchForQuiet(int slot);
     void takeQuietMessages();
     void armQuietTimer();

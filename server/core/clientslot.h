@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/net/messageassembler.h"
+#include "server/core/cutmessageroute.h"
 #include "server/core/userentry.h"
 
 #include <QByteArray>
@@ -22,8 +23,10 @@ struct ClientSlot : UserEntry
     // The connection; null while the slot is free and for slot 0.
     QTcpSocket *socket = nullptr;
 
-    // What the client has sent of a message that is not yet complete.
+    // What the client has sent of a message that is not yet complete, and
+    // where the rest of a message the network cut goes.
     MessageAssembler assembler;
+    CutMessageRoute cutRoute;
 
     // Messages waiting for their tick, encoded, oldest first. A message meant
     // for many slots is shared, not copied.

@@ -85,6 +85,14 @@ void Dispatcher::ProcessClientData(const QString &message, int senderSlot)
     finish(d);
 }
 
+void Dispatcher::continueChat(const QString &message, int senderSlot)
+{
+    // The network cut the line there, not its sender: no prefix is tested.
+    Dispatch d = begin(senderSlot, QString());
+    d.message = message;
+    finish(d);
+}
+
 void Dispatcher::userLeft(const QString &name)
 {
     Dispatch d = begin(0, name);

@@ -42,6 +42,9 @@ public:
 
     // A whole message from the client in `senderSlot`.
     void ProcessClientData(const QString &message, int senderSlot);
+    // The rest of a chat line the network cut: chat, whatever it begins
+    // with.
+    void continueChat(const QString &message, int senderSlot);
 
     // The server's own. The user `name` has gone: everybody is told.
     void userLeft(const QString &name);

@@ -105,10 +105,10 @@ void FloodGuard::pay(Sender &sender, const QString &text) const
     sender.byteCredit -= double(text.size());
 }
 
-void FloodGuard::take(int slot, const QString &text)
+void FloodGuard::take(int slot, const QString &text, Kind kind)
 {
     if (!limitsOn()) {
-        Q_EMIT passed(slot, text);
+        Q_EMIT passed(slot, text, kind);
         return;
     }
     Sender &s = senderOf(slot);
@@ -117,16 +117,17 @@ void FloodGuard::take(int slot, const QString &text)
     const qint64 now = m_clock.elapsed();
     refill(s, now);
     if (!s.waiting.empty() || !canPay(s, text)) {
-        hold(slot, text, now);
+        hold(slot, text, kind, now);
         return;
     }
     pay(s, text);
-    pass(slot, text);
+    pass(slot, text, kind);
 }
 
-void FloodGuard::pass(int slot, const QString &text)
+void FloodGuard::pass(int slot, const QString &text, Kind kind)
 {
-    if (limitsOn() && text.startsWith(Wire::WakeUp) && m_slots.at(slot).status != SlotStatus::Connecting) {
+    if (limitsOn() && kind == Kind::Message && text.startsWith(Wire::WakeUp)
+        && m_slots.at(slot).status != SlotStatus::Connecting) {
         Sender &s = senderOf(slot);
         if (s.wakeUpCredit < 1) {
             if (!s.toldAboutWakeUps) {
@@ -138,10 +139,10 @@ void FloodGuard::pass(int slot, const QString &text)
         s.wakeUpCredit -= 1;
         s.toldAboutWakeUps = false;
     }
-    Q_EMIT passed(slot, text);
+    Q_EMIT passed(slot, text, kind);
 }
 
-void FloodGuard::hold(int slot, const QString &text, qint64 nowMs)
+void FloodGuard::hold(int slot, const QString &text, Kind kind, qint64 nowMs)
 {
     Sender &s = senderOf(slot);
     if (s.waiting.empty()) {
@@ -150,7 +151,7 @@ void FloodGuard::hold(int slot, const QString &text, qint64 nowMs)
             s.overSinceMs = nowMs;
         Q_EMIT holdingChanged(slot, true);
     }
-    s.waiting.push_back(text);
+    s.waiting.push_back({text, kind});
     s.waitingBytes += text.size();
     if (s.waitingBytes > m_limits.maxHeldBytesPerSender || nowMs - s.overSinceMs >= m_limits.floodCutMs) {
         dropWaiting(slot);
@@ -169,14 +170,14 @@ void FloodGuard::releaseDue()
         const quint32 generation = senderOf(slot).generation;
         refill(senderOf(slot), now);
         while (isHolding(slot) && senderOf(slot).generation == generation
-               && (!limitsOn() || canPay(senderOf(slot), senderOf(slot).waiting.front()))) {
+               && (!limitsOn() || canPay(senderOf(slot), senderOf(slot).waiting.front().text))) {
             Sender &s = senderOf(slot);
-            const QString text = s.waiting.takeFirst();
-            s.waitingBytes -= text.size();
-            pay(s, text);
+            const Waiting next = s.waiting.takeFirst();
+            s.waitingBytes -= next.text.size();
+            pay(s, next.text);
             if (s.waiting.empty())
                 stopHolding(slot);
-            pass(slot, text);
+            pass(slot, next.text, next.kind);
         }
         if (isHolding(slot) && senderOf(slot).generation == generation
             && now - senderOf(slot).overSinceMs >= m_limits.floodCutMs) {
@@ -189,7 +190,7 @@ void FloodGuard::releaseDue()
 
 qint64 FloodGuard::msUntilPayable(const Sender &sender) const
 {
-    const QString &next = sender.waiting.front();
+    const QString &next = sender.waiting.front().text;
     const double messagesShort = std::max(0.0, 1 - sender.messageCredit);
     const double bytesShort = std::max(0.0, bytesNeeded(next, m_limits.chatBurstBytes) - sender.byteCredit);
     const double messageMs = messagesShort * kMsPerSecond / std::max(1, m_limits.chatMessagesPerSecond);
@@ -234,14 +235,14 @@ void FloodGuard::release(int slot)
     if (!isHolding(slot))
         return;
     Sender &s = senderOf(slot);
-    const QList<QString> waiting = std::exchange(s.waiting, {});
+    const QList<Waiting> waiting = std::exchange(s.waiting, {});
     s.waitingBytes = 0;
     stopHolding(slot);
     const quint32 generation = m_slots.at(slot).generation;
-    for (const QString &text : waiting) {
+    for (const Waiting &message : waiting) {
         if (m_slots.at(slot).generation != generation)
             return;
-        pass(slot, text);
+        pass(slot, message.text, message.kind);
     }
 }
 

@@ -35,6 +35,11 @@ class FloodGuard : public QObject
     Q_OBJECT
 
 public:
+    // How the reader handed a message on: a message of its own, or the rest
+    // of a chat line the network cut, which is chat whatever it starts with.
+    // Both pay the same rate and keep their order.
+    enum class Kind : quint8 { Message, ChatContinuation };
+
     FloodGuard(const SlotTable &slotTable, const ServerSettings &settings, Outboxes &outboxes,
                const ServerLimits &limits, QObject *parent = nullptr);
 
@@ -42,7 +47,7 @@ public:
     void startSlot(int slot);
 
     // One whole message the slot's client sent.
-    void take(int slot, const QString &text);
+    void take(int slot, const QString &text, Kind kind);
 
     // The client is going: what it still has waiting is handed on now, in
     // order, before its leave.
@@ -59,13 +64,19 @@ public:
 
 Q_SIGNALS:
     // A message that may now be handled, in the order its client sent it.
-    void passed(int slot, const QString &text);
+    void passed(int slot, const QString &text, FloodGuard::Kind kind);
     // True: stop reading the slot's socket. False: read it again.
     void holdingChanged(int slot, bool holding);
     // The slot's client sends far beyond the rate; it is to be disconnected.
     void flooding(int slot);
 
 private:
+    struct Waiting
+    {
+        QString text;
+        Kind kind;
+    };
+
     struct Sender
     {
         quint32 generation = 0;
@@ -76,7 +87,7 @@ private:
         // Since when the sender has been over the rate; -1 while he is not.
         qint64 overSinceMs = -1;
         bool toldAboutWakeUps = false;
-        QList<QString> waiting;
+        QList<Waiting> waiting;
         qint64 waitingBytes = 0;
     };
 
@@ -86,8 +97,8 @@ private:
     bool canPay(const Sender &sender, const QString &text) const;
     void pay(Sender &sender, const QString &text) const;
     // Hands the message on, unless it is a wake-up over its budget.
-    void pass(int slot, const QString &text);
-    void hold(int slot, const QString &text, qint64 nowMs);
+    void pass(int slot, const QString &text, Kind kind);
+    void hold(int slot, const QString &text, Kind kind, qint64 nowMs);
     void releaseDue();
     void armTimer();
     // When the sender's first waiting message can be paid, in ms from now.

@@ -1,6 +1,7 @@
 #include "server/core/servercontrols.h"
 
 #include "common/net/protocol.h"
+#include "common/net/sendabletext.h"
 #include "server/core/banlist.h"
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
@@ -103,11 +104,16 @@ bool ServerControls::sendPrivateMessage(const QString &recipient, const QString 
     return true;
 }
 
-void ServerControls::sendOperatorLine(const QString &text)
+bool ServerControls::sendOperatorLine(const QString &text)
 {
+    if (const QString unsendable = SendableText::unsendable(text); !unsendable.isEmpty()) {
+        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + SendableText::NotSent.arg(unsendable));
+        return false;
+    }
     const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
     m_context.outboxes.DeliverToSlots(-1, QString(), line);
     m_context.pane.ShowLine(TextRole::MYText, line);
+    return true;
 }
 
 void ServerControls::recolourUsers()

@@ -42,8 +42,10 @@ public:
     bool sendPrivateMessage(const QString &recipient, const QString &contents);
 
     // The operator's chat line (Enter in the input line): every slot gets
-    // "¶Text¶<Server> " + text through its outbox; the pane shows it.
-    void sendOperatorLine(const QString &text);
+    // "¶Text¶<Server> " + text through its outbox; the pane shows it. A line
+    // with characters the wire cannot carry is not sent: the pane names
+    // them, and the result is false.
+    bool sendOperatorLine(const QString &text);
 
     // After the colour dialog: every slot's name takes the colour of its
     // status ("Op", "Connecting", "NonOp").

@@ -18,6 +18,8 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
 {
     connect(&m_server, &ChatServer::clientData, this,
             [this](int slot, const QString &text) { m_dispatcher.ProcessClientData(text, slot); });
+    connect(&m_server, &ChatServer::chatContinued, this,
+            [this](int slot, const QString &text) { m_dispatcher.continueChat(text, slot); });
     connect(&m_outboxes, &Outboxes::roundWritten, this, &ServerCore::deliveryRoundWritten);
     connect(&m_server, &ChatServer::clientLeaving, this,
             [this](int, const QString &name) { m_dispatcher.userLeft(name); });

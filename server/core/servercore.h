@@ -10,7 +10,7 @@
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
 #include "server/core/slottable.h"
-#include "server/core/userlist.h"
+#include "server/core/shownusers.h"
 
 #include <QObject>
 
@@ -56,7 +56,7 @@ public:
     // What the operator does from the window or the console.
     ServerControls &controls() { return m_controls; }
     // The users as the window reads them.
-    UserList &users() { return m_users; }
+    ShownUsers &users() { return m_users; }
     const ServerLimits &limits() const { return m_limits; }
 
     // "&Start/Stop Server": starts when "Start Server" is shown, else stops
@@ -92,5 +92,5 @@ private:
     ServerContext m_context;
     Dispatcher m_dispatcher;
     ServerControls m_controls;
-    UserList m_users;
+    ShownUsers m_users;
 };

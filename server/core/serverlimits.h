@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/net/messageassembler.h"
 #include "common/net/protocol.h"
 
 #include <QtGlobal>
@@ -89,11 +90,14 @@ struct ServerLimits
     static constexpr qsizetype kMaxMessageBytes = Wire::MaxMessageLength;
 
     // A long message reaches the server in several segments, the later ones
-    // up to a round trip after the first (a connection that has been idle
-    // starts slowly again). A client's bytes longer than one segment are
-    // held until its connection has been quiet this long, then handled as
-    // one message. Short messages are handled at once; only long ones wait.
+    // a round trip or a resend after the first. A client's bytes longer than
+    // one segment that ended in a short segment (the last of a write) are
+    // held until its connection has been quiet this long, so a message
+    // written in a few quick pieces is one; bytes that fill whole segments
+    // are still arriving and wait up to kMessageUnfinishedWaitMs for the
+    // rest. Short messages are handled at once; only long ones wait.
     static constexpr qint64 kMessageQuietMs = 50;
+    static constexpr qint64 kMessageUnfinishedWaitMs = MessageAssembler::kUnfinishedWaitMs;
 
     // Queued outbox data (all clients together) above which the server stops
     // taking data from clients, so a flood slows its sender instead of
@@ -136,12 +140,16 @@ struct ServerLimits
     // The chat rate of one connection: every message it sends takes one
     // credit and its bytes from two buckets that refill at a steady rate.
     // A fast typist sends a few short lines a second, a pasted message is
-    // at most one largest message; the bursts below take twenty lines at
+    // at most one largest message; the bursts below take fifty lines at
     // once and two pastes back to back, the steady rates five lines and half
     // a largest message a second. Beyond them the sender's messages wait
     // (and his socket is not read, so TCP slows him) until the buckets allow
-    // them; everybody else's chat goes on meanwhile.
-    static constexpr int kChatBurstMessages = 20;
+    // them; everybody else's chat goes on meanwhile. While his socket is not
+    // read, what he sends meanwhile travels joined and is read as one
+    // message: the line burst is large enough that only a program sending
+    // far faster than anyone types ever gets there (a script of forty
+    // lines 30 ms apart passes untouched).
+    static constexpr int kChatBurstMessages = 50;
     static constexpr int kChatMessagesPerSecond = 5;
     static constexpr qint64 kChatBurstBytes = 2 * Wire::MaxMessageLength;
     static constexpr qint64 kChatBytesPerSecond = Wire::MaxMessageLength / 2;
@@ -172,6 +180,7 @@ struct ServerLimits
     qint64 readBufferBytes = kReadBufferBytes;
     qsizetype maxMessageBytes = kMaxMessageBytes;
     qint64 messageQuietMs = kMessageQuietMs;
+    qint64 messageUnfinishedWaitMs = kMessageUnfinishedWaitMs;
     qint64 outboxHighWaterBytes = kOutboxHighWaterBytes;
     qint64 outboxLowWaterBytes = kOutboxLowWaterBytes;
     qint64 maxUnsentBytesPerClient = kMaxUnsentBytesPerClient;

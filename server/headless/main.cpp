@@ -35,12 +35,6 @@ void complain(const QString &text)
     std::fprintf(stderr, "parlino-serverd: %s\n", qUtf8Printable(text));
 }
 
-void complainOf(const std::optional<ServerProgram::Failure> &failure)
-{
-    if (failure)
-        complain(failure->text);
-}
-
 // Parses the command line and enters the folder to work in; ends the
 // program on --help, --version and on a value it cannot use.
 Options parseOptions(const QCoreApplication &app)
@@ -95,18 +89,16 @@ int main(int argc, char *argv[])
     const Options options = parseOptions(app);
 
     ServerProgram program;
-    ServerSettings &settings = program.settings();
     if (program.loadSettings() == ServerSettings::LoadOutcome::CorruptUsedDefaults)
         complain(QStringLiteral("Setup File Corrupted! Using Default Options"));
 
     QFile output;
     // Each line leaves at once, a pipe to a journal included.
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // The log is written at exit from the text kept; it is switched on or
-    // off only in the settings file, so this run's choice holds throughout.
-    // Lines that leave a full pane go to the log first, as in the window.
-    TerminalPane pane(output, settings.LogOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing,
-                      [&program](const QString &lines) { complainOf(program.saveLeavingLines(lines)); });
+    // Every line reaches server.log as it is shown, as in the window.
+    TerminalPane pane(output, [&program](const QString &lines) { program.logLines(lines); });
+    QObject::connect(&program, &ServerProgram::failedMeanwhile, &app,
+                     [](const ServerProgram::Failure &failure) { complain(failure.text); });
     SilentPlayer bell;
     ServerCore &core = program.openCore(pane, bell);
     program.serveTheNetwork();
@@ -114,7 +106,7 @@ int main(int argc, char *argv[])
     // The exit steps of the window, reported on standard error.
     ExitSignals exitSignals;
     QObject::connect(&exitSignals, &ExitSignals::exitRequested, &app, [&program, &pane] {
-        for (const ServerProgram::Failure &failure : program.runExitSteps([&pane] { return pane.plainText(); }))
+        for (const ServerProgram::Failure &failure : program.runExitSteps([&pane] { return pane.unfinishedLine(); }))
             complain(failure.text);
         QCoreApplication::exit(0);
     });
@@ -135,7 +127,8 @@ int main(int argc, char *argv[])
         program.overrideListenPort(*options.port);
     if (options.userLimit)
         program.overrideUserLimit(*options.userLimit);
-    if (!core.chatServer().start())
-        return 1; // the pane has said why
-    return app.exec();
+    const int status = core.chatServer().start() ? app.exec() : 1; // 1: the pane has said why
+    // The core writes to the pane and the bell: it goes before them.
+    program.closeCore();
+    return status;
 }

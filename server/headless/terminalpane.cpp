@@ -8,9 +8,6 @@
 
 namespace {
 
-// How much a full pane keeps when it lets lines go: all but this fraction.
-constexpr qsizetype kTrimDivisor = 8;
-
 // Visible in place of a control character: tab stays, anything that a
 // terminal could take as a command does not.
 QString printable(QString line)
@@ -25,51 +22,42 @@ QString printable(QString line)
 
 } // namespace
 
-TerminalPane::TerminalPane(QIODevice &output, Keep keep, LinesLeaving linesLeaving)
+TerminalPane::TerminalPane(QIODevice &output, LinesCompleted linesCompleted)
     : m_output(output)
-    , m_keep(keep)
-    , m_linesLeaving(std::move(linesLeaving))
+    , m_linesCompleted(std::move(linesCompleted))
 {
 }
 
 void TerminalPane::append(const QString &text)
 {
-    if (m_keep == Keep::Text) {
-        m_text += text;
-        if (m_text.size() > m_characterLimit)
-            dropOldestLines();
-    }
     m_pending += text;
     qsizetype end = 0;
-    while ((end = m_pending.indexOf(Pane::LineEnd)) >= 0) {
-        m_output.write(stamped(m_pending.left(end)).toUtf8() + '\n');
-        m_pending.remove(0, end + Pane::LineEnd.size());
+    qsizetype completed = 0;
+    QByteArray shown;
+    while ((end = m_pending.indexOf(Pane::LineEnd, completed)) >= 0) {
+        shown += stamped(m_pending.mid(completed, end - completed)).toUtf8() + '\n';
+        completed = end + Pane::LineEnd.size();
     }
-}
-
-void TerminalPane::dropOldestLines()
-{
-    // Down to seven eighths of the limit, so that the log is written once
-    // per chunk rather than once per line. The line still being written
-    // never leaves: only text up to a line end does.
-    const qsizetype target = m_characterLimit - m_characterLimit / kTrimDivisor;
-    const qsizetype mustLeave = m_text.size() - target;
-    qsizetype lineEnd = m_text.indexOf(Pane::LineEnd, std::max<qsizetype>(0, mustLeave - Pane::LineEnd.size()));
-    if (lineEnd < 0) // the line being written is that long: every whole line goes
-        lineEnd = m_text.lastIndexOf(Pane::LineEnd);
-    if (lineEnd < 0)
+    if (completed == 0)
         return;
-    const qsizetype leaving = lineEnd + Pane::LineEnd.size();
-    if (m_linesLeaving)
-        m_linesLeaving(m_text.left(leaving));
-    m_text.remove(0, leaving);
+    m_output.write(shown);
+    if (m_linesCompleted && completed > m_unloggedFrom)
+        m_linesCompleted(m_pending.mid(m_unloggedFrom, completed - m_unloggedFrom));
+    m_pending.remove(0, completed);
+    m_unloggedFrom = std::max<qsizetype>(0, m_unloggedFrom - completed);
 }
 
 void TerminalPane::clear()
 {
-    m_text.clear();
+    // The output still finishes the line it has begun; the log has taken
+    // what the line held so far.
+    m_unloggedFrom = m_pending.size();
 }
 
+QString TerminalPane::unfinishedLine() const
+{
+    return m_pending.mid(m_unloggedFrom);
+}
 QString TerminalPane::stamped(const QString &line)
 {
     // The C library's clock and format: Qt's would load its time-zone

@@ -10,14 +10,10 @@ class QIODevice;
 
 // The pane of a server without a window. Every line the window would show
 // goes to the output (standard output) as it is completed, after the local
-// time, in UTF-8 for a terminal or the journal. The text is kept as the
-// window's pane keeps it, for server.log at exit, but only when the log is
-// on: with no window and no log, nothing would ever read it.
-//
-// What is kept is bounded as the window's pane is, for a server that runs
-// for weeks: past the limit the oldest whole lines leave, handed first to
-// the LinesLeaving callback (the log appends them), so that what leaves and
-// what plainText() holds at the end are together exactly the unbounded text.
+// time, in UTF-8 for a terminal or the journal, and to the LinesCompleted
+// callback as the window's pane would log it, for server.log. It keeps
+// nothing but the line still being written: the terminal and the log hold
+// the rest.
 //
 // Lines come from clients: control characters in them are shown as U+FFFD,
 // so that no client can move the operator's cursor, retitle the terminal or
@@ -25,38 +21,29 @@ class QIODevice;
 class TerminalPane : public PaneSink
 {
 public:
-    enum class Keep { Text, Nothing };
-    // The oldest whole lines of the kept text, CR LF ends, about to leave.
-    using LinesLeaving = std::function<void(const QString &lines)>;
+    // Text of whole lines just completed, as appended (CR LF ends).
+    using LinesCompleted = std::function<void(const QString &lines)>;
 
-    // The most text kept, in characters: 2.4 MB, as much chat as the
-    // window's pane holds (some 9,000 ordinary lines). It only has to bridge
-    // the time between two writes to the log, and it is written in chunks
-    // of an eighth of it.
-    static constexpr qsizetype kMaxCharacters = 1'200'000;
-
-    TerminalPane(QIODevice &output, Keep keep, LinesLeaving linesLeaving = {});
+    explicit TerminalPane(QIODevice &output, LinesCompleted linesCompleted = {});
 
     void setRunColour(Bgr) override {}
     void setRunBold(bool) override {}
     void append(const QString &text) override;
     void clear() override;
-    QString plainText() const override { return m_text; }
+    // What it still holds for the log: the line being written, as far as
+    // it came since the last clear.
+    QString plainText() const override { return unfinishedLine(); }
     QString selectedText() const override { return {}; }
+    QString unfinishedLine() const;
 
     // The form a completed line takes on the output, without its line end.
     static QString stamped(const QString &line);
 
-    // Tests push many lines through a small pane.
-    void setCharacterLimit(qsizetype limit) { m_characterLimit = limit; }
-
 private:
-    void dropOldestLines();
-
     QIODevice &m_output;
-    Keep m_keep;
-    LinesLeaving m_linesLeaving;
-    qsizetype m_characterLimit = kMaxCharacters;
-    QString m_text;    // the newest text since the last clear, as the log gets it
-    QString m_pending; // the line being put together
+    LinesCompleted m_linesCompleted;
+    QString m_pending; // the line being put together for the output
+    // Where in it the log's share begins: a clear hands what came before
+    // to the log's entry.
+    qsizetype m_unloggedFrom = 0;
 };

@@ -1,6 +1,5 @@
 #include "server/settings/serverlog.h"
 
-#include "common/io/chatlog.h"
 #include "server/settings/serversettings.h"
 
 namespace ServerLog {
@@ -10,32 +9,9 @@ QString fileName()
     return QStringLiteral("server.log");
 }
 
-namespace {
-
-Result resultOf(const ChatLog::Result &written)
+LogPlace placeOf(const ServerSettings &settings)
 {
-    switch (written.outcome) {
-    case ChatLog::Outcome::Written: return {Outcome::Written, written.path, {}};
-    case ChatLog::Outcome::FolderMissing: return {Outcome::FolderMissing, written.path, {}};
-    case ChatLog::Outcome::WriteFailed: return {Outcome::WriteFailed, written.path, written.error};
-    }
-    return {Outcome::WriteFailed, written.path, written.error};
-}
-
-} // namespace
-
-Result SaveServerLog(const ServerSettings &settings, const QString &paneText)
-{
-    if (settings.LogOn != u"1")
-        return {Outcome::NotLogging, {}, {}};
-    return resultOf(ChatLog::append(settings.LogDirectory, fileName(), paneText));
-}
-
-Result SaveLeavingLines(const ServerSettings &settings, const QString &lines)
-{
-    if (settings.LogOn != u"1")
-        return {Outcome::NotLogging, {}, {}};
-    return resultOf(ChatLog::appendLeavingLines(settings.LogDirectory, fileName(), lines));
+    return {settings.LogOn == u"1", settings.LogDirectory, settings.preferences.logBound};
 }
 
 QString failureMessage(const Result &result)

@@ -5,6 +5,7 @@
 
 namespace {
 
+const QString kWindowGroup = QStringLiteral("Window");
 const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 const QString kConnectionsPerAddress = QStringLiteral("ConnectionsPerAddress");
 const QString kFloodLimits = QStringLiteral("FloodLimits");
@@ -20,16 +21,20 @@ void ServerPreferences::load(const QString &path)
     if (!Paths::fileExists(path))
         return;
     const QSettings ini(path, QSettings::IniFormat);
+    windowSize = IniSettings::readSize(ini, kWindowGroup, kMaxWindowSide);
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
     floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
+    logBound = ChatLog::LogBound::read(ini);
 }
 
 PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
 {
     return IniSettings::write(path, [this](QSettings &ini) {
+        IniSettings::writeSize(ini, kWindowGroup, windowSize);
         ini.setValue(kReadAloudKey, readAloud);
         ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
         ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
+        logBound.write(ini);
     });
 }

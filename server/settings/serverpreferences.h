@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/io/chatlog.h"
 #include "common/io/positionalfile.h"
 
+#include <QSize>
 #include <QString>
 
 // The server's settings that servcfg.cfg has no line for, kept in
@@ -33,6 +35,16 @@ public:
 
     // Writes every member.
     PositionalFile::WriteResult save(const QString &path) const;
+
+    bool operator==(const ServerPreferences &) const = default;
+
+    // The window's size when it was last closed; an empty size opens it at
+    // the size of its layout.
+    static constexpr int kMaxWindowSide = 16384;
+    QSize windowSize;
+
+    // How far each chat log may grow before it is set aside.
+    ChatLog::LogBound logBound;
 
     // How much of the new chat lines a screen reader is told (Announcer's
     // levels): 0 nothing but the results of the user's own actions, 1 all

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/core/bgr.h"
+#include "common/core/shippedpassword.h"
 #include "common/io/positionalfile.h"
 #include "server/settings/serverpreferences.h"
 
@@ -11,8 +12,9 @@
 // servcfg.cfg stores it: one field per line, in the order of the members
 // below. Flags are "1" or "0"; colours are decimal numbers of the BGR form.
 //
-// The record is read once at start and written once at exit; the dialogs
-// change only this record in memory.
+// The record is read once at start and written at exit, and whenever a dialog
+// has changed it (see SettingsKeeper), so that what a dialog confirmed
+// survives a crash.
 class ServerSettings
 {
 public:
@@ -25,9 +27,6 @@ public:
     // The file's bare name: it lives in the current folder.
     static QString fileName();
 
-    // The operator password every copy of the program ships with: anyone
-    // who has the program knows it.
-    static inline const QString ShippedOperatorPassword = QStringLiteral("Rosewind");
     // A password that keeps operators out of reach of a guess: not empty and
     // not the shipped one.
     static bool isUsableOperatorPassword(const QString &password);
@@ -69,6 +68,9 @@ public:
     PositionalFile::WriteResult save(const QString &path) const;
 
     QStringList toFields() const;
+
+    // The same value in every field and preference: what the file would hold.
+    bool operator==(const ServerSettings &) const = default;
 
     // The ten colour settings, resolved to colours. A value that is not a
     // colour draws in that setting's default instead.

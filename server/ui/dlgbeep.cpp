@@ -5,6 +5,7 @@
 #include "common/ui/dialogstyle.h"
 #include "common/ui/namebox.h"
 #include "common/ui/radiogroup.h"
+#include "common/ui/sendablecheck.h"
 #include "common/ui/wholetext.h"
 
 #include <QGridLayout>
@@ -72,6 +73,12 @@ DlgBeep::DlgBeep(const QString &selectedName, QWidget *parent)
 QString DlgBeep::target() const
 {
     return m_all->isChecked() ? QStringLiteral("All") : m_name->text();
+}
+
+void DlgBeep::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_name, target()}}))
+        QDialog::accept();
 }
 
 } // namespace ServerUi

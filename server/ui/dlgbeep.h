@@ -28,6 +28,10 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 private:
     QRadioButton *m_user = nullptr; // BeepOpt(1)
     QRadioButton *m_all = nullptr;  // BeepOpt(2)

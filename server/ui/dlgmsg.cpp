@@ -3,6 +3,7 @@
 #include "common/net/protocol.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
+#include "common/ui/sendablecheck.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,12 @@ QString DlgMsg::contents() const
     QString text = m_contents->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
+}
+
+void DlgMsg::accept()
+{
+    if (SendableCheck::confirm(*this, {{m_recipient, recipient()}, {m_contents, contents()}}))
+        QDialog::accept();
 }
 
 } // namespace ServerUi

@@ -27,6 +27,10 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
+    // OK: only what the wire can carry is sent; otherwise the dialog says
+    // which characters cannot be, and stays open.
+    void accept() override;
+
 private:
     QLineEdit *m_recipient = nullptr;     // Text1
     QPlainTextEdit *m_contents = nullptr; // Text2

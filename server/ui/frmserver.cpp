@@ -2,6 +2,7 @@
 
 #include "common/core/deferredpane.h"
 #include "common/core/waveplayer.h"
+#include "common/io/livelog.h"
 #include "common/net/protocol.h"
 #include "common/ui/aboutbox.h"
 #include "common/ui/chatpane.h"
@@ -74,10 +75,10 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     setObjectName(QStringLiteral("frmserver"));
     setWindowTitle(QStringLiteral("Parlino Server"));
     setWindowIcon(Icons::serverApplication());
-    // A fixed single border: it can be minimised and closed, not maximised
-    // or resized.
+    // At least as large as its layout, and as much larger as the user
+    // likes: the chat and the input line take the room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
@@ -104,10 +105,12 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     m_core = &program.openCore(m_voice->pane(), player);
     m_paneFeed->setDeliveryBusy([this] { return m_core->isDelivering(); });
     connect(m_core, &ServerCore::deliveryRoundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
-    // Lines leave a full pane in the middle of the chat: a failure to log
-    // them goes to the error output, never to a window that would stop it.
-    connect(m_pane, &ChatPane::linesLeaving, this,
-            [this](const QString &lines) { report(m_program.saveLeavingLines(lines), ExitMode::Quiet); });
+    // Every line reaches server.log as it is drawn. A failure in the middle
+    // of the chat goes to the error output, never to a window that would
+    // stop it.
+    connect(m_pane, &ChatPane::linesCompleted, this, [this](const QString &lines) { m_program.logLines(lines); });
+    connect(&program, &ServerProgram::failedMeanwhile, this,
+            [this](const ServerProgram::Failure &failure) { report(failure, ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -182,7 +185,7 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     m_userPanel = new UserPanel(m_core->users(), m_settings);
     m_userPanel->setAccessibleName(QStringLiteral("Users"));
     m_panelView->setWidget(m_userPanel);
-    connect(&m_core->users(), &UserList::selectionChanged, this, [this](int slot) {
+    connect(&m_core->users(), &ShownUsers::selectionChanged, this, [this](int slot) {
         if (slot > 0)
             m_panelView->ensureVisible(m_userPanel->labelRect(slot).center().x(),
                                        m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(),
@@ -212,11 +215,11 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
-    // Enter sends the line; the key itself goes nowhere.
+    // Enter sends the line; the key itself goes nowhere. A line refused
+    // stays, to be changed.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
-        const QString text = m_send->text();
-        m_send->clear();
-        m_core->controls().sendOperatorLine(text);
+        if (m_core->controls().sendOperatorLine(m_send->text()))
+            m_send->clear();
     });
 
     // Start and Stop share a place, as do Op and Deop.
@@ -334,9 +337,51 @@ void FrmServer::setWidthTwips(int widthTwips)
     const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     const int frame = frameGeometry().width() - geometry().width();
     const int shownWidth = shownOn ? std::min(width, shownOn->availableGeometry().width() - frame) : width;
-    m_canvas->setFixedSize(shownWidth, height);
-    m_panelView->resize(std::max(0, shownWidth - UserPanel::kOriginPx.x()), panelSize.height());
-    setFixedSize(shownWidth, height + menuBar()->sizeHint().height());
+    m_layoutSize = QSize(shownWidth, height);
+    m_canvas->setMinimumSize(m_layoutSize);
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(shownWidth, height + menuHeight);
+    // The room the user gave the window beyond its layout stays.
+    if (!isMaximized() && !isFullScreen())
+        resize(shownWidth + m_extra.width(), height + menuHeight + m_extra.height());
+    placeControls();
+}
+
+void FrmServer::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_layoutSize.isEmpty())
+        return;
+    const QSize canvas = m_canvas->size();
+    const QSize extra(std::max(0, canvas.width() - m_layoutSize.width()),
+                      std::max(0, canvas.height() - m_layoutSize.height()));
+    // Maximised room is the screen's, not the user's choice.
+    if (!isMaximized() && !isFullScreen())
+        m_extra = extra;
+    placeControls(extra);
+}
+
+void FrmServer::placeControls(std::optional<QSize> extraRoom)
+{
+    // The chat and the input line grow with the window; the users and what
+    // acts on them keep to its right edge.
+    const QSize extra = extraRoom.value_or(m_extra);
+    const int dx = extra.width();
+    const int dy = extra.height();
+    m_pane->setGeometry(L::toPixels(L::kTxtDlg).adjusted(0, 0, dx, dy));
+    m_send->setGeometry(L::toPixels(L::kTxtSend).translated(0, dy).adjusted(0, 0, dx, 0));
+    m_frame1->setGeometry(L::toPixels(L::kFrame1).translated(dx, 0));
+    m_label1->setGeometry(L::toPixels(L::kLabel1).translated(dx, 0));
+    const QSize view(std::max(0, m_layoutSize.width() - UserPanel::kOriginPx.x()),
+                     std::max(0, m_layoutSize.height() - UserPanel::kOriginPx.y()) + dy);
+    m_panelView->setGeometry(QRect(UserPanel::kOriginPx + QPoint(dx, 0), view));
+    // The panel's backdrop reaches down as far as the window does.
+    m_userPanel->resize(m_userPanel->width(), view.height());
+}
+
+QSize FrmServer::sizeToRemember() const
+{
+    return isMaximized() || isFullScreen() ? normalGeometry().size() : size();
 }
 
 void FrmServer::widenForColumn(int widthTwips)
@@ -444,8 +489,15 @@ QString FrmServer::selectedName() const
 
 void FrmServer::clearChat()
 {
-    report(m_program.saveLog(m_paneFeed->plainText()), ExitMode::Interactive);
+    saveServerLog(ExitMode::Interactive);
     m_paneFeed->clear();
+}
+
+void FrmServer::saveServerLog(ExitMode mode)
+{
+    // What the core wrote and the pane has not yet drawn belongs to the entry.
+    m_paneFeed->flush();
+    report(m_program.endLogEntry(m_pane->unfinishedLine()), mode);
 }
 
 void FrmServer::showOptions()
@@ -510,6 +562,7 @@ void FrmServer::report(const std::optional<ServerProgram::Failure> &failure, Exi
 
 void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 {
+    m_program.keepSettingsSaved();
     if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
         show();
         NoSetupFile message(this);
@@ -523,6 +576,8 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
     // before anything uses it.
     m_program.tellStartChecks(ServerSettings::EditedIn::OptionsDialog);
     m_player.setFileName(m_settings.WakeUpSoundFile);
+    // The size it was left at, before it is placed by its size.
+    ApplyRememberedSize(*this, m_settings.preferences.windowSize);
     ApplyStartupPosition(*this, m_settings.StartupPosition);
     ApplyOnTop(*this, m_settings.AlwaysOnTop);
     show();
@@ -535,7 +590,16 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 
 void FrmServer::runExitSteps(ExitMode mode)
 {
-    for (const ServerProgram::Failure &failure : m_program.runExitSteps([this] { return m_paneFeed->plainText(); }))
+    if (m_program.exitStepsDone())
+        return;
+    m_settings.preferences.windowSize = sizeToRemember();
+    // What the core wrote and the pane has not yet drawn belongs to the log's
+    // last entry.
+    const auto unfinishedLine = [this] {
+        m_paneFeed->flush();
+        return m_pane->unfinishedLine();
+    };
+    for (const ServerProgram::Failure &failure : m_program.runExitSteps(unfinishedLine))
         report(failure, mode);
 }
 

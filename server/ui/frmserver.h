@@ -7,9 +7,11 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class ChatPane;
 class DeferredPane;
+class LiveLog;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -52,6 +54,8 @@ public:
     ChatPane &pane() { return *m_pane; }
     // What the core writes to; reading its text shows everything at once.
     DeferredPane &paneFeed() { return *m_paneFeed; }
+    // server.log, written as the pane shows its lines.
+    LiveLog &chatLog() { return m_program.chatLog(); }
     UserPanel &userPanel() { return *m_userPanel; }
     TrayIcon &trayIcon() { return *m_tray; }
     // What a screen reader is told beyond the focus.
@@ -79,11 +83,14 @@ public:
 
     // The window's width in twips, as the layout sets it.
     int widthTwips() const { return m_widthTwips; }
+    // The window's size without being maximised, as the next start opens it.
+    QSize sizeToRemember() const;
     bool usersShown() const { return !m_usersHidden; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QAction *addPicture(const char *name, const QString &actionName, const QString &toolTip, const QRect &placeTwips,
@@ -91,6 +98,8 @@ private:
     void buildMenus();
     void buildTabChain();
     void setWidthTwips(int widthTwips);
+    // The controls for the room beyond the layout (the user's unless given).
+    void placeControls(std::optional<QSize> extraRoom = std::nullopt);
     void widenForColumn(int widthTwips);
     void hideUsers();
     void showUsers();
@@ -111,6 +120,8 @@ private:
     QString selectedName() const;
     int showModal(QDialog &dialog);
     void report(const std::optional<ServerProgram::Failure> &failure, ExitMode mode);
+    // `SaveServerLog`: the end of the log's entry, with everything shown.
+    void saveServerLog(ExitMode mode);
 
     ServerProgram &m_program;
     ServerSettings &m_settings;
@@ -135,6 +146,9 @@ private:
     StatusLine *m_statusLine = nullptr;
     WindowVoice *m_voice = nullptr;
     int m_widthTwips = 0;
+    // The client area the layout needs, and what the user added to it.
+    QSize m_layoutSize;
+    QSize m_extra{0, 0};
     // The width before "Hide <--", given back by "Users -->".
     int m_shownWidthTwips = 0;
     bool m_usersHidden = false;

@@ -2,7 +2,7 @@
 
 #include "common/ui/colours.h"
 #include "common/ui/contrast.h"
-#include "server/core/userlist.h"
+#include "server/core/shownusers.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanelaccessibility.h"
@@ -39,7 +39,7 @@ constexpr qsizetype kMaxDirtyPlaces = 32;
 
 } // namespace
 
-UserPanel::UserPanel(UserList &users, const ServerSettings &settings, QWidget *parent)
+UserPanel::UserPanel(ShownUsers &users, const ServerSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_users(users)
     , m_settings(settings)
@@ -60,9 +60,9 @@ UserPanel::UserPanel(UserList &users, const ServerSettings &settings, QWidget *p
 
     for (int slot = 1; slot <= users.placeCount(); ++slot)
         placeSlot(slot);
-    connect(&users, &UserList::placeAdded, this, &UserPanel::placeSlot);
-    connect(&users, &UserList::entryChanged, this, &UserPanel::updateSlot);
-    connect(&users, &UserList::selectionChanged, this, &UserPanel::onSelectionChanged);
+    connect(&users, &ShownUsers::placeAdded, this, &UserPanel::placeSlot);
+    connect(&users, &ShownUsers::entryChanged, this, &UserPanel::updateSlot);
+    connect(&users, &ShownUsers::selectionChanged, this, &UserPanel::onSelectionChanged);
     m_drawnSelection = users.selected();
     m_accessibility = std::make_unique<UserPanelAccessibility>(*this, users);
 }
@@ -78,7 +78,7 @@ int UserPanel::listedSlot(int row) const
 {
     if (row < 0)
         return 0;
-    const UserList &users = m_users;
+    const ShownUsers &users = m_users;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
         if (users.entry(slot).shown && row-- == 0)
             return slot;
@@ -95,7 +95,7 @@ int UserPanel::rowOf(int slot) const
 
 int UserPanel::rowBefore(int slot) const
 {
-    const UserList &users = m_users;
+    const ShownUsers &users = m_users;
     const int last = std::min(slot - 1, m_layout.placedCount());
     int row = 0;
     for (int before = 1; before <= last; ++before)
@@ -134,7 +134,7 @@ QRect UserPanel::optionRect(int slot) const
 
 int UserPanel::slotAt(const QPoint &pos) const
 {
-    const UserList &users = m_users;
+    const ShownUsers &users = m_users;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
         if (users.entry(slot).shown
             && (m_labelPx[std::size_t(slot)].contains(pos) || m_optionPx[std::size_t(slot)].contains(pos)))
@@ -350,7 +350,7 @@ void UserPanel::paintEvent(QPaintEvent *event)
     painter.fillRect(dirty, Colours::toQColor(m_backdrop));
     indicator(false); // makes both marks
 
-    const UserList &users = m_users;
+    const ShownUsers &users = m_users;
     const int selected = m_users.selected();
     int painted = 0;
     // The names are laid out in the fonts exactly as the painter holds them
@@ -440,7 +440,7 @@ void UserPanel::selectNeighbour(int step)
         selectEdge(+1);
         return;
     }
-    const UserList &users = m_users;
+    const ShownUsers &users = m_users;
     for (int slot = selected + step; slot >= 1 && slot <= m_layout.placedCount(); slot += step) {
         if (users.entry(slot).shown) {
             m_users.select(slot);

@@ -14,7 +14,7 @@
 
 struct UserEntry;
 class QPainter;
-class UserList;
+class ShownUsers;
 class ServerSettings;
 
 namespace ServerUi {
@@ -48,7 +48,7 @@ public:
     // The names' font size, bold.
     static constexpr qreal kNamePointSize = 8.25;
 
-    UserPanel(UserList &users, const ServerSettings &settings, QWidget *parent = nullptr);
+    UserPanel(ShownUsers &users, const ServerSettings &settings, QWidget *parent = nullptr);
     ~UserPanel() override;
 
     const UserPanelLayout &placeLayout() const { return m_layout; }
@@ -140,7 +140,7 @@ private:
     const PreparedName &prepared(int slot, const UserEntry &s);
     void forgetPreparedNames();
 
-    UserList &m_users;
+    ShownUsers &m_users;
     const ServerSettings &m_settings;
     UserPanelLayout m_layout;
     // Each slot's places in widget pixels, kept as the slots are placed.

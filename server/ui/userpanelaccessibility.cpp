@@ -1,21 +1,21 @@
 #include "server/ui/userpanelaccessibility.h"
 
-#include "server/core/userlist.h"
+#include "server/core/shownusers.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanelaccessible.h"
 
 namespace ServerUi {
 
-UserPanelAccessibility::UserPanelAccessibility(UserPanel &panel, UserList &users)
+UserPanelAccessibility::UserPanelAccessibility(UserPanel &panel, ShownUsers &users)
     : m_panel(panel)
     , m_users(users)
 {
     UserPanelAccessible::installFactory();
     for (int slot = 1; slot <= users.placeCount(); ++slot)
         slotChanged(slot);
-    connect(&users, &UserList::placeAdded, this, &UserPanelAccessibility::slotChanged);
-    connect(&users, &UserList::entryChanged, this, &UserPanelAccessibility::slotChanged);
-    connect(&users, &UserList::selectionChanged, this, &UserPanelAccessibility::selectionChanged);
+    connect(&users, &ShownUsers::placeAdded, this, &UserPanelAccessibility::slotChanged);
+    connect(&users, &ShownUsers::entryChanged, this, &UserPanelAccessibility::slotChanged);
+    connect(&users, &ShownUsers::selectionChanged, this, &UserPanelAccessibility::selectionChanged);
 }
 
 UserPanelAccessibility::~UserPanelAccessibility()

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class UserList;
+class ShownUsers;
 
 namespace ServerUi {
 
@@ -26,7 +26,7 @@ class UserPanelAccessibility : public QObject
     Q_OBJECT
 
 public:
-    UserPanelAccessibility(UserPanel &panel, UserList &users);
+    UserPanelAccessibility(UserPanel &panel, ShownUsers &users);
     ~UserPanelAccessibility() override;
 
     // What a screen reader reads for a slot: "alice, operator", "bob",
@@ -61,7 +61,7 @@ private:
     void announce(QAccessible::Event event, int row);
 
     UserPanel &m_panel;
-    UserList &m_users;
+    ShownUsers &m_users;
     std::vector<Announced> m_announced;  // by slot
     QHash<int, QAccessible::Id> m_items; // slot -> item
 };

@@ -1,10 +1,14 @@
 #include "common/ui/chatpane.h"
 #include "common/ui/colours.h"
 
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -414,6 +418,141 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
 
         QCOMPARE(topLineOf(pane), reading);
+    }
+
+    // ---- what the log takes
+
+    // The lines the pane completes, and at the end its unfinished line,
+    // are together exactly the text a snapshot of a pane without a limit
+    // holds: what the log got at Clear Chat and exit when it wrote that
+    // snapshot. Line ends of every kind, characters the plain-text view
+    // would change, lines split over appends, a full pane letting go.
+    void linesCompletedAddUpToTheSnapshot_data()
+    {
+        QTest::addColumn<QStringList>("appends");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("whole lines") << QStringList{"<bob> hi", "\r\n", "*** x", "\r\n"} << 0;
+        QTest::newRow("line ends of every kind") << QStringList{"a\nb", "\rc\r\n", "d\r", "\ne", "\n\n"} << 0;
+        QTest::newRow("no line end at the end") << QStringList{"done\r\n", "half"} << 0;
+        QTest::newRow("a line over several appends") << QStringList{"<bob> ", "h\u00e4", "\u00a0\u20ac", "\r\n"} << 0;
+        QTest::newRow("a full pane lets lines go") << QStringList{} << 3'000;
+        QTest::newRow("long unbroken lines") << QStringList{QString(40'000, u'z'), "\r\n", "tail"} << 0;
+    }
+    void linesCompletedAddUpToTheSnapshot()
+    {
+        QFETCH(QStringList, appends);
+        QFETCH(int, limit);
+        if (appends.isEmpty()) {
+            for (int i = 0; i < 400; ++i)
+                appends << numberedLine(i, 10 + i % 70) << "\r\n";
+        }
+        ChatPane pane;
+        ChatPane unbounded;
+        unbounded.setCharacterLimit(std::numeric_limits<qsizetype>::max());
+        if (limit > 0)
+            pane.setCharacterLimit(limit);
+        QString logged;
+        connect(&pane, &ChatPane::linesCompleted, &pane, [&](const QString &lines) {
+            QVERIFY2(lines.endsWith(Pane::LineEnd), "a line was handed over before it was finished");
+            logged += lines;
+        });
+        for (const QString &text : std::as_const(appends)) {
+            pane.append(text);
+            unbounded.append(text);
+        }
+        QCOMPARE(logged + pane.unfinishedLine(), unbounded.plainText());
+        QVERIFY(pane.plainText().endsWith(pane.unfinishedLine()));
+    }
+
+    // ---- long lines
+
+    // Text with no place to break gets one every kLongestUnbrokenRun
+    // characters, inside the pane only: its text, a selection and a copy
+    // read as appended.
+    void unbrokenTextGetsPlacesToBreakThatNothingHandsOut()
+    {
+        ChatPane pane;
+        const QString line = QString(32'000, u'x');
+        appendLine(pane, line);
+        const QString raw = pane.document()->toRawText();
+        const qsizetype hints = raw.count(ChatPane::kBreakHint);
+        QCOMPARE(hints, (line.size() - 1) / ChatPane::kLongestUnbrokenRun);
+        for (const QString &stretch : raw.split(ChatPane::kBreakHint))
+            QVERIFY(stretch.size() <= ChatPane::kLongestUnbrokenRun + 1);
+
+        QCOMPARE(pane.plainText(), line + Pane::LineEnd);
+        pane.selectAll();
+        QCOMPARE(pane.selectedText(), line + Pane::LineEnd);
+        struct Copying : ChatPane
+        {
+            using ChatPane::createMimeDataFromSelection;
+        };
+        const std::unique_ptr<QMimeData> copied(static_cast<Copying &>(pane).createMimeDataFromSelection());
+        QCOMPARE(copied->text(), line + Pane::LineEnd);
+    }
+
+    // Only text without a place to break of its own gets one: words, and a
+    // stretch just short of the bound, stay exactly as they are, however
+    // long the line.
+    void textThatCanBreakIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("hints");
+        QString words;
+        while (words.size() < 32'000)
+            words += QStringLiteral("lorem ipsum dolor ");
+        QTest::newRow("32,000 characters of words") << words << 0;
+        QTest::newRow("a stretch as long as the bound")
+            << QString(ChatPane::kLongestUnbrokenRun, u'y') + u' ' + QString(ChatPane::kLongestUnbrokenRun, u'y') << 0;
+        QTest::newRow("one character longer") << QString(ChatPane::kLongestUnbrokenRun + 1, u'y') << 1;
+        QTest::newRow("hyphens break a long compound") << QStringLiteral("ab-").repeated(1'000) << 0;
+        QTest::newRow("no-break spaces do not") << QString(600, QChar(0x00A0)) << 2;
+    }
+    void textThatCanBreakIsLeftAlone()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, hints);
+        ChatPane pane;
+        appendLine(pane, text);
+        QCOMPARE(pane.document()->toRawText().count(ChatPane::kBreakHint), hints);
+        QCOMPARE(pane.plainText(), text + Pane::LineEnd);
+    }
+
+    // A stretch carried over several appends counts as one; a line end
+    // starts counting again.
+    void theStretchCarriesOverAppends()
+    {
+        ChatPane pane;
+        const QString half(ChatPane::kLongestUnbrokenRun / 2 + 1, u'q');
+        pane.append(half);
+        pane.append(half);
+        QCOMPARE(pane.document()->toRawText().count(ChatPane::kBreakHint), 1);
+        pane.append(Pane::LineEnd);
+        pane.append(half);
+        QCOMPARE(pane.document()->toRawText().count(ChatPane::kBreakHint), 1);
+    }
+
+    // A place to break never tears a character in two: not between the
+    // halves of a character beyond 16 bits, nor before a combining mark.
+    void placesToBreakNeverTearACharacter_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("letters beyond 16 bits") << QStringLiteral("\U0001D400");
+        QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0301");
+    }
+    void placesToBreakNeverTearACharacter()
+    {
+        QFETCH(QString, unit);
+        ChatPane pane;
+        const QString text = u'a' + unit.repeated(400); // a stretch that begins between two halves
+        appendLine(pane, text);
+        const QString raw = pane.document()->toRawText();
+        QVERIFY(raw.count(ChatPane::kBreakHint) > 0);
+        for (qsizetype i = raw.indexOf(ChatPane::kBreakHint); i >= 0; i = raw.indexOf(ChatPane::kBreakHint, i + 1)) {
+            QVERIFY(!raw.at(i - 1).isHighSurrogate());
+            QVERIFY(!raw.at(i + 1).isLowSurrogate() && !raw.at(i + 1).isMark());
+        }
+        QCOMPARE(pane.plainText(), text + Pane::LineEnd);
     }
 };
 

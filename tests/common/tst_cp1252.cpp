@@ -1,5 +1,6 @@
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
+#include "common/net/sendabletext.h"
 
 #include <QTest>
 
@@ -87,6 +88,41 @@ private Q_SLOTS:
         QCOMPARE(Cp1252::canEncode(text), missing.isEmpty());
         // canEncode means a round trip keeps the text.
         QCOMPARE(Cp1252::decode(Cp1252::encode(text)) == text, missing.isEmpty());
+    }
+
+    // What a note names when a text cannot be sent: each character once,
+    // with its code point; a character that shows as nothing or would
+    // disturb the note by its code point alone; a long list cut short.
+    void namesWhatCannotBeSent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("all of it can be sent") << QStringLiteral("caf\u00e9 \u20ac \u00a5 \x01") << QString();
+        QTest::newRow("emoji and letters") << QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 \U0001F44D")
+                                           << QStringLiteral("\U0001F44D (U+1F44D), \u4E2D (U+4E2D), \u6587 (U+6587)");
+        QTest::newRow("format and combining marks by number")
+            << QStringLiteral("a\u202Eb\u0301\u200B") << QStringLiteral("U+202E, U+0301, U+200B");
+        QTest::newRow("half a pair by number") << QStringLiteral("x\xD83D") << QStringLiteral("U+D83D");
+        QTest::newRow("a long paste is cut short")
+            << QStringLiteral("\u0410\u0411\u0412\u0413\u0414\u0415\u0416\u0417\u0418\u0419\u041A")
+            << QStringLiteral("\u0410 (U+0410), \u0411 (U+0411), \u0412 (U+0412), \u0413 (U+0413), \u0414 (U+0414), "
+                              "\u0415 (U+0415), \u0416 (U+0416), \u0417 (U+0417), \u2026 (3 more)");
+    }
+    void namesWhatCannotBeSent()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QCOMPARE(SendableText::unsendable(text), named);
+    }
+
+    // A paste of 32,000 different characters is named at once, not in time
+    // that grows with the square of its length.
+    void namingALongPasteStaysCheap()
+    {
+        QString text;
+        for (char32_t c = 0x4E00; text.size() < 32'000; ++c)
+            text += QChar(char16_t(c));
+        QVERIFY(SendableText::unsendable(text).endsWith(QStringLiteral("(31992 more)")));
     }
 
     void caseInsensitiveCompareKnowsCodePageLetters()

@@ -54,24 +54,24 @@ void DiscoveryDatagramTest::parse_data()
     const std::optional<Entry> ignored;
 
     QTest::newRow("dedicated server") << "®Server®|Serverµ127.0.0.7»1001"
-                                      << std::optional(Entry{"Dedicated Server - 127.0.0.7", "127.0.0.7", "1001"});
+                                      << std::optional(Entry{"Dedicated Server - 127.0.0.7:1001", "127.0.0.7", "1001"});
     QTest::newRow("listening client") << "®Server®|Aliceµ127.0.0.8»2000"
-                                      << std::optional(Entry{"Alice - 127.0.0.8", "127.0.0.8", "2000"});
+                                      << std::optional(Entry{"Alice - 127.0.0.8:2000", "127.0.0.8", "2000"});
     QTest::newRow("name in other case is a client")
-        << "®Server®|serverµ127.0.0.9»1" << std::optional(Entry{"server - 127.0.0.9", "127.0.0.9", "1"});
+        << "®Server®|serverµ127.0.0.9»1" << std::optional(Entry{"server - 127.0.0.9:1", "127.0.0.9", "1"});
     QTest::newRow("µ in a name: last µ splits")
-        << "®Server®|Miµkeµ127.0.0.2»1001" << std::optional(Entry{"Miµke - 127.0.0.2", "127.0.0.2", "1001"});
+        << "®Server®|Miµkeµ127.0.0.2»1001" << std::optional(Entry{"Miµke - 127.0.0.2:1001", "127.0.0.2", "1001"});
     QTest::newRow("» in a name: last » splits")
-        << "®Server®|Jo»eµ127.0.0.3»1001" << std::optional(Entry{"Jo»e - 127.0.0.3", "127.0.0.3", "1001"});
+        << "®Server®|Jo»eµ127.0.0.3»1001" << std::optional(Entry{"Jo»e - 127.0.0.3:1001", "127.0.0.3", "1001"});
     QTest::newRow("ninth character is dropped unchecked")
-        << "®Server®#Bobµ1.2.3.4»5" << std::optional(Entry{"Bob - 1.2.3.4", "1.2.3.4", "5"});
-    QTest::newRow("empty fields are kept") << "®Server®|µ»" << std::optional(Entry{" - ", "", ""});
+        << "®Server®#Bobµ1.2.3.4»5" << std::optional(Entry{"Bob - 1.2.3.4:5", "1.2.3.4", "5"});
+    QTest::newRow("empty fields are kept") << "®Server®|µ»" << std::optional(Entry{" - :", "", ""});
     QTest::newRow("name beginning Serverµ is a dedicated server")
-        << "®Server®|Serverµxµ127.0.0.1»7" << std::optional(Entry{"Dedicated Server - 127.0.0.1", "127.0.0.1", "7"});
+        << "®Server®|Serverµxµ127.0.0.1»7" << std::optional(Entry{"Dedicated Server - 127.0.0.1:7", "127.0.0.1", "7"});
 
     const QString filler(Discovery::kMaxReplyBytes - 19, QChar(u'a'));
     QTest::newRow("exactly the largest reply")
-        << "®Server®|" + filler + "µ1.2.3.4»5" << std::optional(Entry{filler + " - 1.2.3.4", "1.2.3.4", "5"});
+        << "®Server®|" + filler + "µ1.2.3.4»5" << std::optional(Entry{filler + " - 1.2.3.4:5", "1.2.3.4", "5"});
     QTest::newRow("one byte too large") << "®Server®|" + filler + "aµ1.2.3.4»5" << ignored;
 
     QTest::newRow("no marker") << "Serverµ127.0.0.7»1001" << ignored;
@@ -99,13 +99,13 @@ void DiscoveryDatagramTest::builtRepliesReadBack_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
     QTest::newRow("server") << "Server"
-                            << "Dedicated Server - 127.1.1.5";
+                            << "Dedicated Server - 127.1.1.5:4242";
     QTest::newRow("nickname") << "Alice"
-                              << "Alice - 127.1.1.5";
+                              << "Alice - 127.1.1.5:4242";
     QTest::newRow("nickname with both separators") << "µ»µ»"
-                                                   << "µ»µ» - 127.1.1.5";
+                                                   << "µ»µ» - 127.1.1.5:4242";
     QTest::newRow("high letters") << "Jörg"
-                                  << "Jörg - 127.1.1.5";
+                                  << "Jörg - 127.1.1.5:4242";
 }
 
 void DiscoveryDatagramTest::builtRepliesReadBack()

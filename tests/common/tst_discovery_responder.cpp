@@ -58,6 +58,7 @@ private Q_SLOTS:
     void onlyHostsOfItsOwnSubnetAreAnswered_data();
     void onlyHostsOfItsOwnSubnetAreAnswered();
     void aSourceThatProbesFastIsAnsweredAtABoundedRate();
+    void theReplyAnnouncesTheAddressTheProbeReached();
 };
 
 void DiscoveryResponderTest::answersTheProbeWithWhatTheProviderSaysNow()
@@ -233,3 +234,24 @@ void DiscoveryResponderTest::aSourceThatProbesFastIsAnsweredAtABoundedRate()
 
 QTEST_GUILESS_MAIN(DiscoveryResponderTest)
 #include "tst_discovery_responder.moc"
+
+// A machine in several networks announces, to each finder, the address that
+// finder reached, and answers from it: a finder lists only a reply that comes
+// from the address it announces.
+void DiscoveryResponderTest::theReplyAnnouncesTheAddressTheProbeReached()
+{
+    DiscoveryResponder responder([] { return Discovery::ReplyFields{"Server", "192.0.2.55", "1001"}; });
+    responder.setSubnets({QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"))});
+    QVERIFY(responder.start()); // every address, as the programs bind it
+
+    ProbeSender finder;
+    for (const QHostAddress &reached : {kResponderAddress, QHostAddress(QStringLiteral("127.0.0.3"))}) {
+        const qsizetype before = finder.replies.size();
+        finder.probe(reached);
+        QTRY_COMPARE_WITH_TIMEOUT(finder.replies.size(), before + 1, kWaitMs);
+        const QNetworkDatagram &reply = finder.replies.last();
+        QCOMPARE(reply.data(), Cp1252::encode("®Server®|Serverµ" + reached.toString() + "»1001"));
+        QCOMPARE(reply.senderAddress(), reached);
+    }
+    QCOMPARE(responder.replyTo(Discovery::probeDatagram()), Discovery::buildReply({"Server", "192.0.2.55", "1001"}));
+}

@@ -85,6 +85,29 @@ private Q_SLOTS:
         QCOMPARE(IniSettings::readFlag(ini, QStringLiteral("f"), fallback), read);
     }
 
+    void readSize_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QSize>("read");
+        QTest::newRow("both sides") << QByteArray("[W]\nWidth=64\nHeight=48\n") << QSize(64, 48);
+        QTest::newRow("at the bounds") << QByteArray("[W]\nWidth=1\nHeight=100\n") << QSize(1, 100);
+        QTest::newRow("half a size is none") << QByteArray("[W]\nWidth=64\n") << QSize();
+        QTest::newRow("a side too large") << QByteArray("[W]\nWidth=101\nHeight=50\n") << QSize();
+        QTest::newRow("a side of nothing") << QByteArray("[W]\nWidth=0\nHeight=50\n") << QSize();
+        QTest::newRow("no number") << QByteArray("[W]\nWidth=wide\nHeight=50\n") << QSize();
+    }
+    void readSize()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QSize, read);
+        // A file of its own for each row: QSettings keeps what it read of a
+        // file whose size and time have not changed.
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini"));
+        QVERIFY(writeFile(path, lines));
+        const QSettings ini(path, QSettings::IniFormat);
+        QCOMPARE(IniSettings::readSize(ini, QStringLiteral("W"), 100), read);
+    }
+
     void writeLeavesOnlyWhatItWasGiven()
     {
         const QString path = m_dir.filePath(QStringLiteral("write.ini"));

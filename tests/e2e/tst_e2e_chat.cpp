@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(alice.core.session().send(Wire::FileSendRequest + "BOB"));
 
         QVERIFY(bob.sees("*** File Send Requested."));
-        QVERIFY(alice.sees("*** Transfer Complete."));
+        QVERIFY(alice.sees("*** Transfer Complete. report.bin went to 127.0.0.1."));
         QVERIFY(bob.sees("*** Transfer of report.bin completed successfully."));
         QFile saved(folder.filePath("inbox/report.bin"));
         QVERIFY(saved.open(QIODevice::ReadOnly));

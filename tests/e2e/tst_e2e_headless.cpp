@@ -1,11 +1,11 @@
 #include "common/net/cp1252.h"
 #include "server/settings/serversettings.h"
+#include "tests/e2e/wireuser.h"
 #include "tests/support/programprocess.h"
 #include "tests/support/testclient.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,25 +15,12 @@ namespace {
 
 constexpr int kWaitMs = ProgramProcess::kWaitMs;
 
-// A wire client that has taken a name.
-bool join(TestClient &client, quint16 port, const QString &name)
-{
-    if (!client.connectTo(port))
-        return false;
-    client.send(Cp1252::encode("/nick " + name));
-    return client.waitFor(Cp1252::encode("*** Current Users : "), 0, kWaitMs);
-}
+using WireUser::freePort;
+using WireUser::join;
 
 bool sees(TestClient &client, const QString &text)
 {
     return client.waitFor(Cp1252::encode(text), 0, kWaitMs);
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
 }
 
 } // namespace
@@ -126,6 +113,25 @@ private Q_SLOTS:
         const QString logged = Cp1252::decode(log.readAll());
         QVERIFY2(logged.contains("<alice> hello \x1b[31mthere\r\n"), qPrintable(logged));
         QVERIFY(logged.contains(QStringLiteral("caf\u00e9 is open")));
+    }
+
+    // A console line with characters the wire cannot carry is not sent
+    // changed: the terminal names them, and nothing reaches the room.
+    void refusesAConsoleLineTheWireCannotCarry()
+    {
+        TestClient alice;
+        QVERIFY(join(alice, m_port, "alice"));
+        m_server->write(QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok\nfine\n").toUtf8());
+        QVERIFY(sees(alice, "<Server> fine"));
+        QVERIFY(!alice.hasReceived("thumbs"));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return stdoutText().contains(QStringLiteral(
+                             "*** Not Sent: These Characters Cannot Be Sent: \U0001F44D (U+1F44D), \u4E2D (U+4E2D), "
+                             "\u6587 (U+6587)."));
+                     },
+                     kWaitMs),
+                 qPrintable(stdoutText()));
     }
 
     // A pasted line longer than one message is refused whole, not cut.

@@ -3,6 +3,7 @@
 #include "server/settings/serversettings.h"
 #include "tests/support/programprocess.h"
 #include "tests/support/serverprocess.h"
+#include "tests/support/sessionbus.h"
 #include "tests/support/testclient.h"
 #include "tests/support/xdesktop.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -68,7 +68,9 @@ public:
     // What is missing to start the buses, or nothing.
     static QString missingTool()
     {
-        for (const char *tool : {"dbus-daemon", "at-spi-bus-launcher", "at-spi2-registryd"}) {
+        if (!SessionBus::isAvailable())
+            return QStringLiteral("dbus-daemon");
+        for (const char *tool : {"at-spi-bus-launcher", "at-spi2-registryd"}) {
             if (findTool(QString::fromLatin1(tool)).isEmpty())
                 return QString::fromLatin1(tool);
         }
@@ -79,7 +81,7 @@ public:
     {
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DISPLAY"), display);
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sessionBus.folder());
         m_environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
@@ -106,7 +108,7 @@ public:
     QProcessEnvironment env(QProcessEnvironment base) const
     {
         base.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionAddress);
-        base.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+        base.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sessionBus.folder());
         base.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         return base;
     }
@@ -132,40 +134,9 @@ private:
 
     bool startSessionBus()
     {
-        // Only what a session bus needs, and no service folders: nothing
-        // starts behind the test's back.
-        QFile config(m_folder.filePath(QStringLiteral("session.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write the session bus's configuration"));
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig>\n"
-                     "  <type>session</type>\n"
-                     "  <listen>unix:dir="
-                     + m_folder.path().toUtf8()
-                     + "</listen>\n"
-                       "  <auth>EXTERNAL</auth>\n"
-                       "  <policy context=\"default\">\n"
-                       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                       "    <allow eavesdrop=\"true\"/>\n"
-                       "    <allow own=\"*\"/>\n"
-                       "  </policy>\n"
-                       "</busconfig>\n");
-        config.close();
-
-        ProgramProcess &bus =
-            start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                                  QStringLiteral("--config-file=") + config.fileName()});
-        QByteArray printed;
-        if (!QTest::qWaitFor(
-                [&] {
-                    printed += bus.readAllStandardOutput();
-                    return printed.contains('\n') || bus.state() == QProcess::NotRunning;
-                },
-                kWaitMs)
-            || !printed.contains('\n'))
-            return fail(QStringLiteral("the session bus named no address (its errors are above)"));
-        m_sessionAddress = QString::fromUtf8(printed.left(printed.indexOf('\n')).trimmed());
+        if (!m_sessionBus.isReady())
+            return fail(m_sessionBus.problem());
+        m_sessionAddress = m_sessionBus.address();
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionAddress);
 
         const QDBusConnection session = QDBusConnection::connectToBus(m_sessionAddress, kSessionConnection);
@@ -209,10 +180,10 @@ private:
         return true;
     }
 
-    QTemporaryDir m_folder;
+    SessionBus m_sessionBus;
     QProcessEnvironment m_environment;
     QString m_sessionAddress;
-    std::vector<std::unique_ptr<ProgramProcess>> m_processes; // after the folder: ended before it goes
+    std::vector<std::unique_ptr<ProgramProcess>> m_processes; // after the bus: ended before it goes
     QString m_problem;
     bool m_ready = false;
 };

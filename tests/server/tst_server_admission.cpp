@@ -78,7 +78,7 @@ private Q_SLOTS:
         fx.settings.UserLimit = "8";
         QVERIFY(fx.start());
         // Nine machines: one machine alone may not fill the server.
-        const auto machine = [](int i) { return QHostAddress(QString("127.0.1.%1").arg(i)); };
+        const auto machine = [](int i) { return TestClient::Link{QHostAddress(QString("127.0.1.%1").arg(i))}; };
         QList<TestClient *> clients;
         for (int i = 0; i < 8; ++i) {
             clients.append(fx.connectClient(machine(i + 1)));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         fx.settings.UserLimit = userLimit;
         fx.settings.preferences.connectionsPerAddress = perAddress;
         QVERIFY(fx.start());
-        const QHostAddress hostile("127.0.0.2");
+        const TestClient::Link hostile{QHostAddress("127.0.0.2")};
         QVERIFY(fx.connectClient(hostile));
         for (int i = 1; i < share; ++i)
             QVERIFY(fx.connectNamed("quiet" + QByteArray::number(i), hostile));
@@ -192,8 +192,8 @@ private Q_SLOTS:
                                    .arg(share);
         QCOMPARE(fx.pane.lines().count(notice), 1);
 
-        QVERIFY(fx.connectNamed("carol", QHostAddress("127.0.0.3")));
-        QVERIFY(fx.connectNamed("dave", QHostAddress("127.0.0.4")));
+        QVERIFY(fx.connectNamed("carol", {QHostAddress("127.0.0.3")}));
+        QVERIFY(fx.connectNamed("dave", {QHostAddress("127.0.0.4")}));
         QCOMPARE(fx.slotTable().slotCount(), share + 2);
 
         // A slot of that address that comes free can be taken from there again.

@@ -36,7 +36,7 @@ struct BanningServer
     }
     bool ban(const QByteArray &name, const QHostAddress &from)
     {
-        TestClient *user = fx.connectNamed(name, from);
+        TestClient *user = fx.connectNamed(name, {.from = from});
         if (!user)
             return false;
         user->setClosesWhenTold(true);
@@ -47,7 +47,8 @@ struct BanningServer
     {
         TestClient client;
         client.setClosesWhenTold(true);
-        if (!client.connectTo(fx.port(), from) || !QTest::qWaitFor([&] { return !client.received().isEmpty(); }, 10000))
+        if (!client.connectTo(fx.port(), {.from = from})
+            || !QTest::qWaitFor([&] { return !client.received().isEmpty(); }, 10000))
             return "<nothing>";
         return client.received().left(6);
     }

@@ -167,7 +167,8 @@ private Q_SLOTS:
         settings.LogDirectory = logs.path();
         QBuffer terminal;
         terminal.open(QIODevice::WriteOnly);
-        TerminalPane pane(terminal, TerminalPane::Keep::Text);
+        LiveLog log([&settings] { return ServerLog::placeOf(settings); });
+        TerminalPane pane(terminal, [&log](const QString &lines) { log.addLines(ServerLog::fileName(), lines); });
         SilentPlayer bell;
         ServerCore core(settings, pane, bell);
         core.chatServer().overrideListenPort(0);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(linesBeginningWith(afterStamps, "*** Multi Server Shut Down."), QStringList());
         QCOMPARE(linesBeginningWith(afterStamps, kMark + "*** Multi Server Shut Down.").size(), 3);
 
-        QCOMPARE(ServerLog::SaveServerLog(settings, pane.plainText()).outcome, ServerLog::Outcome::Written);
+        QCOMPARE(log.endEntry(ServerLog::fileName(), pane.unfinishedLine()).outcome, ServerLog::Outcome::Written);
         const QStringList logged = Cp1252::decode(readFile(logs.filePath("server.log"))).split("\r\n");
         QVERIFY(logged.contains("<eve> bye"));
         QCOMPARE(linesBeginningWith(logged, "*** Multi Server Shut Down."), QStringList());

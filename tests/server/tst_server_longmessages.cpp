@@ -1,4 +1,5 @@
 #include "common/net/protocol.h"
+#include "common/net/tcppath.h"
 #include "tests/support/serverfixture.h"
 
 #include <QTest>
@@ -127,6 +128,73 @@ private Q_SLOTS:
         QVERIFY(bob->waitFor("\xB6Stat\xB6*** alice Has Left Multi Server.", bobMark));
         QCOMPARE(fx.settle(bob, bobMark),
                  "\xB6Text\xB6<alice> " + text + "\xB6Stat\xB6*** alice Has Left Multi Server.");
+    }
+
+    void theRestOfACutMessageGoesWhereTheMessageWent_data()
+    {
+        QTest::addColumn<QByteArray>("command"); // the message's start
+        QTest::addColumn<bool>("wholeSegments"); // its first part fills whole segments
+        QTest::addColumn<QByteArray>("rest");    // sent after a pause
+        // What bob and carol receive; "<text>" stands for the first part's text.
+        QTest::addColumn<QByteArray>("toBob");
+        QTest::addColumn<QByteArray>("toCarol");
+
+        const QByteArray fromAlice = "\xB6NMsg\xB6Msg From alice : ";
+        QTest::newRow("a private message's rest reaches its addressee alone")
+            << QByteArray("/msg bob ") << true << QByteArray("and the rest")
+            << fromAlice + "<text>" + fromAlice + "and the rest" << QByteArray();
+        QTest::newRow("a chat line's rest is chat, whatever it begins with")
+            << QByteArray() << true << QByteArray("/nick mallory")
+            << QByteArray("\xB6Text\xB6<alice> <text>\xB6Text\xB6<alice> /nick mallory")
+            << QByteArray("\xB6Text\xB6<alice> <text>\xB6Text\xB6<alice> /nick mallory");
+        QTest::newRow("another command's rest goes nowhere")
+            << QByteArray("/op ") << true << QByteArray("the rest of a password") << QByteArray() << QByteArray();
+        QTest::newRow("a piece soon after a long private message goes to its addressee")
+            << QByteArray("/msg bob ") << false << QByteArray("maybe the rest")
+            << fromAlice + "<text>" + fromAlice + "maybe the rest" << QByteArray();
+        QTest::newRow("a command soon after a long private message is a command")
+            << QByteArray("/msg bob ") << false << QByteArray("/msg carol hi") << fromAlice + "<text>"
+            << fromAlice + "hi";
+    }
+
+    void theRestOfACutMessageGoesWhereTheMessageWent()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(bool, wholeSegments);
+        QFETCH(QByteArray, rest);
+        QFETCH(QByteArray, toBob);
+        QFETCH(QByteArray, toCarol);
+
+        // A wait for the rest that the test's pause outlasts.
+        ServerLimits limits;
+        limits.messageUnfinishedWaitMs = 300;
+        ServerFixture fx(limits);
+        QVERIFY(fx.start());
+        // Alice's connection carries small segments, as a real network does.
+        TestClient *alice = fx.connectNamed("alice", {.from = {}, .segmentBytes = 524});
+        TestClient *bob = fx.connectNamed("bob");
+        TestClient *carol = fx.connectNamed("carol");
+        QVERIFY(alice && bob && carol);
+        for (TestClient *c : {alice, bob, carol})
+            fx.settle(c, 0);
+        const qsizetype segment = fx.slotTable().at(fx.slotOf(alice)).assembler.segmentBytes();
+        QVERIFY2(segment > 0 && segment <= 524, qPrintable(QString::number(segment)));
+        const qsizetype bobMark = bob->mark(), carolMark = carol->mark();
+        const qsizetype handledBefore = fx.handled().size();
+
+        const QByteArray text = longestText().left(4 * segment - command.size() + (wholeSegments ? 0 : 100));
+        alice->send(command + text);
+        QVERIFY(QTest::qWaitFor([&] { return fx.handled().size() > handledBefore; }, 10000));
+        alice->send(rest);
+        // On loopback the rest is with the server's socket once sent.
+        const ClientSlot &aliceSlot = fx.slotTable().at(fx.slotOf(alice));
+        QTRY_VERIFY(TcpPath::unreadBytes(*aliceSlot.socket) == 0 && !aliceSlot.assembler.isWaiting());
+
+        toBob.replace("<text>", text);
+        toCarol.replace("<text>", text);
+        QCOMPARE(fx.settle(bob, bobMark), toBob);
+        QCOMPARE(fx.settle(carol, carolMark), toCarol);
+        QCOMPARE(fx.slotTable().at(fx.slotOf(alice)).name, QStringLiteral("alice"));
     }
 };
 

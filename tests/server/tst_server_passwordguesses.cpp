@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(startWithOperators(fx));
         TestClient *eve = fx.connectNamed("eve");
         TestClient *eve2 = fx.connectNamed("eve2");
-        TestClient *dave = fx.connectNamed("dave", QHostAddress("127.0.0.2"));
+        TestClient *dave = fx.connectNamed("dave", {.from = QHostAddress("127.0.0.2")});
         QVERIFY(eve && eve2 && dave);
 
         for (const QByteArray guess : {"a", "b", "c"})
@@ -125,7 +125,7 @@ private Q_SLOTS:
         const QHostAddress from("127.0.0.3");
         QList<TestClient *> guessers;
         for (int i = 1; i <= 5; ++i) {
-            guessers.append(fx.connectNamed("g" + QByteArray::number(i), from));
+            guessers.append(fx.connectNamed("g" + QByteArray::number(i), {.from = from}));
             QVERIFY(guessers.last());
         }
         const qsizetype paneMark = fx.pane.lineCount();

@@ -277,11 +277,12 @@ private Q_SLOTS:
         settings.LogOn = "1";
         settings.LogDirectory = trailingSeparator ? logs.path() + "/" : logs.path();
 
-        auto first =
-            ServerLog::SaveServerLog(settings, QStringLiteral("*** Multi Server Started.\r\n<bob> h\u00e4\r\n"));
+        LiveLog log([&settings] { return ServerLog::placeOf(settings); });
+        log.addLines(ServerLog::fileName(), QStringLiteral("*** Multi Server Started.\r\n"));
+        auto first = log.endEntry(ServerLog::fileName(), QStringLiteral("<bob> h\u00e4\r\n"));
         QCOMPARE(first.outcome, ServerLog::Outcome::Written);
         QCOMPARE(first.path, logs.filePath("server.log"));
-        QCOMPARE(ServerLog::SaveServerLog(settings, QStringLiteral("after clear\r\n")).outcome,
+        QCOMPARE(log.endEntry(ServerLog::fileName(), QStringLiteral("after clear\r\n")).outcome,
                  ServerLog::Outcome::Written);
         QCOMPARE(readFile(logs.filePath("server.log")),
                  QByteArray("*** Multi Server Started.\r\n<bob> h\xE4\r\n\r\nafter clear\r\n\r\n"));
@@ -292,19 +293,21 @@ private Q_SLOTS:
         QTemporaryDir logs;
         ServerSettings settings;
         settings.LogDirectory = logs.path();
+        LiveLog log([&settings] { return ServerLog::placeOf(settings); });
+        const auto endEntry = [&log] { return log.endEntry(ServerLog::fileName(), QStringLiteral("text")); };
 
         settings.LogOn = "0";
-        QCOMPARE(ServerLog::SaveServerLog(settings, "text").outcome, ServerLog::Outcome::NotLogging);
+        QCOMPARE(endEntry().outcome, ServerLog::Outcome::NotLogging);
         QVERIFY(!QFile::exists(logs.filePath("server.log")));
 
         settings.LogOn = "1";
         settings.LogDirectory = logs.filePath("gone");
-        QCOMPARE(ServerLog::SaveServerLog(settings, "text").outcome, ServerLog::Outcome::FolderMissing);
+        QCOMPARE(endEntry().outcome, ServerLog::Outcome::FolderMissing);
 
         // A folder in the log file's place: the write fails, and says where.
         settings.LogDirectory = logs.path();
         QVERIFY(QDir(logs.path()).mkdir("server.log"));
-        const ServerLog::Result failed = ServerLog::SaveServerLog(settings, "text");
+        const ServerLog::Result failed = endEntry();
         QCOMPARE(failed.outcome, ServerLog::Outcome::WriteFailed);
         QVERIFY(ServerLog::failureMessage(failed).contains(logs.filePath("server.log")));
     }

@@ -1,6 +1,9 @@
-// The pane of the server without a window: what it keeps for the log stays
-// bounded, and the log still ends up exactly what an unbounded pane writes.
+// The pane of the server without a window: its lines reach the terminal and
+// server.log as they are completed, it keeps nothing but the line being
+// written, and the log ends up exactly what a pane that kept everything
+// would have written at Clear Chat and at exit.
 
+#include "common/net/cp1252.h"
 #include "server/headless/terminalpane.h"
 #include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
@@ -20,6 +23,26 @@ void showLine(TerminalPane &pane, const QString &line)
     pane.append(Pane::LineEnd);
 }
 
+// The pane and its log, as parlino-serverd puts them together.
+struct LoggedPane
+{
+    QTemporaryDir logs;
+    ServerSettings settings;
+    QBuffer output;
+    LiveLog log{[this] { return ServerLog::placeOf(settings); }};
+    TerminalPane pane{output, [this](const QString &lines) { log.addLines(ServerLog::fileName(), lines); }};
+
+    explicit LoggedPane(const QString &logOn)
+    {
+        settings.LogOn = logOn;
+        settings.LogDirectory = logs.path();
+        output.open(QIODevice::WriteOnly);
+    }
+    // Clear Chat, and the exit.
+    ServerLog::Result endEntry() { return log.endEntry(ServerLog::fileName(), pane.unfinishedLine()); }
+    QByteArray logFile() const { return readFile(QDir(logs.path()).filePath(ServerLog::fileName())); }
+};
+
 } // namespace
 
 class TerminalPaneTest : public QObject
@@ -27,84 +50,70 @@ class TerminalPaneTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // As the server runs it: lines leaving a full pane go to server.log,
-    // the rest at Clear Chat and at exit. With logging off nothing is kept
-    // and nothing written.
-    void fullPaneLogsWhatAnUnboundedPaneWould_data()
+    // A session with a Clear Chat in it: the log holds each entry as the
+    // pane's whole text at that moment, then one CR LF; lines are in the
+    // file before the entry ends; the terminal has every line once.
+    void logHoldsWhatAPaneKeepingEverythingWould_data()
     {
         QTest::addColumn<QString>("logOn");
         QTest::newRow("logging on") << QStringLiteral("1");
         QTest::newRow("logging off") << QStringLiteral("0");
     }
-    void fullPaneLogsWhatAnUnboundedPaneWould()
+    void logHoldsWhatAPaneKeepingEverythingWould()
     {
         QFETCH(QString, logOn);
-        constexpr qsizetype kSmallLimit = 3'000;
         constexpr int kLines = 300;
+        constexpr int kClearAt = 200;
+        LoggedPane logged(logOn);
 
-        const auto logOf = [&](qsizetype limit) {
-            QTemporaryDir logs;
-            ServerSettings settings;
-            settings.LogOn = logOn;
-            settings.LogDirectory = logs.path();
-            QBuffer output;
-            output.open(QIODevice::WriteOnly);
-            int spills = 0;
-            TerminalPane pane(output, logOn == u"1" ? TerminalPane::Keep::Text : TerminalPane::Keep::Nothing,
-                              [&](const QString &lines) {
-                                  ++spills;
-                                  if (!lines.endsWith(Pane::LineEnd))
-                                      spills = -1000; // a line cut in the middle
-                                  ServerLog::SaveLeavingLines(settings, lines);
-                              });
-            pane.setCharacterLimit(limit);
-            for (int i = 0; i < kLines; ++i) {
-                const QString line = QStringLiteral("<alice> line %1 of the chat, h\u00e4 \u20ac ").arg(i)
-                                     + QStringLiteral("w").repeated(i % 90);
-                showLine(pane, line);
-                const QString kept = pane.plainText();
-                if (kept.size() > limit || (logOn == u"1" && !kept.endsWith(line + Pane::LineEnd)))
-                    return QByteArray("<over the limit, or the newest line not kept>");
-                if (i == 200) { // Clear Chat
-                    ServerLog::SaveServerLog(settings, pane.plainText());
-                    pane.clear();
-                }
+        QString entry; // what a pane keeping everything holds since the last clear
+        QByteArray expected;
+        for (int i = 0; i < kLines; ++i) {
+            const QString line = QStringLiteral("<alice> line %1 of the chat, h\u00e4 \u20ac ").arg(i)
+                                 + QStringLiteral("w").repeated(i % 90);
+            showLine(logged.pane, line);
+            entry += line + Pane::LineEnd;
+            if (i == 10 && logOn == u"1") {
+                // Already there, before any Clear Chat or exit.
+                logged.log.writeHeld();
+                QCOMPARE(logged.logFile(), Cp1252::encode(entry));
             }
-            ServerLog::SaveServerLog(settings, pane.plainText()); // exit
-            // Standard output is not bounded by any of this.
-            if (output.data().count('\n') != kLines)
-                return QByteArray("<lines missing on the output>");
-            if (spills < 0 || (limit == kSmallLimit && logOn == u"1" && spills == 0))
-                return QByteArray("<no lines left the pane, or one was cut>");
-            return readFile(QDir(logs.path()).filePath(ServerLog::fileName()));
-        };
+            if (i == kClearAt) {
+                logged.endEntry();
+                logged.pane.clear();
+                expected += Cp1252::encode(entry) + "\r\n";
+                entry.clear();
+            }
+        }
+        logged.pane.append(QStringLiteral("half a line"));
+        entry += QStringLiteral("half a line");
+        logged.endEntry();
+        expected += Cp1252::encode(entry) + "\r\n";
 
-        const QByteArray unbounded = logOf(TerminalPane::kMaxCharacters);
-        QCOMPARE(logOf(kSmallLimit), unbounded);
-        QCOMPARE(unbounded.startsWith("<alice> line 0 of the chat"), logOn == u"1");
+        QCOMPARE(logged.logFile(), logOn == u"1" ? expected : QByteArray("<missing>"));
+        QCOMPARE(logged.output.data().count('\n'), kLines);
+        QVERIFY(logged.pane.plainText().size() < 100); // nothing kept but the line being written
     }
 
-    // The line still being written never leaves, however long it grows;
-    // the whole lines before it do, and it leaves once it is finished.
-    void keepsTheLineBeingWritten()
+    // The line still being written reaches the log once it is finished, or
+    // with the end of the entry; a Clear Chat in its middle leaves its start
+    // in the entry that ends and the rest in the next.
+    void lineBeingWrittenReachesTheLogWhole()
     {
-        QBuffer output;
-        output.open(QIODevice::WriteOnly);
-        QStringList left;
-        TerminalPane pane(output, TerminalPane::Keep::Text, [&](const QString &lines) { left << lines; });
-        pane.setCharacterLimit(100);
-        showLine(pane, QStringLiteral("first"));
-        showLine(pane, QStringLiteral("second"));
-        const QString longLine = QStringLiteral("x").repeated(150);
-        pane.append(longLine);
-        QCOMPARE(left, QStringList{QStringLiteral("first\r\nsecond\r\n")});
-        QCOMPARE(pane.plainText(), longLine);
+        LoggedPane logged(QStringLiteral("1"));
+        showLine(logged.pane, QStringLiteral("first"));
+        logged.pane.append(QStringLiteral("sec"));
+        logged.log.writeHeld();
+        QCOMPARE(logged.logFile(), QByteArray("first\r\n"));
+        QCOMPARE(logged.pane.unfinishedLine(), QStringLiteral("sec"));
 
-        pane.append(Pane::LineEnd);
-        showLine(pane, QStringLiteral("third"));
-        QCOMPARE(left.size(), 2);
-        QCOMPARE(left.last(), longLine + Pane::LineEnd);
-        QCOMPARE(pane.plainText(), QStringLiteral("third\r\n"));
+        logged.endEntry();
+        logged.pane.clear();
+        showLine(logged.pane, QStringLiteral("ond"));
+        logged.endEntry();
+        QCOMPARE(logged.logFile(), QByteArray("first\r\nsec\r\nond\r\n\r\n"));
+        // The terminal shows the line whole all the same.
+        QVERIFY(logged.output.data().contains(" second\n"));
     }
 };
 

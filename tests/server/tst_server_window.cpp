@@ -98,6 +98,53 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(log.readAll(), QByteArray("*** Multi Server Started.\r\n\r\n"));
     }
+
+    // The layout's size is the least the window takes; the room the user
+    // gives it goes to the chat and the input line, the users keep to the
+    // right edge, and the next start opens at the size it was left at.
+    void resizesAndOpensAtTheSizeItWasLeftAt()
+    {
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
+        settings.ShowPortDialog = "0";
+        settings.StartupPosition = "3";
+        RecordingPlayer player;
+        const QSize grown(200, 120);
+        QSize left;
+        {
+            FrmServer window(program, player);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QSize first = window.size();
+            QCOMPARE(window.minimumSize(), first);
+            auto *pane = window.findChild<QWidget *>("TxtDlg");
+            auto *send = window.findChild<QWidget *>("TxtSend");
+            auto *frame = window.findChild<QWidget *>("Frame1");
+            QVERIFY(pane && send && frame);
+            const QRect paneBefore = pane->geometry();
+            const QRect sendBefore = send->geometry();
+            const QRect frameBefore = frame->geometry();
+
+            window.resize(first + grown);
+            QTRY_COMPARE(pane->size(), paneBefore.size() + grown);
+            QCOMPARE(send->geometry(), sendBefore.translated(0, grown.height()).adjusted(0, 0, grown.width(), 0));
+            QCOMPARE(frame->geometry(), frameBefore.translated(grown.width(), 0));
+            // Smaller than its layout it does not go.
+            window.resize(first - QSize(50, 50));
+            QCOMPARE(window.size(), first);
+            window.resize(first + grown);
+            left = window.size();
+            window.runExitSteps();
+        }
+        ServerProgram nextRun;
+        QCOMPARE(nextRun.loadSettings(), ServerSettings::LoadOutcome::Loaded);
+        ServerSettings &next = nextRun.settings();
+        QCOMPARE(next.preferences.windowSize, left);
+        FrmServer again(nextRun, player);
+        again.runLoadSteps(ServerSettings::LoadOutcome::Loaded);
+        QCOMPARE(again.size(), left);
+        again.runExitSteps();
+    }
 };
 
 QTEST_MAIN(ServerWindowTest)

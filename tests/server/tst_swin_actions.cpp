@@ -12,8 +12,10 @@
 #include "server/ui/userpanel.h"
 #include "tests/server/swin/swinfixture.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -42,6 +44,15 @@ class SwinActionsTest : public QObject
     {
         UserPanel &panel = f.window().userPanel();
         QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.labelRect(f.slotOf(client)).center());
+    }
+
+    // The server started, one user in and selected in the panel.
+    static TestClient *startWithSelected(SwinFixture &f, const QByteArray &name)
+    {
+        TestClient *user = f.start() ? f.connectNamed(name) : nullptr;
+        if (user)
+            select(f, user);
+        return user;
     }
 
 private Q_SLOTS:
@@ -222,10 +233,8 @@ private Q_SLOTS:
     void messageGoesToTheUserNamed()
     {
         SwinFixture f;
-        QVERIFY(f.start());
-        TestClient *alice = f.connectNamed("alice");
+        TestClient *alice = startWithSelected(f, "alice");
         QVERIFY(alice);
-        select(f, alice);
         const qsizetype mark = alice->mark();
 
         ModalDriver driver;
@@ -242,6 +251,98 @@ private Q_SLOTS:
         // The pane shows the second line as the message's continuation.
         QVERIFY(f.window().paneFeed().plainText().endsWith("Msg To alice: line one\r\n" + LineBreaks::ContinuationMark
                                                            + "line two\r\n"));
+    }
+
+    // The operator's input line: a paste the wire cannot carry stays in it,
+    // the pane names what cannot go, and nothing reaches the users.
+    void inputLineKeepsALineTheWireCannotCarry()
+    {
+        SwinFixture f;
+        QVERIFY(f.start());
+        TestClient *alice = f.connectNamed("alice");
+        QVERIFY(alice);
+        const qsizetype mark = alice->mark();
+
+        auto *send = f.window().findChild<QLineEdit *>("TxtSend");
+        const QString pasted = QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok");
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(send, QKeySequence::Paste);
+        QTest::keyClick(send, Qt::Key_Return);
+        QCOMPARE(send->text(), pasted);
+        QVERIFY2(f.window().paneFeed().plainText().endsWith(
+                     QStringLiteral("*** Not Sent: These Characters Cannot Be Sent: \U0001F44D (U+1F44D), \u4E2D "
+                                    "(U+4E2D), \u6587 (U+6587).\r\n")),
+                 qPrintable(f.window().paneFeed().plainText()));
+
+        send->setText("done");
+        QTest::keyClick(send, Qt::Key_Return);
+        QVERIFY(send->text().isEmpty());
+        QVERIFY(alice->waitFor("<Server> done", mark));
+        QVERIFY(!alice->hasReceived("thumbs", mark));
+    }
+
+    // The message and beep dialogs: OK with a character the wire cannot
+    // carry names it and keeps the dialog open; changed, it goes as usual.
+    void dialogsRefuseWhatTheWireCannotCarry_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("message text") << "MsgPic"
+                                      << "Text2" << QStringLiteral("\U0001F44D ok") << "ok"
+                                      << QByteArray("\xB6NMsg\xB6Msg From Server : ok");
+        QTest::newRow("message recipient")
+            << "MsgPic"
+            << "Text1" << QStringLiteral("alic\u0113") << "alice" << QByteArray("\xB6NMsg\xB6Msg From Server : hi");
+        QTest::newRow("beep name") << "beeppic"
+                                   << "Text1" << QStringLiteral("alic\u0113") << "alice"
+                                   << QByteArray("\xE4\xE4WAK3\xE4\xE4");
+    }
+    void dialogsRefuseWhatTheWireCannotCarry()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, changed);
+        QFETCH(QByteArray, received);
+        SwinFixture f;
+        TestClient *alice = startWithSelected(f, "alice");
+        QVERIFY(alice);
+        const qsizetype mark = alice->mark();
+
+        QString note;
+        bool stayedOpen = false;
+        ModalDriver::onNext([&](QWidget *modal) {
+            if (auto *message = modal->findChild<QPlainTextEdit *>("Text2"); message && box != u"Text2")
+                message->setPlainText("hi");
+            QWidget *target = modal->findChild<QWidget *>(box);
+            if (auto *line = qobject_cast<QLineEdit *>(target))
+                line->clear();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keySequence(target, QKeySequence::Paste);
+            QPushButton *ok = nullptr;
+            for (QPushButton *button : modal->findChildren<QPushButton *>())
+                ok = button->isDefault() ? button : ok;
+            {
+                ModalDriver notes;
+                notes.closeEvery(modal);
+                ok->click();
+                note = notes.closed().value(0).value(1);
+            }
+            stayedOpen = modal->isVisible();
+            if (auto *line = qobject_cast<QLineEdit *>(target))
+                line->setText(changed);
+            else
+                static_cast<QPlainTextEdit *>(target)->setPlainText(changed);
+            ok->click();
+        });
+        f.action(picture.toLatin1().constData())->trigger();
+        QVERIFY(alice->waitFor(received, mark));
+        QVERIFY(stayedOpen);
+        QVERIFY2(note.startsWith("These characters cannot be sent: "), qPrintable(note));
+        QVERIFY(!alice->hasReceived("?", mark));
     }
 
     // Each menu entry and toolbar picture, and what shows that it ran.

@@ -120,6 +120,34 @@ private Q_SLOTS:
         QCOMPARE(s.OperatorPassword, QString("s3cret"));
     }
 
+    // What the options confirmed is in servcfg.cfg a moment later, long
+    // before the exit, so that a crash or a kill cannot take it.
+    void confirmedOptionsReachTheFileWhileTheProgramRuns()
+    {
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        {
+            SwinFixture f([](ServerSettings &s) { s.StartServerOnStartup = "0"; });
+            f.window().runLoadSteps(ServerSettings::LoadOutcome::MissingUsedDefaults);
+            ModalDriver driver;
+            withOptions(f, driver, [&](FrmOpt *o) {
+                o->userLimitBox()->setText("12");
+                o->passwordBox()->setText("s3cret");
+                acknowledgeNotes(driver, {"DlgNewUL"});
+                o->okButton()->click();
+            });
+            QVERIFY(driver.missed().isEmpty());
+            ServerSettings onDisk;
+            QTRY_VERIFY_WITH_TIMEOUT(onDisk.load(ServerSettings::fileName()) == ServerSettings::LoadOutcome::Loaded,
+                                     10000);
+            QCOMPARE(onDisk.UserLimit, QString("12"));
+            QCOMPARE(onDisk.OperatorPassword, QString("s3cret"));
+            QVERIFY(!f.window().exitStepsDone());
+        }
+        QVERIFY(QDir::setCurrent(before));
+    }
+
     void optionsCancelAndDefaults_data()
     {
         QTest::addColumn<bool>("pressDefaults");
@@ -242,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(!enabled->isChecked()); // as the operator left it
         enabled->setChecked(true);
 
-        password->setText(ServerSettings::ShippedOperatorPassword);
+        password->setText(ShippedOperatorPassword);
         QVERIFY(!enabled->isChecked());
         options.accept();
         QCOMPARE(settings.OperatorsEnabled, QString("0"));

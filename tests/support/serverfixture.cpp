@@ -36,9 +36,11 @@ ServerFixture::ServerFixture(const OpenedByFace &face)
 void ServerFixture::coreOpened()
 {
     core().chatServer().overrideListenPort(0);
-    connect(&core().chatServer(), &ChatServer::clientData, this, [this](int slot, const QString &text) {
-        m_handled.append({slot, text});
-    });
+    for (auto handedOn : {&ChatServer::clientData, &ChatServer::chatContinued}) {
+        connect(&core().chatServer(), handedOn, this, [this](int slot, const QString &text) {
+            m_handled.append({slot, text});
+        });
+    }
 }
 
 ServerFixture::~ServerFixture()
@@ -54,19 +56,19 @@ bool ServerFixture::start()
     return core().chatServer().start();
 }
 
-TestClient *ServerFixture::connectClient(const QHostAddress &from)
+TestClient *ServerFixture::connectClient(const TestClient::Link &link)
 {
     auto *client = new TestClient;
     m_clients.append(client);
     client->setClosesWhenTold(m_clientsCloseWhenTold);
-    if (!client->connectTo(port(), from) || !client->waitFor(kWelcome))
+    if (!client->connectTo(port(), link) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
 }
 
-TestClient *ServerFixture::connectNamed(const QByteArray &name, const QHostAddress &from)
+TestClient *ServerFixture::connectNamed(const QByteArray &name, const TestClient::Link &link)
 {
-    TestClient *client = connectClient(from);
+    TestClient *client = connectClient(link);
     if (!client)
         return nullptr;
     const qsizetype mark = client->mark();

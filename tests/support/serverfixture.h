@@ -38,11 +38,10 @@ public:
     bool start();
     quint16 port() { return core().chatServer().listeningPort(); }
 
-    // A connection that has received the welcome; from another loopback
-    // address when `from` is given (TestClient::connectTo).
-    TestClient *connectClient(const QHostAddress &from = QHostAddress());
+    // A connection that has received the welcome (TestClient::connectTo).
+    TestClient *connectClient(const TestClient::Link &link = {});
     // A connection that has taken `name` and received the user list.
-    TestClient *connectNamed(const QByteArray &name, const QHostAddress &from = QHostAddress());
+    TestClient *connectNamed(const QByteArray &name, const TestClient::Link &link = {});
 
     // The slot that holds a client's connection, or 0.
     int slotOf(const TestClient *client);

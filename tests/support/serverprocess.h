@@ -61,6 +61,13 @@ public:
         return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::NormalExit;
     }
 
+    // SIGKILL: the program gets no chance to save anything.
+    bool kill()
+    {
+        m_process.kill();
+        return m_process.waitForFinished(10000) && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
     quint16 port() const { return m_port; }
     QString folder() const { return m_work.path(); }
 

@@ -1,6 +1,12 @@
 #include "tests/support/testclient.h"
 
+#include "client/core/chatsession.h"
+#include "tests/support/segmentbytes.h"
+
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <unistd.h>
 
 TestClient::TestClient(QObject *parent)
     : QObject(parent)
@@ -10,16 +16,50 @@ TestClient::TestClient(QObject *parent)
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] { m_closedByPeer = true; });
 }
 
-bool TestClient::connectTo(quint16 port, const QHostAddress &from)
+bool TestClient::connectTo(quint16 port, const Link &link)
 {
-    if (!from.isNull() && !m_socket.bind(from, 0))
+    if (link.segmentBytes > 0) {
+        // The option must be set before the handshake, so the socket is
+        // made and connected here and handed to Qt connected.
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(link.from.isNull() ? INADDR_ANY : link.from.toIPv4Address());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (descriptor < 0 || !setSegmentBytes(descriptor, link.segmentBytes)
+            || ::bind(descriptor, reinterpret_cast<const sockaddr *>(&from), sizeof from) != 0
+            || ::connect(descriptor, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0
+            || !m_socket.setSocketDescriptor(descriptor)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+            return false;
+        }
+        m_localPort = m_socket.localPort();
+        m_localAddress = m_socket.localAddress();
+        return true;
+    }
+    if (!link.from.isNull() && !m_socket.bind(link.from, 0))
         return false;
-    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    return connectTo(QHostAddress(QHostAddress::LocalHost), port);
+}
+
+bool TestClient::connectTo(const QHostAddress &host, quint16 port)
+{
+    m_socket.connectToHost(host, port);
     if (!QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000))
         return false;
     m_localPort = m_socket.localPort();
     m_localAddress = m_socket.localAddress();
     return true;
+}
+
+void TestClient::sendLikeTheClient()
+{
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ChatSession::kSendBufferBytes);
 }
 
 void TestClient::send(const QByteArray &bytes)

@@ -10,6 +10,16 @@
 // arrived, with the time it arrived, so a test can tell separate messages
 // from joined ones. Tests compare what was collected here; nothing re-reads
 // the socket.
+// How a test connection is made: from another loopback address
+// (127.0.0.2, ...) when `from` is given, so one machine can play several;
+// `segmentBytes` above 0 makes it carry segments of at most that many bytes,
+// in both directions (see segmentbytes.h), as on a real network.
+struct TestClientLink
+{
+    QHostAddress from;
+    int segmentBytes = 0;
+};
+
 class TestClient : public QObject
 {
     Q_OBJECT
@@ -23,10 +33,17 @@ public:
 
     explicit TestClient(QObject *parent = nullptr);
 
-    // Connects to 127.0.0.1; from another loopback address (127.0.0.2, ...)
-    // when `from` is given, so one machine can play several.
-    bool connectTo(quint16 port, const QHostAddress &from = QHostAddress());
+    using Link = TestClientLink;
+
+    // Connects to 127.0.0.1.
+    bool connectTo(quint16 port, const Link &link = {});
+    // Connects to another host (one of a NetLab's).
+    bool connectTo(const QHostAddress &host, quint16 port);
     void send(const QByteArray &bytes);
+    // Once connected: the socket options of the real client's chat socket
+    // (no delay, a send buffer that takes the largest message at once), so
+    // its messages leave as the client's do.
+    void sendLikeTheClient();
     void close() { m_socket.close(); }
     void abort() { m_socket.abort(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/transfer/core/receiveroptions.h"
 #include "client/transfer/core/transfertiming.h"
 #include "tests/support/eventwait.h"
 #include "tests/support/testfiles.h"
@@ -42,7 +43,20 @@ inline TransferTiming fastTiming()
     timing.controlConnectLimitMs = 20000;
     timing.dataConnectLimitMs = 20000;
     timing.stallLimitMs = 20000;
+    timing.announcementLimitMs = 20000;
+    timing.decisionLimitMs = 20000;
     return timing;
+}
+
+// A receive window's options: the two flags and the save folder (empty: the
+// rig's own), with no own files to guard.
+inline ReceiverOptions receiverOptions(bool autoAccept, bool autoOverwrite, const QString &saveFolder = {})
+{
+    ReceiverOptions options;
+    options.autoAccept = autoAccept;
+    options.autoOverwrite = autoOverwrite;
+    options.saveFolder = saveFolder;
+    return options;
 }
 
 inline QByteArray randomBytes(qint64 size, quint32 seed)

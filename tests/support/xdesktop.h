@@ -108,7 +108,9 @@ public:
         return environment;
     }
 
-    // The visible window whose caption is exactly `caption`, once it shows.
+    // The visible window whose caption is exactly `caption`, once it shows;
+    // a count of unread lines in front of it, "(3) ", as the client's window
+    // shows while nobody reads it, is no other caption.
     std::optional<QString> waitForWindow(const QString &caption) const
     {
         QString id;
@@ -117,7 +119,7 @@ public:
                 const QByteArray found =
                     run(QStringLiteral("xdotool"),
                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                         QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$')});
+                         kUnreadCount + QRegularExpression::escape(caption) + QLatin1Char('$')});
                 id = QString::fromLatin1(found.split('\n').first().trimmed());
                 return !id.isEmpty();
             },
@@ -150,7 +152,34 @@ public:
         return rect;
     }
 
+    // Types keys into a window as a user would ("alt+f", "Return"), once
+    // the window has the focus.
+    bool typeKeys(const QString &window, const QStringList &keys) const
+    {
+        return intoWindow(window,
+                          QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} + keys);
+    }
+
+    // Types text into a window as a user would, each character as the key
+    // that makes it, once the window has the focus.
+    bool typeText(const QString &window, const QString &text) const
+    {
+        return intoWindow(window, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+
 private:
+    static inline const QString kUnreadCount = QStringLiteral("^(\\(\\d+\\) )?");
+
+    // An xdotool action on a window, once the window has the focus.
+    bool intoWindow(const QString &window, const QStringList &action) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env());
+        process.start(QStringLiteral("xdotool"),
+                      QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window} + action);
+        return process.waitForFinished(kWaitMs) && process.exitCode() == 0;
+    }
+
     QByteArray run(const QString &program, const QStringList &arguments) const
     {
         QProcess process;

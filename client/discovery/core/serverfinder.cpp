@@ -13,6 +13,8 @@ ServerFinder::ServerFinder(const QString &localAddress, QObject *parent)
     // Zero: the next probe goes out as soon as pending events have run.
     m_sweepTimer.setInterval(0);
     connect(&m_sweepTimer, &QTimer::timeout, this, &ServerFinder::sendNextProbe);
+    m_replyWindow.setSingleShot(true);
+    connect(&m_replyWindow, &QTimer::timeout, this, &ServerFinder::endReplyWindow);
     connect(&m_socket, &QUdpSocket::readyRead, this, &ServerFinder::readReplies);
 }
 
@@ -73,6 +75,7 @@ bool ServerFinder::start()
         return false;
     }
     m_prefix = *prefix;
+    m_gate.emplace(m_prefix);
     m_state = State::Sweeping;
     m_sweepTimer.start();
     return true;
@@ -81,6 +84,7 @@ bool ServerFinder::start()
 void ServerFinder::stop()
 {
     m_sweepTimer.stop();
+    m_replyWindow.stop();
     m_socket.close();
     if (m_state == State::Sweeping || m_state == State::Collecting)
         m_state = State::Stopped;
@@ -89,6 +93,7 @@ void ServerFinder::stop()
 void ServerFinder::fail(const QString &line)
 {
     m_sweepTimer.stop();
+    m_replyWindow.stop();
     m_socket.close();
     m_state = State::Failed;
     m_problemLine = line;
@@ -99,14 +104,16 @@ void ServerFinder::sendNextProbe()
 {
     if (m_state != State::Sweeping)
         return;
-    const QHostAddress target(m_prefix + QString::number(m_nextHost));
-    ++m_nextHost;
+    const int host = m_nextHost++;
+    const QHostAddress target(m_prefix + QString::number(host));
     // A probe that cannot go out (one address refused by the network) does
-    // not end the sweep.
-    if (m_socket.writeDatagram(Discovery::probeDatagram(), target, Discovery::ProbePort) >= 0)
+    // not end the sweep; that address can then give no reply.
+    if (m_socket.writeDatagram(Discovery::probeDatagram(), target, Discovery::ProbePort) >= 0) {
         ++m_probesSent;
-    else
+        m_gate->markProbed(host);
+    } else {
         m_lastSendError = m_socket.errorString();
+    }
     if (m_nextHost < kProbeCount)
         return;
 
@@ -116,7 +123,16 @@ void ServerFinder::sendNextProbe()
         return;
     }
     m_state = State::Collecting;
+    m_replyWindow.start(m_replyWindowMs);
     Q_EMIT sweepFinished();
+}
+
+void ServerFinder::endReplyWindow()
+{
+    if (m_state != State::Collecting)
+        return;
+    m_state = State::Finished;
+    Q_EMIT searchFinished();
 }
 
 void ServerFinder::readReplies()
@@ -128,16 +144,27 @@ void ServerFinder::readReplies()
         // A failed read leaves the rest for the socket's next notice.
         if (!datagram.isValid())
             return;
-        if (m_entries.size() >= kMaxEntries)
-            continue;
-        const std::optional<Discovery::Entry> entry = Discovery::parseReply(datagram.data());
-        if (!entry)
-            continue;
-        m_entries.append(*entry);
-        // Whoever lists the entry may close the search from its slot.
+        // Whoever lists the entry, or hears of one ignored, may close the
+        // search from its slot.
         const QPointer<ServerFinder> self(this);
-        Q_EMIT entryFound(*entry);
+        if (m_state == State::Sweeping || m_state == State::Collecting)
+            takeReply(datagram);
+        else
+            Q_EMIT replyIgnored(datagram.senderAddress(), ReplyGate::Verdict::TooLate);
         if (!self || m_state == State::Stopped)
             return;
     }
+}
+
+void ServerFinder::takeReply(const QNetworkDatagram &datagram)
+{
+    const std::optional<Discovery::Entry> entry = Discovery::parseReply(datagram.data());
+    const quint16 sourcePort = quint16(datagram.senderPort());
+    const ReplyGate::Verdict verdict = m_gate->judge(datagram.senderAddress(), sourcePort, entry);
+    if (verdict != ReplyGate::Verdict::Taken) {
+        Q_EMIT replyIgnored(datagram.senderAddress(), verdict);
+        return;
+    }
+    m_entries.append(*entry);
+    Q_EMIT entryFound(*entry);
 }

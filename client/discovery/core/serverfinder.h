@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/discovery/core/replygate.h"
 #include "common/net/discoverydatagram.h"
 
 #include <QAbstractSocket>
@@ -10,11 +11,18 @@
 
 #include <optional>
 
+class QNetworkDatagram;
+
 // The client's search for chat services ("PingSock" while it searches): bound
 // to ReplyPort, it sends the probe to the 256 addresses of its own /24
 // network, from .0 to .255, the broadcast address and its own included, and
-// lists every reply in arrival order for as long as it runs. Replies are
-// never merged: a responder reached twice is listed twice.
+// lists the replies in arrival order.
+//
+// Replies are taken only while the search runs: during the sweep and for
+// kReplyWindowMs after its last probe. Until then the ReplyGate decides which
+// count: one entry per computer that answered, from an address it probed,
+// announcing that very address. Whatever arrives later is dropped; the
+// socket stays bound until its owner closes it.
 //
 // The sweep is event-driven: one probe per pass of the event loop, so replies
 // are collected while it goes on and nothing waits.
@@ -26,18 +34,21 @@ public:
     enum class State {
         Idle,       // not started
         Sweeping,   // bound, probes still going out
-        Collecting, // every probe sent, still listing replies
+        Collecting, // every probe sent, still listing replies for the reply window
+        Finished,   // the reply window is over; the list is complete
         Failed,     // nothing was or will be sent; problemLine() says why
         Stopped,    // closed by its owner
     };
     Q_ENUM(State)
 
-    // Addresses .0 to .255 of the network.
+    // Addresses .0 to .255 of the network; with one entry per address, also
+    // the most entries one search lists.
     static constexpr int kProbeCount = 256;
-    // The most entries one search lists. A network holds at most 256
-    // responders, each listed about twice (its own address and the broadcast
-    // address); anything beyond this is a flood and is dropped.
-    static constexpr qsizetype kMaxEntries = 1024;
+    // How long after the last probe replies are still taken. A responder
+    // answers at once, and a reply crosses a LAN, Wi-Fi included, in well
+    // under a second; a datagram that comes later answers no probe of this
+    // search.
+    static constexpr int kReplyWindowMs = 3000;
 
     // `localAddress`: this machine's dotted IPv4 address, whose /24 network
     // is searched.
@@ -50,6 +61,8 @@ public:
     bool start();
     // Stops sending and listening, keeping what was listed.
     void stop();
+    // Tests shorten the reply window; before start().
+    void setReplyWindow(int ms) { m_replyWindowMs = ms; }
 
     State state() const { return m_state; }
     QString localAddress() const { return m_localAddress; }
@@ -67,20 +80,30 @@ public:
 
 Q_SIGNALS:
     void entryFound(const Discovery::Entry &entry);
-    // The last probe went out; replies are still listed.
+    // The last probe went out; replies are still listed for the reply window.
     void sweepFinished();
+    // The reply window is over: no more entries come.
+    void searchFinished();
+    // A datagram on the reply port that is not listed, and why (tests and
+    // diagnostics).
+    void replyIgnored(const QHostAddress &source, ReplyGate::Verdict why);
     void failed(const QString &line);
 
 private:
     void fail(const QString &line);
     void sendNextProbe();
     void readReplies();
+    void takeReply(const QNetworkDatagram &datagram);
+    void endReplyWindow();
 
     QString m_localAddress;
     QString m_prefix;
     State m_state = State::Idle;
     QUdpSocket m_socket;
     QTimer m_sweepTimer;
+    QTimer m_replyWindow;
+    int m_replyWindowMs = kReplyWindowMs;
+    std::optional<ReplyGate> m_gate;
     int m_nextHost = 0;
     int m_probesSent = 0;
     QString m_lastSendError;

@@ -1,6 +1,7 @@
 #include "client/discovery/ui/serversearch.h"
 
 #include "client/core/chatsession.h"
+#include "client/discovery/core/chosenserver.h"
 #include "client/discovery/ui/findserv.h"
 #include "client/settings/clientsettings.h"
 #include "client/ui/dlgconnect.h"
@@ -14,19 +15,21 @@ void connectFindServers(FrmClient &window, ClientDiscoverySocket &pingSock, Chat
 {
     if (!chatAddress)
         chatAddress = [&window] { return window.session().LocalIP(); };
+    auto *chosen = new ChosenServer(window.session(), window.settings(), &window);
+    QObject::connect(&window, &FrmClient::settingsAboutToBeSaved, chosen, &ChosenServer::takeBackUnconfirmed);
     QObject::connect(&window, &FrmClient::findServersRequested, &window,
-                     [&window, &pingSock, chatAddress](DlgConnect &connectDialog) {
+                     [&pingSock, chatAddress, chosen](DlgConnect &connectDialog) {
                          FindServ finder(pingSock, chatAddress(), &connectDialog);
-                         handChoiceOn(finder, connectDialog, window.settings());
+                         handChoiceOn(finder, connectDialog, *chosen);
                          finder.exec();
                      });
 }
 
-void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ClientSettings &settings)
+void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ChosenServer &chosen)
 {
     QObject::connect(&finder, &FindServ::serverChosen, &connectDialog,
-                     [&connectDialog, &settings](const QString &address, const QString &port) {
-                         settings.PortNumber = port;
+                     [&connectDialog, &chosen](const QString &address, const QString &port) {
+                         chosen.choose(address, port);
                          connectDialog.setAddress(address);
                      });
 }

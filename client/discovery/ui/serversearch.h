@@ -4,8 +4,8 @@
 
 #include <functional>
 
+class ChosenServer;
 class ClientDiscoverySocket;
-class ClientSettings;
 
 namespace ClientUi {
 
@@ -16,8 +16,9 @@ class DlgConnect;
 // The connect dialog's "Find Servers": "Select A Server" opens modally over
 // the dialog and searches, from the client's PingSock, the network of the
 // chat address. A chosen server's address goes into the dialog's address box
-// and its port into PortNumber, the port of the next connection (saved at
-// exit with the other settings).
+// and its port into PortNumber, the port of the next connection; the
+// settings file keeps them once a connection to them has succeeded
+// (ChosenServer).
 namespace ServerSearch {
 
 // The address whose /24 network is searched.
@@ -30,8 +31,8 @@ using ChatAddress = std::function<QString()>;
 void connectFindServers(FrmClient &window, ClientDiscoverySocket &pingSock, ChatAddress chatAddress = {});
 
 // What a choice in `finder` does: the address into the connect dialog, the
-// port into the settings.
-void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ClientSettings &settings);
+// port into the settings through `chosen`.
+void handChoiceOn(FindServ &finder, DlgConnect &connectDialog, ChosenServer &chosen);
 
 } // namespace ServerSearch
 

@@ -10,7 +10,7 @@
 #include "common/net/socketstate.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -57,16 +57,16 @@ FileReceiver::FileReceiver(const QString &hostIP, quint16 hostPort, const Receiv
     , m_caption(TransferText::ReceivingFile)
     , m_percentText(TransferProgress::NoProgress)
 {
+    m_savesInFallback =
+        SaveRules::isProgramFolder(m_options.saveFolder, m_options.ownFiles) && !m_options.fallbackFolder.isEmpty();
+    m_saveFolder = m_savesInFallback ? m_options.fallbackFolder : m_options.saveFolder;
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, &FileReceiver::onWatchdog);
 }
 
-FileReceiver::~FileReceiver()
-{
-    // A transfer torn down with its window never leaves a half file behind.
-    if (m_saveFile && !m_completed)
-        m_saveFile->cancelWriting();
-}
+// A transfer torn down with its window never leaves a half file behind: the
+// part file goes with m_saveFile.
+FileReceiver::~FileReceiver() = default;
 
 void FileReceiver::start()
 {
@@ -90,21 +90,6 @@ void FileReceiver::start()
         if (m_state == State::ConnectingControl)
             m_control->connectToHost(m_hostIP, m_controlPort, QIODevice::ReadWrite | QIODevice::Unbuffered);
     });
-
-    m_listener = new QTcpServer(this);
-    connect(m_listener, &QTcpServer::newConnection, this, &FileReceiver::onDataConnectionRequest);
-    if (!m_listener->listen(SocketState::ListenAddress, dataPort())) {
-        m_listenFailed = true;
-        QTimer::singleShot(0, this, &FileReceiver::onListenFailed);
-    }
-}
-
-void FileReceiver::onListenFailed()
-{
-    if (m_state == State::Closed)
-        return;
-    paneLine(TransferText::cannotListen(dataPort()));
-    cancel();
 }
 
 void FileReceiver::cancel()
@@ -125,11 +110,13 @@ void FileReceiver::closeme()
 
 void FileReceiver::onControlConnected()
 {
-    if (m_state != State::ConnectingControl || m_listenFailed)
+    if (m_state != State::ConnectingControl)
         return;
     TransferChannel::sendWithoutDelay(m_control);
     setState(State::Announcing);
-    armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_hostIP));
+    // One limit for the whole announcement: messages that keep coming do not
+    // keep the offer open.
+    armWatchdog(m_timing.announcementLimitMs, TransferText::offerTooSlow(m_hostIP));
 }
 
 void FileReceiver::onControlError()
@@ -171,7 +158,6 @@ void FileReceiver::handleControlMessage(const QString &message)
     // not reopen the question or move the file.
     if (m_state != State::Announcing)
         return;
-    armWatchdog(m_timing.stallLimitMs, TransferText::stalled(m_hostIP));
     if (keyword == Transfer::FileSize)
         takeFileSize(value);
     else if (keyword == Transfer::UserName)
@@ -218,18 +204,31 @@ void FileReceiver::takeUserName(const QString &value)
 void FileReceiver::takeFileName(const QString &value)
 {
     // Only the last component of the offered name is used, and only when it
-    // can be a file inside the save folder.
+    // may be a file in the save folder.
     const QString name = Paths::plainFileName(value);
-    if (!Paths::isUsableFileName(name)) {
-        paneLine(TransferText::BadFileName);
-        cancel();
-        return;
+    // A name that is refused only for what it names is still the name of the
+    // offer, and the closing line says it.
+    if (Paths::isUsableFileName(name)) {
+        m_nameOfFile = name;
+        m_nameAnnounced = true;
     }
-    m_nameOfFile = name;
-    m_nameAnnounced = true;
+    if (!mayBeSavedAs(name))
+        return;
     setStatusText(TransferText::ReceivedFileName);
     setCaption(TransferText::ReceivingPrefix + m_nameOfFile);
     AcceptIfReady();
+}
+
+bool FileReceiver::mayBeSavedAs(const QString &name)
+{
+    switch (SaveRules::judge(m_saveFolder, name, m_options.ownFiles)) {
+    case SaveRules::Verdict::Allowed: return true;
+    case SaveRules::Verdict::Unusable: paneLine(TransferText::BadFileName); break;
+    case SaveRules::Verdict::Hidden: paneLine(TransferText::hiddenName(name)); break;
+    case SaveRules::Verdict::OwnFile: paneLine(TransferText::ownFile(name)); break;
+    }
+    cancel();
+    return false;
 }
 
 void FileReceiver::sendControl(const QString &message)
@@ -245,12 +244,29 @@ void FileReceiver::AcceptIfReady()
         return;
     // The user takes as long as the user takes.
     m_watchdog.stop();
+    if (!fitsInFreeSpace())
+        return;
     if (m_options.autoAccept) {
         onAccepted();
         return;
     }
     setState(State::AwaitingAcceptAnswer);
     Q_EMIT acceptQuestion(m_nameOfFile);
+}
+
+// A file larger than the save folder's free space is refused before anyone
+// is asked: it could only fill the disk and fail.
+bool FileReceiver::fitsInFreeSpace()
+{
+    const QStorageInfo storage(m_saveFolder);
+    if (!storage.isValid() || !storage.isReady())
+        return true; // a folder that cannot be used fails when the file is made
+    const qint64 available = storage.bytesAvailable();
+    if (m_sizeOfFile <= available)
+        return true;
+    paneLine(TransferText::tooLarge(m_nameOfFile, m_sizeOfFile, m_saveFolder, available));
+    cancel();
+    return false;
 }
 
 void FileReceiver::answerAccept(bool accept)
@@ -266,7 +282,7 @@ void FileReceiver::answerAccept(bool accept)
 
 void FileReceiver::onAccepted()
 {
-    m_savePath = Paths::withSeparator(m_options.saveFolder) + m_nameOfFile;
+    m_savePath = Paths::withSeparator(m_saveFolder) + m_nameOfFile;
     if (!m_options.autoOverwrite && somethingExistsAt(m_savePath)) {
         setState(State::AwaitingNameAnswer);
         Q_EMIT existsQuestion(m_nameOfFile);
@@ -280,35 +296,58 @@ void FileReceiver::answerExistingFile(const QString &name)
     if (m_state != State::AwaitingNameAnswer)
         return;
     const QString plain = Paths::plainFileName(name);
-    if (!Paths::isUsableFileName(plain)) {
-        paneLine(TransferText::BadFileName);
-        cancel();
+    if (!mayBeSavedAs(plain))
         return;
-    }
     m_nameOfFile = plain;
-    m_savePath = Paths::withSeparator(m_options.saveFolder) + m_nameOfFile;
+    m_savePath = Paths::withSeparator(m_saveFolder) + m_nameOfFile;
     setCaption(TransferText::ReceivingPrefix + m_nameOfFile);
     // The new name is not tested again: an existing file of that name is
     // replaced once the transfer completes.
     openSaveFileAndAccept();
 }
 
+void FileReceiver::keepExistingFile()
+{
+    if (m_state != State::AwaitingNameAnswer)
+        return;
+    paneLine(TransferText::keptExisting(m_nameOfFile));
+    cancel();
+}
+
 void FileReceiver::openSaveFileAndAccept()
 {
     // A folder of that name cannot be replaced by the file.
-    if (QFileInfo(m_savePath).isDir()) {
+    const QFileInfo existing(m_savePath);
+    if (existing.isDir() && !existing.isSymLink()) {
         cancel();
         return;
     }
-    m_saveFile = std::make_unique<QSaveFile>(m_savePath);
-    if (!m_saveFile->open(QIODevice::WriteOnly)) {
+    m_saveFile = std::make_unique<ReceivedFile>(m_saveFolder, m_nameOfFile);
+    if (!m_saveFile->open()) {
         m_saveFile.reset();
         cancel();
         return;
     }
+    if (!listenForData()) {
+        paneLine(TransferText::cannotListen(dataPort()));
+        cancel();
+        return;
+    }
+    if (m_savesInFallback)
+        paneLine(TransferText::notInProgramFolder(m_options.saveFolder, m_saveFolder));
     sendControl(Transfer::Accept);
     setState(State::AwaitingData);
     armWatchdog(m_timing.dataConnectLimitMs, TransferText::noDataConnection(m_hostIP));
+}
+
+// The data port opens only for an accepted file, and only until the sender
+// has connected or the limit ran out: an offer that stalls earlier holds
+// nothing that other offers need.
+bool FileReceiver::listenForData()
+{
+    m_listener = new QTcpServer(this);
+    connect(m_listener, &QTcpServer::newConnection, this, &FileReceiver::onDataConnectionRequest);
+    return m_listener->listen(SocketState::ListenAddress, dataPort());
 }
 
 // ---- the data channel
@@ -354,7 +393,7 @@ void FileReceiver::onDataArrival()
     const bool tooMuch = chunk.size() > room;
     if (tooMuch)
         chunk.truncate(room);
-    if (!chunk.isEmpty() && m_saveFile->write(chunk) != chunk.size()) {
+    if (!chunk.isEmpty() && !m_saveFile->write(chunk)) {
         paneLine(TransferText::savingFailed(m_nameOfFile));
         cancel();
         return;
@@ -413,11 +452,8 @@ void FileReceiver::closingSteps()
         return;
     setState(State::Closed);
     m_watchdog.stop();
-    if (m_saveFile) {
-        if (!m_completed)
-            m_saveFile->cancelWriting();
-        m_saveFile.reset();
-    }
+    // An uncommitted part file is removed with it.
+    m_saveFile.reset();
     if (m_completed)
         paneLine(TransferText::completedSuccessfully(m_nameOfFile));
     else if (m_nameAnnounced)

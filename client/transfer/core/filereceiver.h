@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/transfer/core/receivedfile.h"
 #include "client/transfer/core/receiveroptions.h"
 #include "client/transfer/core/transfertiming.h"
 #include "common/core/bgr.h"
@@ -12,26 +13,32 @@
 #include <memory>
 
 class PaneSink;
-class QSaveFile;
 class QTcpServer;
 class QTcpSocket;
 
 // The receiving side of one file transfer: connects the control channel to
-// the sender, listens for the data channel, learns size, nickname and name,
-// has the offer decided (by the options or by the window's user) and stores
-// the file in the save folder.
+// the sender, learns size, nickname and name, has the offer decided (by the
+// options or by the window's user), and only then listens for the data
+// channel and stores the file in the save folder.
 //
-// The file is written under a temporary name in the save folder and takes its
-// final name only once every announced byte has arrived and the sender has
-// closed the data channel, so a transfer that ends early leaves nothing under
-// the final name, and an existing file is replaced only by a complete one.
+// What the sender offers is checked before anyone is asked: a name must be a
+// plain file name that is neither hidden nor one of the client's own files
+// (SaveRules), and the size must fit in the free space of the save folder.
+// The program's own folder is never the save folder: files meant for it go
+// to the fallback folder of the options instead, and the pane says so.
+//
+// The file is written under a part name of its own in the save folder and
+// takes its final name only once every announced byte has arrived and the
+// sender has closed the data channel (ReceivedFile), so a transfer that ends
+// early leaves nothing under the final name, an existing file is replaced
+// only by a complete one, and a link in the folder is never written through.
 //
 // The window shows caption(), statusText(), percentText() and the progress
 // values, answers acceptQuestion() with answerAccept() and existsQuestion()
-// with answerExistingFile(), calls cancel() for its button and closeme() when
-// it is closed, and closes itself on closed(). Answers that arrive after the
-// window closed, or that nobody asked for, are dropped. closed() is emitted
-// once, never from inside start().
+// with answerExistingFile() or keepExistingFile(), calls cancel() for its
+// button and closeme() when it is closed, and closes itself on closed().
+// Answers that arrive after the window closed, or that nobody asked for, are
+// dropped. closed() is emitted once, never from inside start().
 class FileReceiver : public QObject
 {
     Q_OBJECT
@@ -43,7 +50,7 @@ public:
         Announcing,           // size, nickname and name arriving
         AwaitingAcceptAnswer, // the user decides whether to take the file
         AwaitingNameAnswer,   // the user renames or overwrites an existing file
-        AwaitingData,         // accepted; waiting for the data connection
+        AwaitingData,         // accepted and listening; waiting for the data connection
         Receiving,
         Closed,
     };
@@ -53,9 +60,9 @@ public:
                  Bgr statusColour, const TransferTiming &timing = {}, QObject *parent = nullptr);
     ~FileReceiver() override;
 
-    // Connects the control channel and listens on the data port. When the
-    // data port cannot be taken, a pane line says so and the window closes
-    // (on the next turn of the event loop).
+    // Connects the control channel. The data port is listened on only once
+    // the file is accepted; when it cannot be taken then, a pane line says
+    // so and the transfer is cancelled.
     void start();
     // The Cancel button, also used on a refusal or failure: tells a
     // connected sender, then closes.
@@ -70,9 +77,11 @@ public:
 
     // The user's answer to acceptQuestion().
     void answerAccept(bool accept);
-    // The user's answer to existsQuestion(): the name to save under; the
-    // offered name itself means overwrite.
+    // The user's answers to existsQuestion(): the name to save under (the
+    // offered name itself means overwrite), or keeping the existing file,
+    // which cancels the transfer.
     void answerExistingFile(const QString &name);
+    void keepExistingFile();
 
     State state() const { return m_state; }
     bool isClosed() const { return m_state == State::Closed; }
@@ -88,6 +97,9 @@ public:
     QString userName() const { return m_userName; }
     QString hostIP() const { return m_hostIP; }
     QString savePath() const { return m_savePath; }
+    // The folder the file goes to: the options' save folder, or their
+    // fallback folder instead of the program's own folder.
+    QString saveFolder() const { return m_saveFolder; }
     quint16 controlPort() const { return m_controlPort; }
     quint16 dataPort() const { return Transfer::dataPortFor(m_controlPort); }
 
@@ -111,7 +123,6 @@ private:
     void showProgress();
     void paneLine(const QString &text);
 
-    void onListenFailed();
     void onControlConnected();
     void onControlError();
     void onControlData();
@@ -119,11 +130,16 @@ private:
     void takeFileSize(const QString &value);
     void takeUserName(const QString &value);
     void takeFileName(const QString &value);
+    // False, with the reason in the pane and the transfer cancelled, when the
+    // name may not be saved in the save folder.
+    bool mayBeSavedAs(const QString &name);
     void SenderCanceled();
 
     void AcceptIfReady();
+    bool fitsInFreeSpace();
     void onAccepted();
     void openSaveFileAndAccept();
+    bool listenForData();
 
     void onDataConnectionRequest();
     void onDataArrival();
@@ -140,8 +156,10 @@ private:
     Bgr m_statusColour;
     TransferTiming m_timing;
 
+    QString m_saveFolder;
+    bool m_savesInFallback = false;
+
     State m_state = State::NotStarted;
-    bool m_listenFailed = false;
     bool m_sizeAnnounced = false;
     bool m_userAnnounced = false;
     bool m_nameAnnounced = false;
@@ -158,7 +176,7 @@ private:
     QTcpSocket *m_control = nullptr;
     QTcpServer *m_listener = nullptr;
     QTcpSocket *m_data = nullptr;
-    std::unique_ptr<QSaveFile> m_saveFile;
+    std::unique_ptr<ReceivedFile> m_saveFile;
     QTimer m_watchdog; // the limit of the current wait on the sender
     QString m_watchdogReason;
 };

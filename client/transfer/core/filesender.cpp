@@ -39,7 +39,8 @@ FileSender::~FileSender() = default;
 
 QString FileSender::caption() const
 {
-    return QStringLiteral("Sending ") + m_request.nameOfFile;
+    const QString sending = QStringLiteral("Sending ") + m_request.nameOfFile;
+    return m_control ? sending + QStringLiteral(" to ") + m_request.hostIP : sending;
 }
 
 void FileSender::start()
@@ -84,29 +85,66 @@ void FileSender::closeme()
 void FileSender::onControlConnectionRequest()
 {
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
-        const bool wanted = m_state == State::Listening
-                            && (m_admission == ControlAdmission::FirstComer
-                                || TransferChannel::isFrom(socket->peerAddress(), m_request.hostIP));
-        if (!wanted) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        // Only the first wanted request is taken: no one else can join.
-        m_listener->close();
-        socket->setParent(this);
-        m_control = socket;
-        if (m_admission == ControlAdmission::FirstComer)
-            m_request.hostIP = SocketState::dottedAddress(socket->peerAddress());
-        m_control->setReadBufferSize(TransferLimits::kControlReadLimit);
-        TransferChannel::sendWithoutDelay(m_control);
-        connect(m_control, &QTcpSocket::readyRead, this, &FileSender::onControlData);
-        connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
-        connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
-        m_watchdog.stop();
-        setState(State::WaitingToSendSize);
-        m_announceTimer.start(m_timing.announcementDelayMs);
+        if (m_state == State::Listening
+            && (m_admission == ControlAdmission::FirstComer
+                || TransferChannel::isFrom(socket->peerAddress(), m_request.hostIP)))
+            takeControlChannel(socket);
+        else if (m_control && m_state != State::Closed)
+            onFurtherConnection(socket);
+        else
+            turnAway(socket);
     }
+}
+
+void FileSender::takeControlChannel(QTcpSocket *socket)
+{
+    // Between two peers only the chat peer is taken, and no one else can
+    // join. Through a server anyone may have connected first, so listening
+    // goes on while the file is announced (see onFurtherConnection).
+    if (m_admission == ControlAdmission::ChatPeerOnly)
+        m_listener->close();
+    socket->setParent(this);
+    m_control = socket;
+    if (m_admission == ControlAdmission::FirstComer)
+        m_request.hostIP = SocketState::dottedAddress(socket->peerAddress());
+    m_control->setReadBufferSize(TransferLimits::kControlReadLimit);
+    TransferChannel::sendWithoutDelay(m_control);
+    connect(m_control, &QTcpSocket::readyRead, this, &FileSender::onControlData);
+    connect(m_control, &QTcpSocket::disconnected, this, &FileSender::onControlLost);
+    connect(m_control, &QTcpSocket::errorOccurred, this, &FileSender::onControlLost);
+    m_watchdog.stop();
+    Q_EMIT captionChanged(caption());
+    setStatusText(TransferText::waitingForAcceptFrom(m_request.hostIP));
+    setState(State::WaitingToSendSize);
+    m_announceTimer.start(m_timing.announcementDelayMs);
+}
+
+// Through a server the offer names the receiver, but whoever reaches the
+// control port first is taken, and a computer that keeps trying would win
+// that race. The real receiver connects as soon as the offer reaches it,
+// well inside the three announcement pauses, so a second computer answering
+// in that time means one of the two is not the one the file is meant for:
+// nobody gets it, and the pane names both. The first one again (a second
+// connection from its address) is only turned away.
+void FileSender::onFurtherConnection(QTcpSocket *socket)
+{
+    const QString address = SocketState::dottedAddress(socket->peerAddress());
+    if (address == m_request.hostIP) {
+        turnAway(socket);
+        return;
+    }
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    TransferChannel::sendMessage(socket, Transfer::SenderCancel);
+    TransferChannel::close(socket, this);
+    paneLine(TransferText::severalReceivers(m_request.nameOfFile, {m_request.hostIP, address}));
+    cancel();
+}
+
+void FileSender::turnAway(QTcpSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
 }
 
 void FileSender::onAnnouncementDue()
@@ -124,9 +162,12 @@ void FileSender::onAnnouncementDue()
         break;
     case State::WaitingToSendName:
         sendControl(Transfer::FileName + m_request.nameOfFile);
-        // From here the receiver's user decides, which takes as long as it takes.
-        m_watchdog.stop();
+        // The announcement is over, and with it the time in which the real
+        // receiver has connected: the control port is let go.
+        m_listener->close();
+        // From here the receiver's user decides, a person at the keyboard.
         setState(State::AwaitingDecision);
+        armWatchdog(m_timing.decisionLimitMs, TransferText::noDecision(m_request.hostIP, m_request.nameOfFile));
         break;
     default: break;
     }
@@ -315,7 +356,7 @@ void FileSender::finishSendFile(bool ok)
         m_data->disconnect(this);
         m_data->disconnectFromHost();
         m_completed = true;
-        paneLine(TransferText::TransferComplete);
+        paneLine(TransferText::transferCompleteTo(m_request.nameOfFile, m_request.hostIP));
     }
     closingSteps();
 }

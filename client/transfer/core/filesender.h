@@ -30,7 +30,9 @@ enum class ControlAdmission {
     ChatPeerOnly,
     // A many-user session: hostIP is the server, and the receiver's address is
     // not known beforehand, so the first connection is taken and its address
-    // becomes hostIP.
+    // becomes hostIP. Listening goes on while the file is announced: when a
+    // computer at another address connects meanwhile, the transfer is
+    // cancelled and the pane names both.
     FirstComer,
 };
 
@@ -85,7 +87,9 @@ public:
 
     State state() const { return m_state; }
     bool isClosed() const { return m_state == State::Closed; }
-    QString caption() const;                              // "Sending " + name
+    // "Sending " + name, and once the receiver has connected " to " and its
+    // address: the window names where the file goes for as long as it is open.
+    QString caption() const;
     QString statusText() const { return m_statusText; }   // compLabel
     QString percentText() const { return m_percentText; } // pctlabel
     qint64 progressValue() const { return m_sizeOfFileSent; }
@@ -94,6 +98,8 @@ public:
     qint64 sizeOfFile() const { return m_sizeOfFile; }
     qint64 sizeOfFileSent() const { return m_sizeOfFileSent; }
     QString nameOfFile() const { return m_request.nameOfFile; }
+    // The receiver's address once it has connected (before, in a many-user
+    // session, the server's).
     QString hostIP() const { return m_request.hostIP; }
     QString endresult() const { return m_endresult; }
     quint16 controlPort() const { return m_controlPort; }
@@ -102,6 +108,7 @@ public:
 
 Q_SIGNALS:
     void stateChanged(FileSender::State state);
+    void captionChanged(const QString &caption);
     void statusTextChanged(const QString &text);
     void percentTextChanged(const QString &text);
     void progressChanged(qint64 value);
@@ -115,6 +122,9 @@ private:
 
     void onListenFailed();
     void onControlConnectionRequest();
+    void takeControlChannel(QTcpSocket *socket);
+    void onFurtherConnection(QTcpSocket *socket);
+    static void turnAway(QTcpSocket *socket);
     void onControlData();
     void onControlLost();
     void onAnnouncementDue();

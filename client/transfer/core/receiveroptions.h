@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/transfer/core/saverules.h"
+
 #include <QString>
 
 // What a receive window takes from the client's settings when it opens.
@@ -8,6 +10,10 @@ struct ReceiverOptions
     bool autoAccept = false;    // accept an offer without asking
     bool autoOverwrite = false; // replace an existing file without asking
     QString saveFolder;         // where received files are stored
+    OwnFiles ownFiles;          // what no received file may replace
+    // Where files go when saveFolder is the program's own folder, where they
+    // never go.
+    QString fallbackFolder;
 
     // From the settings' texts: AutoAccept counts when its value read as a
     // number is not 0 ("2", " 1", "0.5" and "1x" all count; "", "0", "abc"

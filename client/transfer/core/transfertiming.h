@@ -1,9 +1,12 @@
 #pragma once
 
 // How long a transfer waits for each thing it cannot do itself. Every wait on
-// the other client has a limit, so a peer that goes quiet can end a window but
-// never leave it hanging; the user can always cancel sooner. Waits on the local
-// user (the accept and rename questions) have none.
+// the other client has a limit, so a peer that goes quiet, or one that only
+// pretends to take part, can end a window but never hold it (or the ports it
+// listens on) for long; the user can always cancel sooner. The limits are far
+// beyond what a healthy transfer needs on any LAN, Wi-Fi with loss included,
+// where each step takes milliseconds and TCP recovers a lost segment in a few
+// seconds. Only the receiving user's own questions wait on nobody but the user.
 //
 // The window passes the defaults; tests pass short ones. The size bounds of
 // the channels are in transferlimits.h.
@@ -18,16 +21,28 @@ struct TransferTiming
     // Sender: how long it listens for the receiver's control connection. The
     // offer reaches the receiver in well under a second, even through a
     // server, and its window connects without asking anyone.
-    int receiverConnectLimitMs = 120'000;
+    int receiverConnectLimitMs = 30'000;
+
+    // Sender: how long the receiver's user may take to accept or decline once
+    // everything is announced. A person at the keyboard answers in seconds or
+    // minutes; a receiver that never does holds the window no longer.
+    int decisionLimitMs = 300'000;
 
     // Receiver: how long its control connection attempt may take.
     int controlConnectLimitMs = 30'000;
 
+    // Receiver: how long the whole announcement may take, from the control
+    // connection to the last of size, nickname and name. A sender of this
+    // system needs three pauses of a second and three answers; one that
+    // trickles messages to keep the offer open is cut off here.
+    int announcementLimitMs = 30'000;
+
     // Both: how long the data channel may take to open once the file was
-    // accepted.
-    int dataConnectLimitMs = 60'000;
+    // accepted. The sender connects at once; the receiver's data port is
+    // open for no longer than this.
+    int dataConnectLimitMs = 30'000;
 
     // Both: the longest silence from the other side while it is expected to
     // answer (an announcement, an acknowledgement, the next bytes).
-    int stallLimitMs = 120'000;
+    int stallLimitMs = 30'000;
 };

@@ -1,5 +1,6 @@
 #include "client/transfer/ui/dlgaccept.h"
 
+#include "client/transfer/core/transfertexts.h"
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 
@@ -14,11 +15,34 @@ namespace {
 // A long offered name wraps inside this width instead of widening the window.
 constexpr int kNameWidthPx = 300;
 
+// The lines of the offer come from the other client: shown as text, never as
+// markup, and centred. The name may be long and wraps inside its width; who
+// offers and the size are short (the nickname is cut to a few dozen
+// characters) and keep to one line.
+enum class Wrap { InNameWidth, Never };
+
+QLabel *offerLabel(const QString &text, const QString &objectName, Wrap wrap, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignHCenter);
+    if (wrap == Wrap::InNameWidth) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(qMin(kNameWidthPx, label->fontMetrics().horizontalAdvance(text)));
+        label->setMaximumWidth(kNameWidthPx);
+    }
+    return label;
+}
+
 } // namespace
 
-DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
+DlgAccept::DlgAccept(const Offer &offer, QWidget *parent)
     : QDialog(parent)
-    , m_name(new QLabel(nameOfFile, this))
+    , m_name(offerLabel(offer.nameOfFile, QStringLiteral("fnamelabel"), Wrap::InNameWidth, this))
+    , m_from(offerLabel(TransferText::offeredBy(offer.userName, offer.hostIP), QStringLiteral("fromlabel"), Wrap::Never,
+                        this))
+    , m_size(offerLabel(TransferText::sizeText(offer.size), QStringLiteral("sizelabel"), Wrap::Never, this))
     , m_ok(DialogButtons::make(QStringLiteral("Ok"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
     , m_cancel(DialogButtons::make(QStringLiteral("Cancel"), QStringLiteral("CancelButton"),
                                    DialogButtons::Enter::PressesWhenFocused, this))
@@ -30,14 +54,6 @@ DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     DialogStyle::makeBold(*question);
     question->setAlignment(Qt::AlignHCenter);
 
-    m_name->setObjectName(QStringLiteral("fnamelabel"));
-    // The name comes from the other client: shown as text, never as markup.
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setAlignment(Qt::AlignHCenter);
-    m_name->setWordWrap(true);
-    m_name->setMinimumWidth(qMin(kNameWidthPx, m_name->fontMetrics().horizontalAdvance(nameOfFile)));
-    m_name->setMaximumWidth(kNameWidthPx);
-
     m_ok->setToolTip(QStringLiteral("Accept File"));
     m_cancel->setToolTip(QStringLiteral("Decline File"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -48,6 +64,8 @@ DlgAccept::DlgAccept(const QString &nameOfFile, QWidget *parent)
     layout->setSpacing(6);
     layout->addWidget(question);
     layout->addWidget(m_name, 0, Qt::AlignHCenter);
+    layout->addWidget(m_from, 0, Qt::AlignHCenter);
+    layout->addWidget(m_size, 0, Qt::AlignHCenter);
     layout->addSpacing(10);
     layout->addLayout(DialogButtons::centredRow({m_ok, m_cancel}));
 

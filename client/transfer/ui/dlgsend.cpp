@@ -98,6 +98,11 @@ QString DlgSend::selectedFileName() const
     return selected.first().data(QFileSystemModel::FileNameRole).toString();
 }
 
+void DlgSend::selectFile(const QString &name)
+{
+    m_files->selectFile(name);
+}
+
 QString DlgSend::recipient() const
 {
     return m_to->text();

@@ -36,6 +36,9 @@ public:
     QString selectedFileName() const;
     // The nickname in "Send To :".
     QString recipient() const;
+    // Selects a file of the open folder, as a click on it would, once the
+    // list holds it.
+    void selectFile(const QString &name);
 
     FolderBrowser *browser() const { return m_browser; }
     FileListView *fileList() const { return m_files; }

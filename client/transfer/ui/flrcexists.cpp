@@ -19,7 +19,6 @@ constexpr int kTextWidthPx = 300;
 
 FlrcExists::FlrcExists(const QString &nameOfFile, QWidget *parent)
     : QDialog(parent)
-    , m_fileName(nameOfFile)
     , m_text(new QLineEdit(this))
     , m_ok(DialogButtons::make(QStringLiteral("OK"), QStringLiteral("OKButton"), DialogButtons::Enter::Presses, this))
 {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -10,9 +12,9 @@ namespace ClientUi {
 
 // "File Already Exists": the file being received has a name that is taken in
 // the save folder. Text1 starts with that name; "OK" gives Text1's content
-// (a new name, or the same one to overwrite). Closed any other way, the
-// dialog gives the offered name unchanged, so the existing file is
-// overwritten.
+// (a new name, or the same one to overwrite). Closed any other way (Escape,
+// the close box) it gives no name: the existing file is kept and the file is
+// not received. Only "OK" replaces anything.
 class FlrcExists : public QDialog
 {
     Q_OBJECT
@@ -26,8 +28,8 @@ public:
 
     explicit FlrcExists(const QString &nameOfFile, QWidget *parent = nullptr);
 
-    // The name to save under.
-    QString fileName() const { return m_fileName; }
+    // The name to save under, once "OK" was pressed; nothing otherwise.
+    std::optional<QString> fileName() const { return m_fileName; }
 
     QLineEdit *nameBox() const { return m_text; }
     QPushButton *okButton() const { return m_ok; }
@@ -35,7 +37,7 @@ public:
     void accept() override;
 
 private:
-    QString m_fileName;
+    std::optional<QString> m_fileName;
     QLineEdit *m_text = nullptr; // Text1
     QPushButton *m_ok = nullptr;
 };

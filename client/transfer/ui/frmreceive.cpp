@@ -49,7 +49,8 @@ void FrmReceive::askAccept(const QString &nameOfFile)
     if (!receiver || receiver->state() != FileReceiver::State::AwaitingAcceptAnswer)
         return;
     const ModalShower showModal = m_showModal;
-    const QPointer<DlgAccept> dialog = new DlgAccept(nameOfFile);
+    const QPointer<DlgAccept> dialog =
+        new DlgAccept({nameOfFile, receiver->userName(), receiver->hostIP(), receiver->sizeOfFile()});
     const bool accepted = showModal(*dialog) == QDialog::Accepted;
     delete dialog.data();
     if (receiver)
@@ -64,10 +65,14 @@ void FrmReceive::askExistingFile(const QString &nameOfFile)
     const ModalShower showModal = m_showModal;
     const QPointer<FlrcExists> dialog = new FlrcExists(nameOfFile);
     showModal(*dialog);
-    const QString name = dialog ? dialog->fileName() : nameOfFile;
+    const std::optional<QString> name = dialog ? dialog->fileName() : std::nullopt;
     delete dialog.data();
-    if (receiver)
-        receiver->answerExistingFile(name);
+    if (!receiver)
+        return;
+    if (name)
+        receiver->answerExistingFile(*name);
+    else
+        receiver->keepExistingFile();
 }
 
 } // namespace ClientUi

@@ -19,6 +19,7 @@ FrmSend::FrmSend(FileSender *sender, QWidget *parent)
     setProgressMaximum(sender->progressMaximum());
     setProgressValue(sender->progressValue());
 
+    connect(sender, &FileSender::captionChanged, this, &FrmSend::setWindowTitle);
     connect(sender, &FileSender::statusTextChanged, this, &FrmSend::setStatusText);
     connect(sender, &FileSender::percentTextChanged, this, &FrmSend::setPercentText);
     connect(sender, &FileSender::progressChanged, this, &FrmSend::setProgressValue);

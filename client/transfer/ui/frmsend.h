@@ -8,7 +8,8 @@
 namespace ClientUi {
 
 // "frmSend": the send window of one outgoing file. It mirrors the sender's
-// caption, status, percentage and progress; "Cancel" is the sender's cancel,
+// caption (which names the receiver's address once it has connected),
+// status, percentage and progress; "Cancel" is the sender's cancel,
 // the close box its closeme.
 class FrmSend : public TransferWindow
 {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using ClientChatLog::Outcome;
+using Outcome = ClientChatLog::Outcome;
 
 class ClientChatLogTest : public QObject
 {
@@ -57,15 +57,105 @@ private Q_SLOTS:
         QCOMPARE(ClientChatLog::fileNameFor(remoteName), fileName);
     }
 
+    // Each conversation's lines go to the log of the name its other side
+    // gives first; an entry ends in every log its lines went to. A script
+    // of what the session and the pane do; "|" stands for CR LF in the
+    // expected files.
+    void eachConversationHasItsOwnLog_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("a server session, then a peer")
+            << QStringList{"start",
+                           "line *** Connecting To 10.0.0.1",
+                           "name Multi",
+                           "line <bob> to alice: psst",
+                           "line *** Disconnected.",
+                           "start",
+                           "line *** Connected To Client.",
+                           "name carol",
+                           "line <carol> hi",
+                           "end"}
+            << QStringList{"Multi.log=*** Connecting To 10.0.0.1|<bob> to alice: psst|*** Disconnected.||",
+                           "carol.log=*** Connected To Client.|<carol> hi||"};
+        QTest::newRow("reconnecting to a server keeps one entry")
+            << QStringList{"start", "name Multi", "line a", "start", "line b", "name Multi", "line c", "end"}
+            << QStringList{"Multi.log=a|b|c||"};
+        QTest::newRow("a later name changes nothing")
+            << QStringList{"start", "name carol", "line a", "name caro", "line b", "end"}
+            << QStringList{"carol.log=a|b||"};
+        QTest::newRow("between conversations, the one before")
+            << QStringList{"start", "name carol", "line a", "line *** Not Connected.", "end"}
+            << QStringList{"carol.log=a|*** Not Connected.||"};
+        QTest::newRow("no name given in time")
+            << QStringList{"start", "line a", "wait", "line b", "name bob", "line c", "end"}
+            << QStringList{"Remote.log=a|b||", "bob.log=c||"};
+        QTest::newRow("the end comes before the name")
+            << QStringList{"start", "line a", "end", "name bob", "line b", "end"}
+            << QStringList{"Remote.log=a||", "bob.log=b||"};
+        QTest::newRow("before any conversation")
+            << QStringList{"line *** Log Folder Missing", "end"} << QStringList{"Remote.log=*** Log Folder Missing||"};
+        QTest::newRow("the rest of the pane ends the entry")
+            << QStringList{"start", "name Multi", "line a", "end half", "end"} << QStringList{"Multi.log=a|half||"};
+    }
+    void eachConversationHasItsOwnLog()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, files);
+        QTemporaryDir logs;
+        const ClientSettings settings = loggingTo(logs.path());
+        ClientChatLog log(settings);
+        for (const QString &step : script) {
+            const QString argument = step.section(u' ', 1);
+            if (step == u"start")
+                log.conversationStarted();
+            else if (step.startsWith(u"name "))
+                log.remoteNamed(argument);
+            else if (step.startsWith(u"line "))
+                log.linesShown(argument + "\r\n");
+            else if (step == u"wait")
+                QTRY_VERIFY_WITH_TIMEOUT(!log.currentFileName().isEmpty(), 5 * ClientChatLog::kNameWaitMs);
+            else if (step.startsWith(u"end"))
+                QCOMPARE(log.endEntry(argument).outcome, Outcome::Written);
+        }
+        QStringList written = QDir(logs.path()).entryList(QDir::Files);
+        for (const QString &file : files) {
+            const QString name = file.section(u'=', 0, 0);
+            QCOMPARE(readFile(QDir(logs.path()).filePath(name)),
+                     file.section(u'=', 1).replace(u'|', "\r\n").toLatin1());
+            written.removeOne(name);
+        }
+        QCOMPARE(written, QStringList());
+    }
+
+    // The chat is in the file while it goes on: nothing waits for Clear
+    // Chat or the exit.
+    void linesReachTheLogWhileTheChatGoesOn()
+    {
+        QTemporaryDir logs;
+        const ClientSettings settings = loggingTo(logs.path());
+        ClientChatLog log(settings);
+        log.conversationStarted();
+        log.linesShown("*** Connecting To 10.0.0.1\r\n");
+        log.remoteNamed("Multi");
+        log.linesShown("<bob> h\u00e4\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(logs.filePath("Multi.log")),
+                                  QByteArray("*** Connecting To 10.0.0.1\r\n<bob> h\xe4\r\n"),
+                                  10 * LiveLog::kWriteDelayMs);
+    }
+
     void clearsAndExitAppendEntries()
     {
         const QString folder = m_dir.filePath("peers");
         QVERIFY(QDir().mkpath(folder));
         const ClientSettings settings = loggingTo(folder);
+        ClientChatLog log(settings);
+        log.conversationStarted();
+        log.remoteNamed("bob");
 
-        QCOMPARE(ClientChatLog::SaveChatLog(settings, "bob", "first\r\n").outcome, Outcome::Written);
-        QCOMPARE(ClientChatLog::SaveChatLog(settings, "bob", "secänd\r\n").outcome, Outcome::Written);
-        const auto exit = ClientChatLog::SaveChatLog(settings, "bob", QString());
+        QCOMPARE(log.endEntry("first\r\n").outcome, Outcome::Written);
+        QCOMPARE(log.endEntry("sec\u00e4nd\r\n").outcome, Outcome::Written);
+        const auto exit = log.endEntry(QString());
         QCOMPARE(exit.outcome, Outcome::Written);
 
         QCOMPARE(exit.path, QDir(folder).filePath("bob.log"));
@@ -75,16 +165,21 @@ private Q_SLOTS:
     void folderWithSeparatorGetsNoSecond()
     {
         const ClientSettings settings = loggingTo(m_dir.path() + "/");
-        const auto result = ClientChatLog::SaveChatLog(settings, "Multi", "x\r\n");
+        ClientChatLog log(settings);
+        const auto result = log.endEntry("x\r\n");
         QCOMPARE(result.outcome, Outcome::Written);
-        QCOMPARE(result.path, m_dir.path() + "/Multi.log");
+        QCOMPARE(result.path, m_dir.path() + "/Remote.log");
     }
 
     void nothingWrittenWhenOff()
     {
         ClientSettings settings = loggingTo(m_dir.path());
         settings.LogOn = "0";
-        QCOMPARE(ClientChatLog::SaveChatLog(settings, "off", "x").outcome, Outcome::NotLogging);
+        ClientChatLog log(settings);
+        log.conversationStarted();
+        log.remoteNamed("off");
+        log.linesShown("x\r\n");
+        QCOMPARE(log.endEntry("x").outcome, Outcome::NotLogging);
         QVERIFY(!QFile::exists(m_dir.filePath("off.log")));
     }
 
@@ -94,8 +189,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const ClientSettings settings = loggingTo(folder);
         QVERIFY(QDir(folder).removeRecursively());
-        QCOMPARE(ClientChatLog::SaveChatLog(settings, "bob", "x").outcome, Outcome::FolderMissing);
-        QCOMPARE(ClientChatLog::SaveChatLog(loggingTo(QString()), "bob", "x").outcome, Outcome::FolderMissing);
+        QCOMPARE(ClientChatLog(settings).endEntry("x").outcome, Outcome::FolderMissing);
+        const ClientSettings noFolder = loggingTo(QString());
+        QCOMPARE(ClientChatLog(noFolder).endEntry("x").outcome, Outcome::FolderMissing);
         QVERIFY(!QFile::exists(folder));
     }
 
@@ -105,7 +201,11 @@ private Q_SLOTS:
         // whoever runs the test.
         const QString folder = m_dir.filePath("blocked");
         QVERIFY(QDir().mkpath(folder + "/carl.log"));
-        const auto result = ClientChatLog::SaveChatLog(loggingTo(folder), "carl", "x");
+        const ClientSettings settings = loggingTo(folder);
+        ClientChatLog log(settings);
+        log.conversationStarted();
+        log.remoteNamed("carl");
+        const auto result = log.endEntry("x");
         QCOMPARE(result.outcome, Outcome::WriteFailed);
         QVERIFY(!result.error.isEmpty());
     }

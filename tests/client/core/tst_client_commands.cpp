@@ -339,6 +339,66 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QString("next"), kWaitMs);
     }
 
+    // A line with characters the wire cannot carry is not sent changed: it
+    // is not sent at all, stays in the input line, and the pane names what
+    // cannot go, in either session; the next line goes out alone.
+    void aLineTheWireCannotCarryIsNotSent_data()
+    {
+        QTest::addColumn<bool>("throughServer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pasted through the server")
+            << true << QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok")
+            << QStringLiteral("*** Not Sent: These Characters Cannot Be Sent: \U0001F44D (U+1F44D), \u4E2D (U+4E2D), "
+                              "\u6587 (U+6587).");
+        QTest::newRow("typed to a peer") << false << QStringLiteral("caf\u00e9 \u2603")
+                                         << QStringLiteral(
+                                                "*** Not Sent: These Characters Cannot Be Sent: \u2603 (U+2603).");
+        QTest::newRow("invisible ones by number")
+            << true << QStringLiteral("a\u200Bb\u202Ec")
+            << QStringLiteral("*** Not Sent: These Characters Cannot Be Sent: U+200B, U+202E.");
+        QTest::newRow("a private message command too")
+            << true << QStringLiteral("/msg bob \u263A")
+            << QStringLiteral("*** Not Sent: These Characters Cannot Be Sent: \u263A (U+263A).");
+    }
+    void aLineTheWireCannotCarryIsNotSent()
+    {
+        QFETCH(bool, throughServer);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        FakeChatServer other(throughServer ? kWelcome : QString());
+        CoreFixture f;
+        QVERIFY(throughServer ? f.joinServer(other) : f.joinPeer(other));
+        f.pane.clear();
+
+        QCOMPARE(f.core.inputLine().enter(line), AfterEnter::KeepText);
+        QCOMPARE(f.pane.lines(), QStringList{shown});
+        QCOMPARE(f.pane.runHolding(shown)->colour, CoreFixture::ServerColour);
+        f.core.inputLine().enter("next");
+        QTRY_COMPARE_WITH_TIMEOUT(other.receivedText(), throughServer ? QString("next") : QString("\u00a5next"),
+                                  kWaitMs);
+    }
+
+    // A name the wire cannot carry is refused whole, typed or from the
+    // dialog: the name stays, nothing is announced, and the command stays
+    // in the input line to be changed.
+    void aNameTheWireCannotCarryIsRefused()
+    {
+        FakeChatServer server(kWelcome);
+        CoreFixture f;
+        QVERIFY(f.joinServer(server));
+        f.pane.clear();
+
+        QCOMPARE(f.core.inputLine().enter(QStringLiteral("/nick j\u00f6rg\U0001F600")), AfterEnter::KeepText);
+        QCOMPARE(f.core.commands().ChangeName(QStringLiteral("\u0416enya")), OutgoingCommands::NameChange::Unsendable);
+        QCOMPARE(f.settings.LocalName, QStringLiteral("Alice"));
+        QCOMPARE(f.pane.lines(),
+                 (QStringList{"*** Name Not Changed: These Characters Cannot Be Sent: \U0001F600 (U+1F600).",
+                              "*** Name Not Changed: These Characters Cannot Be Sent: \u0416 (U+0416)."}));
+        f.core.inputLine().enter("/nick j\u00f6rg");
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QStringLiteral("/nick j\u00f6rg"), kWaitMs);
+    }
+
     void dialogsWhileNotConnected()
     {
         CoreFixture f;

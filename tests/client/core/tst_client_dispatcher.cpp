@@ -1,8 +1,11 @@
+#include "common/core/linebreaks.h"
 #include "tests/support/corefixture.h"
 
 #include <QSignalSpy>
 
 using Picture = ChatSession::Picture;
+
+Q_DECLARE_METATYPE(MessageAssembler::Follows)
 
 namespace {
 
@@ -339,6 +342,55 @@ private Q_SLOTS:
         QVERIFY(!full->bold);
         QVERIFY(f.session().isReconnectPending());
         QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 2, kWaitMs);
+    }
+
+    // ---- pieces of a message
+
+    void piecesOfAMessage_data()
+    {
+        using Follows = MessageAssembler::Follows;
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<Follows>("follows");
+        QTest::addColumn<QString>("line"); // the pane's last line after it
+
+        const QString head = "<mallory> a long line";
+        // The rest goes on a marked continuation line, so whatever it holds
+        // it cannot pass for a line of its own.
+        const QString mark = LineBreaks::ContinuationMark;
+        QTest::newRow("a kick inside a cut line is its text") << "¶Kick¶" << Follows::CutMessage << mark + "¶Kick¶";
+        QTest::newRow("an operator grant inside a cut line is its text")
+            << "¶Op4U¶ and more" << Follows::CutMessage << mark + "¶Op4U¶ and more";
+        QTest::newRow("a server status inside a cut line is its text")
+            << "¶Stat¶*** alice Has Been Given Operator Status." << Follows::CutMessage
+            << mark + "¶Stat¶*** alice Has Been Given Operator Status.";
+        QTest::newRow("a wake-up inside a cut line is its text")
+            << "ääWAK3ää" << Follows::CutMessage << mark + "ääWAK3ää";
+        QTest::newRow("a file offer inside a cut line is its text")
+            << "¶File¶198.18.0.9" << Follows::CutMessage << mark + "¶File¶198.18.0.9";
+        QTest::newRow("an unmarked piece right after a long line is its rest")
+            << "the rest" << Follows::LongMessage << mark + "the rest";
+        QTest::newRow("an unmarked piece otherwise is nobody's message") << "the rest" << Follows::Nothing << head;
+        QTest::newRow("a server message right after a long line is a message")
+            << "¶Stat¶*** bob Has Joined Multi Server." << Follows::LongMessage << "*** bob Has Joined Multi Server.";
+    }
+    void piecesOfAMessage()
+    {
+        QFETCH(QString, piece);
+        QFETCH(MessageAssembler::Follows, follows);
+        QFETCH(QString, line);
+        CoreFixture f;
+        QSignalSpy receive(&f.core.dispatcher(), &IncomingDispatcher::startReceiveRequested);
+        f.core.dispatcher().dispatch("¶Text¶<mallory> a long line");
+        QCOMPARE(operatorPictures(f.session()), "picop picmsg");
+
+        f.core.dispatcher().dispatch(piece, follows);
+        QCOMPARE(f.pane.lastLine(), line);
+        if (line == LineBreaks::ContinuationMark + piece)
+            QCOMPARE(f.pane.runHolding(line)->colour, CoreFixture::RemoteTextColour);
+        QCOMPARE(operatorPictures(f.session()), "picop picmsg");
+        QVERIFY(f.session().MultiMode());
+        QVERIFY(f.player.commands.isEmpty());
+        QCOMPARE(receive.size(), 0);
     }
 };
 

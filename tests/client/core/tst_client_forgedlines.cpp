@@ -68,8 +68,10 @@ private Q_SLOTS:
         QTemporaryDir logs;
         f.settings.LogOn = QStringLiteral("1");
         f.settings.LogDirectory = logs.path();
-        const ClientChatLog::Result logged =
-            ClientChatLog::SaveChatLog(f.settings, f.session().RemoteName(), f.pane.plainText());
+        ClientChatLog chatLog(f.settings);
+        chatLog.conversationStarted();
+        chatLog.remoteNamed(f.session().RemoteName());
+        const ClientChatLog::Result logged = chatLog.endEntry(f.pane.plainText());
         QCOMPARE(logged.outcome, ClientChatLog::Outcome::Written);
         QVERIFY(logged.path.endsWith("Multi.log"));
         QCOMPARE(Cp1252::decode(readFile(logged.path)), lines.join("\r\n") + "\r\n\r\n");
@@ -99,10 +101,6 @@ private Q_SLOTS:
             << QStringList{"¥/nick bob\r\n*** Disconnected.", "¥hi"}
             << QStringList{"*** Remote Changed Name To bob", kMark + "*** Disconnected.", "<bob",
                            kMark + "*** Disconnected.> hi"};
-        // A piece that arrives on its own continues the message before it,
-        // and is shown as that: it cannot pass for a line of the program's.
-        QTest::newRow("a piece on its own") << QStringList{"¥hi", "*** You Have Been Kicked"}
-                                            << QStringList{"<Remote> hi", kMark + "*** You Have Been Kicked"};
     }
     void lineBreaksFromAPeerOnlyContinueIt()
     {

@@ -1,5 +1,6 @@
 #include "client/settings/clientchatlog.h"
 #include "common/core/linebreaks.h"
+#include "common/net/tcppath.h"
 #include "tests/support/corefixture.h"
 
 #include <QFile>
@@ -135,8 +136,10 @@ private Q_SLOTS:
         QVERIFY(logs.isValid());
         f.settings.LogOn = QStringLiteral("1");
         f.settings.LogDirectory = logs.path();
-        const ClientChatLog::Result logged =
-            ClientChatLog::SaveChatLog(f.settings, f.session().RemoteName(), f.pane.plainText());
+        ClientChatLog chatLog(f.settings);
+        chatLog.conversationStarted();
+        chatLog.remoteNamed(f.session().RemoteName());
+        const ClientChatLog::Result logged = chatLog.endEntry(f.pane.plainText());
         QCOMPARE(logged.outcome, ClientChatLog::Outcome::Written);
         QFile log(logged.path);
         QVERIFY(log.open(QIODevice::ReadOnly));
@@ -162,6 +165,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(charactersShown(f.pane.plainText()), shown, kWaitMs);
         for (const RecordingPane::Run &run : f.pane.runs())
             QCOMPARE(run.colour, CoreFixture::RemoteTextColour);
+    }
+
+    void aLineThatStallsAfterWholeSegmentsIsShownWholeWithItsTagsAsText()
+    {
+        // A line as a slow link delivers it: whole segments, then a pause,
+        // then the rest, which a hostile sender began with a tag.
+        CoreFixture f;
+        FakeChatServer server(kWelcome);
+        QVERIFY(server.setSegmentBytes(524));
+        QVERIFY(f.joinServer(server));
+        f.pane.clear();
+        const qsizetype segment = TcpPath::segmentBytes(server.latestDescriptor());
+        QVERIFY(segment > 0 && segment <= 524);
+
+        const QString head = QStringLiteral("¶Text¶<mallory> ");
+        const QString text = lineText(0, int(4 * segment - head.size()));
+        const QString rest = QStringLiteral("¶Kick¶ and ¶Op4U¶ and ¶Stat¶*** alice Has Been Given Operator Status.");
+        server.send(head + text);
+        QTimer::singleShot(300, &server, [&] { server.send(rest); });
+
+        const QString shown = QStringLiteral("<mallory> ") + text + rest;
+        QTRY_COMPARE_WITH_TIMEOUT(f.pane.lastLine(), shown, kWaitMs);
+        QVERIFY(f.session().isConnected());
+        QVERIFY(!f.session().isShown(ChatSession::Picture::pickick));
+        QCOMPARE(f.pane.lineCount(), 1);
     }
 };
 

@@ -128,19 +128,23 @@ private Q_SLOTS:
         QCOMPARE(waiting.session().state(), 7);
     }
 
+    // Refused: the pane says where the attempt went and why it failed.
     void refusedConnectionIsLostLater()
     {
         CoreFixture f;
-        f.settings.PortNumber = QString::number(unusedPort());
+        const quint16 port = unusedPort();
+        f.settings.PortNumber = QString::number(port);
         f.session().Connect();
         QVERIFY(f.pane.lastLine().startsWith("*** Session Started At "));
 
         QTRY_VERIFY_WITH_TIMEOUT(f.pane.hasLine("*** Connection Lost."), kWaitMs);
         const QStringList lines = f.pane.lines();
         const qsizetype lost = lines.indexOf("*** Connection Lost.");
-        QCOMPARE(lines.size(), lost + 3);
-        QCOMPARE(lines.at(lost + 1), QString("*** Disconnected."));
-        QVERIFY(lines.at(lost + 2).startsWith("*** Session Closed At "));
+        QCOMPARE(lines.size(), lost + 4);
+        QCOMPARE(lines.at(lost + 1),
+                 QStringLiteral("*** Could Not Connect To 127.0.0.1 On Port %1: Connection refused.").arg(port));
+        QCOMPARE(lines.at(lost + 2), QString("*** Disconnected."));
+        QVERIFY(lines.at(lost + 3).startsWith("*** Session Closed At "));
         QCOMPARE(f.session().statusText(), QString("Disconnected."));
         QCOMPARE(sharedSpot(f.session()), QString("cmdconnect"));
         QCOMPARE(f.session().state(), 0);

@@ -64,16 +64,35 @@ private Q_SLOTS:
         QCOMPARE(settings.load(m_dir.filePath("none.cfg")), ClientSettings::LoadOutcome::MissingUsedDefaults);
 
         const QString folder = Paths::programFolder();
-        const QStringList expected = {folder,     "0",        "0",
-                                      "0",        "Client",   "xxx.xxx.xxx.xxx",
-                                      "Local",    "0",        folder,
-                                      "0",        "Rosewind", "1001",
-                                      folder,     "3",        Paths::defaultWakeUpSound(),
-                                      "1",        "",         "16777215",
-                                      "16711680", "255",      "32768",
-                                      "0",        "8421504",  "0",
-                                      "0",        "16777215", "0",
-                                      "1",        "1"};
+        const QStringList expected = {folder,
+                                      "0",
+                                      "0",
+                                      "0",
+                                      "Client",
+                                      "xxx.xxx.xxx.xxx",
+                                      "Local",
+                                      "0",
+                                      folder,
+                                      "0",
+                                      "Rosewind",
+                                      "1001",
+                                      Paths::receivedFilesFolder(),
+                                      "3",
+                                      Paths::defaultWakeUpSound(),
+                                      "1",
+                                      "",
+                                      "16777215",
+                                      "16711680",
+                                      "255",
+                                      "32768",
+                                      "0",
+                                      "8421504",
+                                      "0",
+                                      "0",
+                                      "16777215",
+                                      "0",
+                                      "1",
+                                      "1"};
         QCOMPARE(settings.fields(), expected);
     }
 
@@ -155,6 +174,46 @@ private Q_SLOTS:
         ClientSettings again;
         QCOMPARE(again.load(path), ClientSettings::LoadOutcome::Loaded);
         QCOMPARE(again.fields(), settings.fields());
+    }
+
+    // What setup.cfg has no line for comes back from parlino.ini beside it;
+    // what is out of range there reads as its default.
+    void preferencesThroughSaveAndTheNextStart()
+    {
+        ClientSettings settings;
+        ClientPreferences &saved = settings.preferences;
+        saved.notifications = false;
+        saved.notifySenderOnly = true;
+        saved.highlightWords = QStringLiteral("deploy, Köln");
+        saved.showUserList = false;
+        saved.paneTimeStamps = true;
+        saved.logTimeStamps = true;
+        saved.windowSize = QSize(700, 520);
+        const QString path = m_dir.filePath("prefs/setup.cfg");
+        QVERIFY(QDir().mkpath(m_dir.filePath("prefs")));
+        QVERIFY(settings.save(path).ok);
+
+        ClientSettings again;
+        again.load(path);
+        const ClientPreferences &read = again.preferences;
+        QCOMPARE(read.notifications, false);
+        QCOMPARE(read.notifySenderOnly, true);
+        QCOMPARE(read.highlightWords, QStringLiteral("deploy, Köln"));
+        QCOMPARE(read.showUserList, false);
+        QCOMPARE(read.paneTimeStamps, true);
+        QCOMPARE(read.logTimeStamps, true);
+        QCOMPARE(read.windowSize, QSize(700, 520));
+
+        QFile ini(m_dir.filePath("prefs/parlino.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Chat]\nHighlightWords=" + QByteArray(ClientPreferences::kMaxHighlightWordsLength + 1, 'x')
+                  + "\nShowUserList=maybe\n[Window]\nWidth=99999\nHeight=400\n");
+        ini.close();
+        again.load(path);
+        const ClientPreferences defaults;
+        QCOMPARE(again.preferences.highlightWords, defaults.highlightWords);
+        QCOMPARE(again.preferences.showUserList, defaults.showUserList);
+        QVERIFY(again.preferences.windowSize.isEmpty());
     }
 
     void unreadableFileIsCorrupt()

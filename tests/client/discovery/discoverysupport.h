@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 // Every address here is loopback: a sweep from 127.0.0.x reaches
 // 127.0.0.0 to 127.0.0.255, all of them this machine.
@@ -100,9 +101,23 @@ inline bool sweepUntil(ServerFinder &finder, const QString &fenceShown)
         kWaitMs);
 }
 
+// One probe to 127.0.0.`host`, sent as a finder sends it, and the reply that
+// comes back, parsed but not judged: what a responder says, wherever it
+// answers from.
+inline std::optional<Discovery::Entry> probeOnce(int host)
+{
+    QUdpSocket asker;
+    if (!asker.bind(QHostAddress::AnyIPv4, Discovery::ReplyPort, QAbstractSocket::DontShareAddress))
+        return std::nullopt;
+    asker.writeDatagram(Discovery::probeDatagram(), loopback(host), Discovery::ProbePort);
+    if (!LoopbackTest::runUntil([&] { return asker.hasPendingDatagrams(); }, kWaitMs))
+        return std::nullopt;
+    return Discovery::parseReply(asker.receiveDatagram().data());
+}
+
 // The fence: a responder on an address the sweep reaches after the others.
 constexpr int kFenceHost = 250;
-inline const QString kFenceShown = QStringLiteral("Fence - 127.0.0.250");
+inline const QString kFenceShown = QStringLiteral("Fence - 127.0.0.250:1");
 
 // Whether `address`:`port` can be bound now, i.e. nobody holds it.
 inline bool isFree(const QHostAddress &address, quint16 port)

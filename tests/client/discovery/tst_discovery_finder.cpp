@@ -7,15 +7,21 @@
 using namespace DiscoveryTest;
 using Discovery::Entry;
 
-// The search: 256 probes over the /24 network, and the replies it lists.
+// The search: 256 probes over the /24 network, and the replies it lists,
+// against responders that answer as they should and senders that forge.
 class DiscoveryFinderTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void sweepReachesEveryAddressOfTheNetwork();
-    void repliesAreListedAsTheyComeAndNeverMerged();
+    void oneEntryPerComputer();
     void badRepliesAreIgnored();
+    void gate_data();
+    void gate();
+    void forgedRepliesAreNotListed_data();
+    void forgedRepliesAreNotListed();
+    void repliesOnlyWhileTheSearchRuns();
     void addressWithoutNetworkSendsNothing_data();
     void addressWithoutNetworkSendsNothing();
     void busyReplyPortSendsNothing();
@@ -52,27 +58,30 @@ void DiscoveryFinderTest::sweepReachesEveryAddressOfTheNetwork()
 
     QCOMPARE(finder.probesSent(), ServerFinder::kProbeCount);
     QCOMPARE(finder.state(), ServerFinder::State::Collecting);
-    QCOMPARE(shownSorted(finder.entries()),
-             QStringList({"First - 127.0.0.0", "Last - 127.0.0.255", "Middle - 127.0.0.128", "Own - 127.0.0.1"}));
-    QVERIFY(finder.entries().contains(Entry{"Last - 127.0.0.255", "127.0.0.255", "4"}));
+    QCOMPARE(shownSorted(finder.entries()), QStringList({"First - 127.0.0.0:1", "Last - 127.0.0.255:4",
+                                                         "Middle - 127.0.0.128:3", "Own - 127.0.0.1:2"}));
+    QVERIFY(finder.entries().contains(Entry{"Last - 127.0.0.255:4", "127.0.0.255", "4"}));
     QCOMPARE(found.size(), 4);
     QCOMPARE(found.at(3).at(0).value<Entry>(), finder.entries().at(3));
 }
 
-void DiscoveryFinderTest::repliesAreListedAsTheyComeAndNeverMerged()
+void DiscoveryFinderTest::oneEntryPerComputer()
 {
-    // One responder that answers each probe twice, with two different
-    // replies: both twice-given texts are listed, in the order sent.
+    // One responder that answers its probe three times, with two different
+    // replies, and one that answers once: one entry each, the first reply.
     const QByteArray a = Discovery::buildReply({"Alice", "127.0.0.2", "1001"});
     const QByteArray b = Discovery::buildReply({"Server", "127.0.0.2", "1002"});
-    ScriptedResponder twice(2, {a, b, a});
+    ScriptedResponder thrice(2, {a, b, a});
+    const auto fence = respondAs(kFenceHost, "Fence", "1");
     ServerFinder finder(kFinderAddress);
-    QVERIFY(finder.start());
-    QTRY_COMPARE_WITH_TIMEOUT(finder.entries().size(), 3, kWaitMs);
-    QCOMPARE(finder.entries(), (QList<Entry>{{"Alice - 127.0.0.2", "127.0.0.2", "1001"},
-                                             {"Dedicated Server - 127.0.0.2", "127.0.0.2", "1002"},
-                                             {"Alice - 127.0.0.2", "127.0.0.2", "1001"}}));
-    QCOMPARE(twice.probesSeen, 1);
+    QSignalSpy ignored(&finder, &ServerFinder::replyIgnored);
+    QVERIFY(sweepUntil(finder, kFenceShown));
+    QCOMPARE(finder.entries(),
+             (QList<Entry>{{"Alice - 127.0.0.2:1001", "127.0.0.2", "1001"}, {kFenceShown, "127.0.0.250", "1"}}));
+    QCOMPARE(thrice.probesSeen, 1);
+    QCOMPARE(ignored.size(), 2);
+    for (const QList<QVariant> &args : ignored)
+        QCOMPARE(args.at(1).value<ReplyGate::Verdict>(), ReplyGate::Verdict::AlreadyListed);
 }
 
 void DiscoveryFinderTest::badRepliesAreIgnored()
@@ -88,16 +97,120 @@ void DiscoveryFinderTest::badRepliesAreIgnored()
         Cp1252::encode("®Server®|No\r\nbodyµ127.0.0.99»1001"),                 // control characters
         QByteArray(),                                                          // empty
         Cp1252::encode("®Server®|Miµkeµ127.0.0.2»1001"),                       // µ in the name
-        Cp1252::encode("®Server®|Jo»eµ127.0.0.2»1002"),                        // » in the name
-        Cp1252::encode("®Server®|Lastµ127.0.0.2»1003"),
     };
     ScriptedResponder responder(2, script);
     ServerFinder finder(kFinderAddress);
     QVERIFY(finder.start());
-    QTRY_VERIFY_WITH_TIMEOUT(hasEntryShown(finder.entries(), "Last - 127.0.0.2"), kWaitMs);
-    QCOMPARE(finder.entries(), (QList<Entry>{{"Miµke - 127.0.0.2", "127.0.0.2", "1001"},
-                                             {"Jo»e - 127.0.0.2", "127.0.0.2", "1002"},
-                                             {"Last - 127.0.0.2", "127.0.0.2", "1003"}}));
+    QTRY_VERIFY_WITH_TIMEOUT(!finder.entries().isEmpty(), kWaitMs);
+    QCOMPARE(finder.entries(), (QList<Entry>{{"Miµke - 127.0.0.2:1001", "127.0.0.2", "1001"}}));
+}
+
+// The gate alone, in a network of which .0 to .9 have been probed.
+void DiscoveryFinderTest::gate_data()
+{
+    using Verdict = ReplyGate::Verdict;
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("sourcePort");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<Verdict>("verdict");
+    const int probePort = Discovery::ProbePort;
+    const QString fromFive = "®Server®|Serverµ10.0.0.5»1001";
+    QTest::newRow("a reply from a probed address") << "10.0.0.5" << probePort << fromFive << Verdict::Taken;
+    QTest::newRow("from the same address as IPv4 in IPv6")
+        << "::ffff:10.0.0.5" << probePort << fromFive << Verdict::Taken;
+    QTest::newRow("from another port") << "10.0.0.5" << 5555 << fromFive << Verdict::WrongPort;
+    QTest::newRow("from another network")
+        << "10.0.1.5" << probePort << "®Server®|Serverµ10.0.1.5»1001" << Verdict::NotProbed;
+    QTest::newRow("from an address not probed yet")
+        << "10.0.0.50" << probePort << "®Server®|Serverµ10.0.0.50»1001" << Verdict::NotProbed;
+    QTest::newRow("announcing another address")
+        << "10.0.0.5" << probePort << "®Server®|Serverµ10.201.0.1»1001" << Verdict::AddressMismatch;
+    QTest::newRow("announcing the address with leading zeros")
+        << "10.0.0.5" << probePort << "®Server®|Serverµ10.0.0.05»1001" << Verdict::AddressMismatch;
+    QTest::newRow("no reply at all") << "10.0.0.5" << probePort << "¶£" << Verdict::NotAReply;
+}
+
+void DiscoveryFinderTest::gate()
+{
+    QFETCH(QString, source);
+    QFETCH(int, sourcePort);
+    QFETCH(QString, reply);
+    QFETCH(ReplyGate::Verdict, verdict);
+    ReplyGate gate("10.0.0.");
+    for (int host = 0; host < 10; ++host)
+        gate.markProbed(host);
+    const std::optional<Entry> entry = Discovery::parseReply(Cp1252::encode(reply));
+    QCOMPARE(gate.judge(QHostAddress(source), quint16(sourcePort), entry), verdict);
+    // A second reply from a listed computer is never listed again.
+    if (verdict == ReplyGate::Verdict::Taken)
+        QCOMPARE(gate.judge(QHostAddress(source), quint16(sourcePort), entry), ReplyGate::Verdict::AlreadyListed);
+}
+
+void DiscoveryFinderTest::forgedRepliesAreNotListed_data()
+{
+    using Verdict = ReplyGate::Verdict;
+    QTest::addColumn<QString>("from"); // address the forger sends from
+    QTest::addColumn<int>("fromPort");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<Verdict>("verdict");
+    const int probePort = Discovery::ProbePort;
+    QTest::newRow("a server elsewhere, claimed from inside")
+        << "127.0.0.5" << probePort << "®Server®|Serverµ10.201.0.1»1001" << Verdict::AddressMismatch;
+    QTest::newRow("from outside the searched network")
+        << "127.0.1.5" << probePort << "®Server®|Serverµ127.0.1.5»1001" << Verdict::NotProbed;
+    QTest::newRow("from another port") << "127.0.0.6" << 0 << "®Server®|Serverµ127.0.0.6»1001" << Verdict::WrongPort;
+}
+
+// A forger answers every probe of the sweep, as fast as it can, from its own
+// socket: none of it is listed, and the real responder still is.
+void DiscoveryFinderTest::forgedRepliesAreNotListed()
+{
+    QFETCH(QString, from);
+    QFETCH(int, fromPort);
+    QFETCH(QString, reply);
+    QFETCH(ReplyGate::Verdict, verdict);
+    QUdpSocket forger;
+    QVERIFY(forger.bind(QHostAddress(from), quint16(fromPort)));
+    const auto fence = respondAs(kFenceHost, "Fence", "1");
+    ServerFinder finder(kFinderAddress);
+    QSignalSpy ignored(&finder, &ServerFinder::replyIgnored);
+    QVERIFY(finder.start());
+    const QByteArray forged = Cp1252::encode(reply);
+    QVERIFY(LoopbackTest::runUntil(
+        [&] {
+            forger.writeDatagram(forged, loopback(1), Discovery::ReplyPort);
+            return finder.state() == ServerFinder::State::Collecting && hasEntryShown(finder.entries(), kFenceShown);
+        },
+        kWaitMs));
+    QCOMPARE(finder.entries(), (QList<Entry>{{kFenceShown, "127.0.0.250", "1"}}));
+    // What came before the forger's own address was probed is refused for that.
+    bool seen = false;
+    for (const QList<QVariant> &args : ignored) {
+        QCOMPARE(args.at(0).value<QHostAddress>(), QHostAddress(from));
+        const auto why = args.at(1).value<ReplyGate::Verdict>();
+        QVERIFY(why == verdict || why == ReplyGate::Verdict::NotProbed);
+        seen = seen || why == verdict;
+    }
+    QVERIFY(seen);
+}
+
+// A reply that comes after the reply window, even a good one from a probed
+// address, answers no probe of this search.
+void DiscoveryFinderTest::repliesOnlyWhileTheSearchRuns()
+{
+    QUdpSocket late;
+    QVERIFY(late.bind(loopback(7), Discovery::ProbePort));
+    ServerFinder finder(kFinderAddress);
+    finder.setReplyWindow(200);
+    QSignalSpy finished(&finder, &ServerFinder::searchFinished);
+    QSignalSpy ignored(&finder, &ServerFinder::replyIgnored);
+    QVERIFY(finder.start());
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(finder.state(), ServerFinder::State::Finished);
+    late.writeDatagram(Discovery::buildReply({"Late", "127.0.0.7", "1001"}), loopback(1), Discovery::ReplyPort);
+    QVERIFY(ignored.wait(kWaitMs));
+    QCOMPARE(ignored.first().at(1).value<ReplyGate::Verdict>(), ReplyGate::Verdict::TooLate);
+    QVERIFY(finder.entries().isEmpty());
 }
 
 void DiscoveryFinderTest::addressWithoutNetworkSendsNothing_data()

@@ -41,9 +41,10 @@ void DiscoveryLanTest::serverAndTwoWaitingClientsGiveThreeEntries()
     ServerFinder *finder = searcher.search(kFinderAddress);
     QTRY_VERIFY_WITH_TIMEOUT(finder->state() == ServerFinder::State::Collecting && finder->entries().size() == 3,
                              kWaitMs);
-    QCOMPARE(shownSorted(finder->entries()),
-             QStringList({"Alice - 127.0.0.2", "Bob - 127.0.0.3", "Dedicated Server - 127.0.0.1"}));
-    QVERIFY(finder->entries().contains(Discovery::Entry{"Dedicated Server - 127.0.0.1", "127.0.0.1", serverPort}));
+    QCOMPARE(shownSorted(finder->entries()), QStringList({"Alice - 127.0.0.2:2000", "Bob - 127.0.0.3:2001",
+                                                          "Dedicated Server - 127.0.0.1:" + serverPort}));
+    QVERIFY(finder->entries().contains(
+        Discovery::Entry{"Dedicated Server - 127.0.0.1:" + serverPort, "127.0.0.1", serverPort}));
     searcher.close();
 
     // The service stops: the server no longer answers; the clients still do.
@@ -52,7 +53,7 @@ void DiscoveryLanTest::serverAndTwoWaitingClientsGiveThreeEntries()
     finder = searcher.search(kFinderAddress);
     QTRY_VERIFY_WITH_TIMEOUT(finder->state() == ServerFinder::State::Collecting && finder->entries().size() == 2,
                              kWaitMs);
-    QCOMPARE(shownSorted(finder->entries()), QStringList({"Alice - 127.0.0.2", "Bob - 127.0.0.3"}));
+    QCOMPARE(shownSorted(finder->entries()), QStringList({"Alice - 127.0.0.2:2000", "Bob - 127.0.0.3:2001"}));
     searcher.close();
 
     // Started again, it answers again.

@@ -101,15 +101,15 @@ void DiscoverySocketTest::answersWhileWaitingForAPeer()
     QCOMPARE(client.session().state(), SocketState::Listening);
     QCOMPARE(socket->state(), State::Answering);
 
-    // The reply holds LocalName, the session's LocalIP and PortNumber, read
-    // when the probe comes: a name changed after Listen is the one sent.
+    // The reply holds LocalName and PortNumber, read when the probe comes (a
+    // name changed after Listen is the one sent), and the address the probe
+    // reached, where the finder can reach the chat socket.
     client.settings.LocalName = "Carol";
-    const QString expected = "Carol - " + client.session().LocalIP();
-    ServerFinder finder(kFinderAddress);
-    QVERIFY(sweepUntil(finder, expected));
-    QCOMPARE(finder.entries().size(), 1);
-    QCOMPARE(finder.entries().at(0).port, client.settings.PortNumber);
-    finder.stop();
+    const std::optional<Discovery::Entry> reply = DiscoveryTest::probeOnce(2);
+    QVERIFY(reply);
+    const QString reached = loopback(2).toString();
+    QCOMPARE(*reply, (Discovery::Entry{"Carol - " + reached + ":" + client.settings.PortNumber, reached,
+                                       client.settings.PortNumber}));
 
     // A peer's connection ends the listening, not the answering.
     QTcpSocket peer;

@@ -1,3 +1,5 @@
+#include "client/core/chatsession.h"
+#include "client/discovery/core/chosenserver.h"
 #include "client/discovery/core/clientdiscoverysocket.h"
 #include "client/discovery/ui/findserv.h"
 #include "client/discovery/ui/serversearch.h"
@@ -8,6 +10,7 @@
 #include "tests/client/discovery/discoverysupport.h"
 #include "tests/support/accessibletree.h"
 #include "tests/support/modaldriver.h"
+#include "tests/support/recordingpane.h"
 #include "tests/support/recordingplayer.h"
 
 #include <QAction>
@@ -37,6 +40,9 @@ struct WindowFixture
     DlgConnect owner{ConnectModes::Client, "xxx.xxx.xxx.xxx"};
     QLineEdit *text1 = owner.addressBox();
     ClientSettings settings;
+    RecordingPane pane;
+    ChatSession session{settings, pane};
+    ChosenServer chosenServer{session, settings};
     ClientDiscoverySocket socket{[] { return Discovery::ReplyFields{"Self", "127.0.0.9", "1001"}; }};
     FindServ window;
 
@@ -45,7 +51,7 @@ struct WindowFixture
     {
         owner.move(200, 150);
         owner.show();
-        ServerSearch::handChoiceOn(window, owner, settings);
+        ServerSearch::handChoiceOn(window, owner, chosenServer);
     }
 
     // Opens the window modally without a nested loop and waits for `count`
@@ -139,9 +145,9 @@ void DiscoveryWindowTest::okOnASelectedEntryChoosesIt()
     QSignalSpy chosen(&f.window, &FindServ::serverChosen);
     QVERIFY(f.openAndWaitFor(2));
 
-    const int row = f.rowShowing("Alice - 127.0.0.2");
+    const int row = f.rowShowing("Alice - 127.0.0.2:2000");
     QVERIFY(row >= 0);
-    QVERIFY(f.rowShowing("Dedicated Server - 127.0.0.1") >= 0);
+    QVERIFY(f.rowShowing("Dedicated Server - 127.0.0.1:1001") >= 0);
     f.window.list()->setCurrentRow(row);
     QTest::mouseClick(f.window.okButton(), Qt::LeftButton);
 
@@ -154,13 +160,13 @@ void DiscoveryWindowTest::okOnASelectedEntryChoosesIt()
     QCOMPARE(f.socket.state(), State::Closed);
     QVERIFY(isFree(QHostAddress::AnyIPv4, Discovery::ReplyPort));
 
-    // The connect dialog's address box and PortNumber, which is written at
-    // exit with the other settings.
+    // The connect dialog's address box and PortNumber, for the next
+    // connection; the settings file keeps the port once that connection has
+    // succeeded (tst_discovery_choice).
     QCOMPARE(f.text1->text(), "127.0.0.2");
     QCOMPARE(f.settings.PortNumber, "2000");
     QCOMPARE(ClientSettings::parsePort(f.settings.PortNumber), std::optional<quint16>(2000));
-    QVERIFY(f.settings.save(ClientSettings::FileName).ok);
-    QCOMPARE(savedPortNumber(ClientSettings::FileName), "2000");
+    QVERIFY(f.chosenServer.isPending());
 }
 
 void DiscoveryWindowTest::doubleClickChoosesUnderExec()
@@ -315,7 +321,9 @@ void DiscoveryWindowTest::findServersInTheMainWindowsConnectDialog()
     QCOMPARE(addressAfterChoice, "127.0.0.2");
     QCOMPARE(main.settings().PortNumber, "2000");
     QCOMPARE(pingSock->state(), State::Closed);
+    // Never connected to: the settings file keeps the port it had.
     main.close();
+    QCOMPARE(savedPortNumber(ClientSettings::FileName), ClientSettings().PortNumber);
     QFile::remove(ClientSettings::FileName);
 }
 

@@ -34,13 +34,20 @@ struct ReceiverRig
     std::unique_ptr<QSignalSpy> acceptQuestion;
     std::unique_ptr<QSignalSpy> existsQuestion;
 
-    explicit ReceiverRig(ReceiverOptions options = {true, false, {}}, TransferTiming timing = fastTiming())
+    explicit ReceiverRig(ReceiverOptions options = receiverOptions(true, false), TransferTiming timing = fastTiming())
     {
         folder = dir.filePath(QStringLiteral("save"));
         QDir().mkpath(folder);
+        port = freePortPair();
+        useOptions(std::move(options), timing);
+    }
+
+    // A new receive window, not started, with these options (the save
+    // folder's place in them empty: the rig's own folder).
+    void useOptions(ReceiverOptions options, TransferTiming timing = fastTiming())
+    {
         if (options.saveFolder.isEmpty())
             options.saveFolder = folder;
-        port = freePortPair();
         receiver =
             std::make_unique<FileReceiver>(QStringLiteral("127.0.0.1"), port, options, &pane, kStatusColour, timing);
         closed = std::make_unique<QSignalSpy>(receiver.get(), &FileReceiver::closed);

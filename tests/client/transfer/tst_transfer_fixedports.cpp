@@ -30,8 +30,8 @@ private Q_SLOTS:
         RecordingPane senderPane, receiverPane;
         FileSender sender({"a.bin", dir.filePath("a.bin"), "127.0.0.1", Transfer::ControlPort, "alice"},
                           ControlAdmission::ChatPeerOnly, &senderPane, 0, TransferTiming{});
-        FileReceiver receiver("127.0.0.1", Transfer::ControlPort, {false, false, dir.filePath("in")}, &receiverPane, 0,
-                              TransferTiming{});
+        FileReceiver receiver("127.0.0.1", Transfer::ControlPort, receiverOptions(false, false, dir.filePath("in")),
+                              &receiverPane, 0, TransferTiming{});
         QCOMPARE(sender.controlPort(), quint16(4445));
         QCOMPARE(receiver.dataPort(), quint16(4446));
         QSignalSpy asked(&receiver, &FileReceiver::acceptQuestion);
@@ -62,7 +62,8 @@ private Q_SLOTS:
         QDir().mkpath(dir.filePath("in"));
         FileSender sender({"b.bin", dir.filePath("b.bin"), "127.0.0.1", 0, "alice"}, ControlAdmission::ChatPeerOnly,
                           nullptr, 0, fastTiming());
-        FileReceiver receiver("127.0.0.1", 0, {true, false, dir.filePath("in")}, nullptr, 0, fastTiming());
+        FileReceiver receiver("127.0.0.1", 0, receiverOptions(true, false, dir.filePath("in")), nullptr, 0,
+                              fastTiming());
         QCOMPARE(sender.controlPort(), quint16(43597));
         QCOMPARE(sender.dataPort(), quint16(43598));
         QCOMPARE(receiver.controlPort(), quint16(43597));

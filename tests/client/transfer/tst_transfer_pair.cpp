@@ -30,7 +30,7 @@ struct PairRig
     std::unique_ptr<QSignalSpy> receiverClosed;
     std::unique_ptr<QSignalSpy> senderStates;
 
-    PairRig(qint64 size, ReceiverOptions options = {true, false, {}},
+    PairRig(qint64 size, ReceiverOptions options = receiverOptions(true, false),
             ControlAdmission admission = ControlAdmission::ChatPeerOnly, quint16 port = freePortPair(),
             TransferTiming timing = fastTiming())
     {
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(rig.bothClosed());
         QCOMPARE(readFile(rig.inbox + "/outgoing.bin"), rig.content);
         QCOMPARE(rig.inboxFiles(), QStringList{"outgoing.bin"});
-        QCOMPARE(rig.senderPane.lines(), QStringList{TransferText::TransferComplete});
+        QCOMPARE(rig.senderPane.lines(), QStringList{TransferText::transferCompleteTo("outgoing.bin", "127.0.0.1")});
         QCOMPARE(rig.receiverPane.lines(), QStringList{"*** Transfer of outgoing.bin completed successfully."});
         QCOMPARE(rig.receiverPane.appends().first().colour, BgrColour::Blue);
         QCOMPARE(rig.senderPane.appends().first().colour, BgrColour::Red);
@@ -113,7 +113,7 @@ private Q_SLOTS:
     // to that address.
     void firstComerSession()
     {
-        PairRig rig(9000, {true, false, {}}, ControlAdmission::FirstComer);
+        PairRig rig(9000, receiverOptions(true, false), ControlAdmission::FirstComer);
         rig.start();
         QVERIFY(rig.bothClosed());
         QCOMPARE(readFile(rig.inbox + "/outgoing.bin"), rig.content);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, who);
         QFETCH(QStringList, senderLines);
         QFETCH(QStringList, receiverLines);
-        PairRig rig(1024 * 1024, {who.endsWith("sending"), false, {}});
+        PairRig rig(1024 * 1024, receiverOptions(who.endsWith("sending"), false));
         if (who == "sender-sending" || who == "receiver-sending") {
             // Cancel from inside the transfer, once a few blocks are through.
             const bool bySender = who == "sender-sending";

@@ -55,7 +55,7 @@ private Q_SLOTS:
     // question comes only once all three are known.
     void announcementsInAnyOrder()
     {
-        ReceiverRig rig({false, false, {}});
+        ReceiverRig rig(receiverOptions(false, false));
         QSignalSpy captions(rig.receiver.get(), &FileReceiver::captionChanged);
         QVERIFY(rig.start());
         QCOMPARE(rig.receiver->caption(), QStringLiteral("Receiving File"));
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
     void declined()
     {
-        ReceiverRig rig({false, false, {}});
+        ReceiverRig rig(receiverOptions(false, false));
         QVERIFY(rig.start());
         QVERIFY(rig.announce(10, "x.bin"));
         QVERIFY(rig.acceptQuestion->wait(kWaitMs));
@@ -94,7 +94,7 @@ private Q_SLOTS:
     // Declining an empty file is no success either.
     void declinedEmptyFileIsIncomplete()
     {
-        ReceiverRig rig({false, false, {}});
+        ReceiverRig rig(receiverOptions(false, false));
         QVERIFY(rig.start());
         QVERIFY(rig.announce(0, "empty.txt"));
         QVERIFY(rig.acceptQuestion->wait(kWaitMs));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, stored);
         QFETCH(QStringList, files);
-        ReceiverRig rig({autoAccept, autoOverwrite, {}});
+        ReceiverRig rig(receiverOptions(autoAccept, autoOverwrite));
         const QByteArray old(5000, 'o');
         QVERIFY(writeFile(rig.folder + "/same.txt", old));
         QVERIFY(writeFile(rig.folder + "/other.txt", old));
@@ -181,7 +181,7 @@ private Q_SLOTS:
     // nothing and send nothing.
     void lateAnswersAreDropped()
     {
-        ReceiverRig rig({false, false, {}});
+        ReceiverRig rig(receiverOptions(false, false));
         QVERIFY(rig.start());
         rig.receiver->answerAccept(true);
         rig.receiver->answerExistingFile("x");
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QStringList, lines);
         QFETCH(bool, cancelSent);
-        ReceiverRig rig({true, true, {}});
+        ReceiverRig rig(receiverOptions(true, true));
         QVERIFY(writeFile(rig.folder + "/same.txt", "old content"));
         const QByteArray content = randomBytes(20000, 3);
         QVERIFY(rig.start());

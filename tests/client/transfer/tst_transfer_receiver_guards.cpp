@@ -1,11 +1,14 @@
 // What the receiving side refuses or gives up on: sizes and names it cannot
-// use, strangers, too much data, unreachable senders, silent peers and busy
-// ports.
+// use, strangers, too much data, unreachable senders, silent or trickling
+// peers and busy ports. Where the file may land is in
+// tst_transfer_receiver_files.
 
 #include "client/transfer/core/transfertexts.h"
 #include "tests/client/transfer/receiverrig.h"
 #include "tests/support/loopbackpeer.h"
 #include "tests/support/stucklistener.h"
+
+#include <QTimer>
 
 using namespace ReceiverTestRig;
 
@@ -42,41 +45,49 @@ private Q_SLOTS:
     void offeredNames_data()
     {
         QTest::addColumn<QString>("offered");
-        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("stored"); // empty: refused with `refusal`
+        QTest::addColumn<QString>("refusal");
         QTest::newRow("plain") << "notes.txt"
-                               << "notes.txt";
+                               << "notes.txt"
+                               << "";
         QTest::newRow("climbs up") << "../../evil.txt"
-                                   << "evil.txt";
+                                   << "evil.txt"
+                                   << "";
         QTest::newRow("windows path") << "C:\\Windows\\win.ini"
-                                      << "win.ini";
+                                      << "win.ini"
+                                      << "";
         QTest::newRow("drive relative") << "d:boot.ini"
-                                        << "boot.ini";
+                                        << "boot.ini"
+                                        << "";
         QTest::newRow("hidden name") << ".profile"
-                                     << ".profile";
+                                     << "" << TransferText::hiddenName(".profile");
+        QTest::newRow("hidden name behind a folder") << "home/.bashrc"
+                                                     << "" << TransferText::hiddenName(".bashrc");
         QTest::newRow("folder only") << "dir/"
-                                     << "";
+                                     << "" << TransferText::BadFileName;
         QTest::newRow("dot dot") << ".."
-                                 << "";
+                                 << "" << TransferText::BadFileName;
         QTest::newRow("dot dot after a folder") << "x/.."
-                                                << "";
+                                                << "" << TransferText::BadFileName;
         QTest::newRow("control character") << "a\x01"
                                               "b"
-                                           << "";
+                                           << "" << TransferText::BadFileName;
         QTest::newRow("empty") << ""
-                               << "";
+                               << "" << TransferText::BadFileName;
     }
 
     void offeredNames()
     {
         QFETCH(QString, offered);
         QFETCH(QString, stored);
+        QFETCH(QString, refusal);
         ReceiverRig rig;
         QVERIFY(rig.start());
         QVERIFY(rig.announce(3, offered));
         if (stored.isEmpty()) {
             QVERIFY(rig.closed->wait(kWaitMs));
             QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
-            QCOMPARE(rig.pane.lines().first(), TransferText::BadFileName);
+            QCOMPARE(rig.pane.lines().first(), refusal);
             QCOMPARE(rig.savedFiles(), QStringList());
         } else {
             QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
@@ -104,16 +115,10 @@ private Q_SLOTS:
         QCOMPARE(readFile(rig.folder + "/same.txt"), QByteArray("old"));
     }
 
-    // A hidden file or a folder of the offered name is something too: it is
-    // never replaced without the question.
-    void hiddenFileAndFolderCountAsExisting()
+    // A folder of the offered name is something too: it is never replaced
+    // without the question.
+    void folderCountsAsExisting()
     {
-        ReceiverRig rig;
-        QVERIFY(writeFile(rig.folder + "/.hidden", "keep"));
-        QVERIFY(rig.start());
-        QVERIFY(rig.announce(3, ".hidden"));
-        QVERIFY(rig.existsQuestion->wait(kWaitMs));
-
         ReceiverRig folderRig;
         QVERIFY(QDir().mkpath(folderRig.folder + "/docs"));
         QVERIFY(folderRig.start());
@@ -166,7 +171,7 @@ private Q_SLOTS:
 
     void saveFolderMissing()
     {
-        ReceiverRig rig({true, false, "/nonexistent-parlino-folder/sub"});
+        ReceiverRig rig(receiverOptions(true, false, "/nonexistent-parlino-folder/sub"));
         QVERIFY(rig.start());
         QVERIFY(rig.announce(3, "x.txt"));
         QVERIFY(rig.closed->wait(kWaitMs));
@@ -189,7 +194,7 @@ private Q_SLOTS:
     {
         TransferTiming timing = fastTiming();
         timing.controlConnectLimitMs = 300;
-        ReceiverRig rig({true, false, {}}, timing);
+        ReceiverRig rig(receiverOptions(true, false), timing);
         StuckListener stuck;
         QVERIFY(stuck.listen(rig.port));
         rig.receiver->start();
@@ -202,7 +207,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("stage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("sender stops announcing") << 0 << "*** The file transfer with 127.0.0.1 stopped answering.";
+        QTest::newRow("sender stops announcing") << 0 << "*** The file offer from 127.0.0.1 did not arrive in time.";
+        QTest::newRow("sender trickles messages") << 3 << "*** The file offer from 127.0.0.1 did not arrive in time.";
         QTest::newRow("data connection never opens") << 1 << "*** Could not open the data connection with 127.0.0.1.";
         QTest::newRow("data stops flowing") << 2 << "*** The file transfer with 127.0.0.1 stopped answering.";
     }
@@ -214,10 +220,17 @@ private Q_SLOTS:
         TransferTiming timing = fastTiming();
         timing.stallLimitMs = 300;
         timing.dataConnectLimitMs = 300;
-        ReceiverRig rig({true, false, {}}, timing);
+        timing.announcementLimitMs = 300;
+        ReceiverRig rig(receiverOptions(true, false), timing);
         QVERIFY(rig.start());
+        // Messages that come more often than any limit, and mean nothing.
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, rig.sender(), [&] { rig.sender()->send("FILE_MISC"); });
         if (stage == 0) {
             rig.sender()->send("FILE_SIZE10");
+        } else if (stage == 3) {
+            rig.sender()->send("FILE_SIZE10");
+            trickle.start(50);
         } else {
             QVERIFY(rig.announce(10, "x.txt"));
             QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
@@ -232,17 +245,46 @@ private Q_SLOTS:
         QCOMPARE(rig.savedFiles(), QStringList());
     }
 
+    // The data port is taken when the file is accepted, not before: an offer
+    // that is still announced, or waits for the user, holds nothing another
+    // offer needs, and nobody can connect to it.
+    void dataPortOpensOnlyOnAcceptance()
+    {
+        ReceiverRig rig(receiverOptions(false, false));
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "x.txt"));
+        QVERIFY(rig.acceptQuestion->wait(kWaitMs));
+        {
+            QTcpServer other; // another offer's data port
+            QVERIFY(other.listen(QHostAddress::Any, rig.receiver->dataPort()));
+        }
+        LoopbackPeer early;
+        QVERIFY(!early.connectTo(rig.receiver->dataPort()));
+
+        rig.receiver->answerAccept(true);
+        QVERIFY(rig.waitForMessage("ACCEPT_TRANSFER"));
+        QVERIFY(rig.connectData());
+        rig.data.sendBytes("abc");
+        rig.data.socket->disconnectFromHost();
+        QVERIFY(rig.closed->wait(kWaitMs));
+        QCOMPARE(readFile(rig.folder + "/x.txt"), QByteArray("abc"));
+    }
+
+    // A data port that is taken when the file is accepted: the pane says so
+    // and the sender hears a cancel.
     void busyDataPort()
     {
         ReceiverRig rig;
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::Any, rig.receiver->dataPort()));
-        QVERIFY(rig.control.listen(rig.port));
-        rig.receiver->start();
-        QCOMPARE(rig.closed->count(), 0);
+        QVERIFY(rig.start());
+        QVERIFY(rig.announce(3, "x.txt"));
         QVERIFY(rig.closed->wait(kWaitMs));
+        QVERIFY(rig.waitForMessage("CANCEL_TRANSFER"));
+        QVERIFY(!rig.sender()->messages.contains("ACCEPT_TRANSFER"));
         QCOMPARE(rig.pane.lines(), QStringList({TransferText::cannotListen(rig.receiver->dataPort()),
-                                                "*** Transfer from 127.0.0.1 Incomplete."}));
+                                                "*** Transfer of x.txt Incomplete."}));
+        QCOMPARE(rig.savedFiles(), QStringList());
     }
 };
 

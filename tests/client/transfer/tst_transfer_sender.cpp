@@ -73,6 +73,13 @@ struct SenderRig
             return false;
         if (!control.connectTo(port))
             return false;
+        return answerAndAccept();
+    }
+
+    // On a connected control channel: answers the three announcements and
+    // accepts, and waits for the data channel.
+    bool answerAndAccept()
+    {
         if (!waitForMessage(QStringLiteral("FILE_SIZE") + QString::number(content.size())))
             return false;
         control.send(QStringLiteral("HelloSize"));
@@ -158,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(data->bytes, rig.content);
         QCOMPARE(rig.blocks(), expectedBlocks(size));
         QTRY_COMPARE_WITH_TIMEOUT(rig.closed->count(), 1, kWaitMs);
-        QCOMPARE(rig.pane.lines(), QStringList{TransferText::TransferComplete});
+        QCOMPARE(rig.pane.lines(), QStringList{TransferText::transferCompleteTo("payload.bin", "127.0.0.1")});
         QCOMPARE(rig.pane.appends().first().colour, kStatusColour);
         if (size > 0) {
             QCOMPARE(rig.sender->statusText(), QStringLiteral("%1 of %1 sent. 100%").arg(size));
@@ -358,6 +365,71 @@ private Q_SLOTS:
         QCOMPARE(multi.data()->bytes, multi.content);
     }
 
+    // Through a server, whoever reaches the control port first is taken, and
+    // a computer that keeps trying wins that race. The addressee connects as
+    // soon as the offer reaches it, while the file is still being announced:
+    // a second address then means one of the two is not the addressee, so
+    // nobody gets the file, both are told, and the pane names both. The
+    // first address again, or anyone once the announcement is over, changes
+    // nothing.
+    void raceForTheOffer_data()
+    {
+        QTest::addColumn<QString>("second"); // where the second connection comes from
+        QTest::addColumn<int>("when");       // 0 before any announcement, 1 after the size, 2 after the name
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("addressee connects after the winner, at once") << "127.0.0.3" << 0 << false;
+        QTest::newRow("addressee connects while the winner is announced to") << "127.0.0.3" << 1 << false;
+        QTest::newRow("the first comer's address again is only turned away") << "127.0.0.2" << 1 << true;
+        QTest::newRow("after the announcement nobody can join") << "127.0.0.3" << 2 << true;
+    }
+    void raceForTheOffer()
+    {
+        QFETCH(QString, second);
+        QFETCH(int, when);
+        QFETCH(bool, sent);
+        SenderRig rig(3000, ControlAdmission::FirstComer);
+        rig.sender->start();
+        QVERIFY(rig.dataListener.listen(rig.sender->dataPort()));
+        QVERIFY(rig.control.connectTo(rig.port, "127.0.0.2"));
+        LoopbackPeer late;
+        if (when >= 1)
+            QVERIFY(rig.waitForMessage("FILE_SIZE3000"));
+        if (when == 2) {
+            rig.control.send("HelloSize");
+            QVERIFY(rig.waitForMessage("USER_NAMEalice"));
+            rig.control.send("HelloUser");
+            QVERIFY(rig.waitForMessage("FILE_NAMEpayload.bin"));
+            QVERIFY(!late.connectTo(rig.port, second));
+            rig.control.send("ACCEPT_TRANSFER");
+        } else {
+            QVERIFY(late.connectTo(rig.port, second));
+        }
+
+        if (!sent) {
+            QVERIFY(rig.closed->wait(kWaitMs));
+            QCOMPARE(rig.pane.lines(),
+                     QStringList({TransferText::severalReceivers("payload.bin", {"127.0.0.2", second}),
+                                  "*** Transfer of payload.bin Incomplete."}));
+            QTRY_VERIFY_WITH_TIMEOUT(rig.control.messages.contains("CANC_TRAN"), kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(late.messages.contains("CANC_TRAN") && late.closedByOtherSide, kWaitMs);
+            QVERIFY(rig.dataListener.peers.isEmpty());
+            return;
+        }
+        if (when == 1) {
+            QTRY_VERIFY_WITH_TIMEOUT(late.closedByOtherSide, kWaitMs);
+            QVERIFY(late.messages.isEmpty());
+            QCOMPARE(rig.sender->statusText(), TransferText::waitingForAcceptFrom("127.0.0.2"));
+            QCOMPARE(rig.sender->caption(), QStringLiteral("Sending payload.bin to 127.0.0.2"));
+            QVERIFY(rig.answerAndAccept());
+        } else {
+            QVERIFY(runUntil([&] { return rig.data() != nullptr; }));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(rig.closed->count() == 1 && rig.data()->closedByOtherSide, kWaitMs);
+        QCOMPARE(rig.data()->localAddress, QStringLiteral("127.0.0.2"));
+        QCOMPARE(rig.data()->bytes, rig.content);
+        QCOMPARE(rig.pane.lines(), QStringList{TransferText::transferCompleteTo("payload.bin", "127.0.0.2")});
+    }
+
     // Every wait on the receiver ends by itself: the pane says why and the
     // window closes as incomplete, telling a connected receiver.
     void boundedWaits_data()
@@ -368,6 +440,7 @@ private Q_SLOTS:
         QTest::newRow("no answer to an announcement") << 1 << "*** The file transfer with 127.0.0.1 stopped answering.";
         QTest::newRow("no acknowledgement") << 2 << "*** The file transfer with 127.0.0.1 stopped answering.";
         QTest::newRow("data connection never opens") << 3 << "*** Could not open the data connection with 127.0.0.1.";
+        QTest::newRow("receiver never decides") << 4 << "*** 127.0.0.1 did not accept payload.bin in time.";
     }
     void boundedWaits()
     {
@@ -377,6 +450,7 @@ private Q_SLOTS:
         timing.receiverConnectLimitMs = 300;
         timing.stallLimitMs = 300;
         timing.dataConnectLimitMs = 300;
+        timing.decisionLimitMs = 300;
         SenderRig rig(20000, ControlAdmission::ChatPeerOnly, timing);
         rig.sender->start();
         StuckListener stuckDataPort;
@@ -385,7 +459,7 @@ private Q_SLOTS:
         } else if (stage == 2) {
             // Answers come quickly here; only the acknowledgement is missing.
             QVERIFY(rig.announceAndAccept());
-        } else if (stage == 3) {
+        } else if (stage >= 3) {
             QVERIFY(stuckDataPort.listen(rig.sender->dataPort()));
             QVERIFY(rig.control.connectTo(rig.port));
             QVERIFY(rig.waitForMessage("FILE_SIZE20000"));
@@ -393,7 +467,8 @@ private Q_SLOTS:
             QVERIFY(rig.waitForMessage("USER_NAMEalice"));
             rig.control.send("HelloUser");
             QVERIFY(rig.waitForMessage("FILE_NAMEpayload.bin"));
-            rig.control.send("ACCEPT_TRANSFER");
+            if (stage == 3)
+                rig.control.send("ACCEPT_TRANSFER");
         }
         QVERIFY(rig.closed->wait(kWaitMs));
         QCOMPARE(rig.pane.lines(), QStringList({reason, "*** Transfer of payload.bin Incomplete."}));
@@ -451,7 +526,7 @@ private Q_SLOTS:
         rig.sender->start();
         QVERIFY(rig.announceAndAccept());
         QTRY_COMPARE_WITH_TIMEOUT(rig.closed->count(), 1, kWaitMs);
-        QVERIFY(!rig.pane.lines().contains(TransferText::TransferComplete));
+        QVERIFY(rig.pane.lines().filter(TransferText::TransferComplete).isEmpty());
         QVERIFY(rig.pane.lines().contains("*** Transfer of payload.bin Incomplete."));
     }
 };

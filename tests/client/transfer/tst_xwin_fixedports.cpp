@@ -49,7 +49,7 @@ void TestXwinFixedPorts::sendDialogUsesTheControlPort()
     QVERIFY(runUntil(
         [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
     QCOMPARE(readFile(saveFolder + "/fixed.bin"), content);
-    QVERIFY(sending.hasStatusLine("*** Transfer Complete."));
+    QVERIFY(sending.hasStatusLine("*** Transfer Complete. fixed.bin went to 127.0.0.1."));
 }
 
 QTEST_MAIN(TestXwinFixedPorts)

@@ -33,8 +33,10 @@ private Q_SLOTS:
     void onlyAFolderSetupCfgCanHoldIsRemembered();
     void manyUserSessionNamesTheRecipient();
     void doubleClickOnAFileActsAsOk();
+    void aDroppedFileOpensTheDialogAtIt();
     void everyDialogControlHasAName_data();
     void everyDialogControlHasAName();
+    void acceptShowsTheOfferWhole();
 };
 
 void TestXwinSendDialog::everyDialogControlHasAName_data()
@@ -54,13 +56,27 @@ void TestXwinSendDialog::everyDialogControlHasAName()
     if (dialog.startsWith(u"send"))
         window = std::make_unique<DlgSend>(QDir::tempPath(), dialog == u"send many", QStringLiteral("alice"));
     else if (dialog == u"accept")
-        window = std::make_unique<ClientUi::DlgAccept>(QStringLiteral("a.txt"));
+        window = std::make_unique<ClientUi::DlgAccept>(ClientUi::DlgAccept::Offer{"a.txt", "bob", "127.0.0.1", 20000});
     else
         window = std::make_unique<ClientUi::FlrcExists>(QStringLiteral("a.txt"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QStringList unnamed = AccessibleTree::unnamedControls(*window);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// Who offers and the size each fit on their line, however long the
+// nickname: it is cut, and the line is never folded out of sight.
+void TestXwinSendDialog::acceptShowsTheOfferWhole()
+{
+    ClientUi::DlgAccept dialog({"a.txt", QString(200, u'W'), "255.255.255.255", 1'099'511'627'776});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.fromLabel()->text(), "From " + QString(32, u'W') + QChar(0x2026) + " at 255.255.255.255");
+    for (QLabel *line : {dialog.fromLabel(), dialog.sizeLabel()}) {
+        QVERIFY2(line->width() >= line->fontMetrics().horizontalAdvance(line->text()), qPrintable(line->text()));
+        QVERIFY(dialog.rect().contains(line->geometry()));
+    }
 }
 
 void TestXwinSendDialog::okWithoutAFileKeepsTheDialogOpen()
@@ -240,6 +256,33 @@ void TestXwinSendDialog::doubleClickOnAFileActsAsOk()
     QCOMPARE(client.channels.sendWindows().size(), 1);
     QCOMPARE(client.channels.sendWindows().first()->windowTitle(), QString("Sending d.txt"));
     client.channels.closeAll();
+}
+
+// A file dropped on the main window: the dialog opens in its folder with it
+// selected, as if the user had clicked it there.
+void TestXwinSendDialog::aDroppedFileOpensTheDialogAtIt()
+{
+    ClientRig client;
+    const QString folder = client.dir.filePath("dropped");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/a.txt", "a"));
+    QVERIFY(writeFile(folder + "/b.txt", "b"));
+
+    QString openAt;
+    QString selected;
+    ModalDriver::onNext([&](QWidget *modal) {
+        auto *dialog = qobject_cast<DlgSend *>(modal);
+        if (!dialog)
+            return modal->close(), void();
+        openAt = dialog->folder();
+        // The list fills in the background; the file is selected once it is in.
+        if (QTest::qWaitFor([&] { return !dialog->selectedFileName().isEmpty(); }, 10000))
+            selected = dialog->selectedFileName();
+        dialog->reject();
+    });
+    client.channels.openSendDialogFor(folder + "/b.txt");
+    QCOMPARE(openAt, QDir::toNativeSeparators(folder));
+    QCOMPARE(selected, QString("b.txt"));
 }
 
 QTEST_MAIN(TestXwinSendDialog)

@@ -2,6 +2,7 @@
 // receiver's two questions.
 
 #include "client/transfer/core/filesender.h"
+#include "client/transfer/core/transfertexts.h"
 #include "client/transfer/ui/dlgaccept.h"
 #include "client/transfer/ui/dlgsend.h"
 #include "client/transfer/ui/flrcexists.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void existingFile();
     void answerAfterTheSenderCanceledIsDropped();
     void progressBeyondIntRange();
+    void offerFloodOpensABoundedNumberOfWindows();
     void escapeCancelsAsTheCancelButtonDoes_data();
     void escapeCancelsAsTheCancelButtonDoes();
 };
@@ -123,11 +125,14 @@ void TestXwinTransfer::sendAndReceiveThroughTheWindows()
     QCOMPARE(receiveWindow->windowTitle(), QString("Receiving File"));
     QVERIFY(runUntil([&] { return !offeredName.isEmpty(); }));
     QCOMPARE(offeredName, QString("data.bin"));
+    // Once the receiver has connected, the send window names its address.
+    QVERIFY(runUntil([&] { return sendWindow->windowTitle() == "Sending data.bin to 127.0.0.1"; }));
+    QCOMPARE(sendWindow->compLabel()->text(), QString("Waiting For 127.0.0.1 To Accept Transfer..."));
 
     QVERIFY(runUntil(
         [&] { return sending.channels.sendWindows().isEmpty() && receiving.channels.receiveWindows().isEmpty(); }));
     QCOMPARE(readFile(saveFolder + "/data.bin"), content);
-    QVERIFY(sending.hasStatusLine("*** Transfer Complete."));
+    QVERIFY(sending.hasStatusLine("*** Transfer Complete. data.bin went to 127.0.0.1."));
     QVERIFY(receiving.hasStatusLine("*** Transfer of data.bin completed successfully."));
     // The windows are gone, not just hidden.
     QVERIFY(runUntil([&] { return receiveWindow.isNull(); }));
@@ -153,7 +158,7 @@ void TestXwinTransfer::acceptQuestion()
     const QByteArray content = randomBytes(3000, 11);
     BareSender sending("notes.txt", content, port);
 
-    QString okTip, cancelTip;
+    QString okTip, cancelTip, from, size;
     bool okIsDefault = false;
     bool asked = false;
     ModalDriver::onNext([&](QWidget *modal) {
@@ -164,6 +169,8 @@ void TestXwinTransfer::acceptQuestion()
         okTip = dialog->okButton()->toolTip();
         cancelTip = dialog->cancelButton()->toolTip();
         okIsDefault = dialog->okButton()->isDefault();
+        from = dialog->fromLabel()->text();
+        size = dialog->sizeLabel()->text();
         if (answer == "close")
             dialog->close();
         else
@@ -176,9 +183,12 @@ void TestXwinTransfer::acceptQuestion()
     QCOMPARE(okTip, QString("Accept File"));
     QCOMPARE(cancelTip, QString("Decline File"));
     QVERIFY(okIsDefault);
+    // Who offers, by the name it gave and the address it comes from, and how much.
+    QCOMPARE(from, QString("From bob at 127.0.0.1"));
+    QCOMPARE(size, TransferText::sizeText(3000));
     if (received) {
         QCOMPARE(readFile(receiving.path("notes.txt")), content);
-        QVERIFY(sending.pane.lines().contains("*** Transfer Complete."));
+        QVERIFY(sending.pane.lines().contains("*** Transfer Complete. notes.txt went to 127.0.0.1."));
     } else {
         QCOMPARE(filesIn(receiving.dir.path()), QStringList());
         QVERIFY(sending.pane.lines().contains("*** Receiver Canceled Send"));
@@ -189,17 +199,29 @@ void TestXwinTransfer::acceptQuestion()
 void TestXwinTransfer::existingFile_data()
 {
     QTest::addColumn<QString>("typedName"); // empty: leave Text1 as it is
-    QTest::addColumn<bool>("pressOk");
-    QTest::addColumn<QString>("savedAs");
-    QTest::newRow("renamed") << "renamed.txt" << true << "renamed.txt";
-    QTest::newRow("OK overwrites") << "" << true << "old.txt";
-    QTest::newRow("closed otherwise overwrites") << "" << false << "old.txt";
+    QTest::addColumn<QString>("close");     // "OK", "Escape" or "close box"
+    QTest::addColumn<QString>("savedAs");   // empty: nothing saved, the old file kept
+    QTest::newRow("renamed") << "renamed.txt"
+                             << "OK"
+                             << "renamed.txt";
+    QTest::newRow("OK overwrites") << ""
+                                   << "OK"
+                                   << "old.txt";
+    QTest::newRow("Escape keeps the existing file") << ""
+                                                    << "Escape"
+                                                    << "";
+    QTest::newRow("the close box keeps the existing file") << ""
+                                                           << "close box"
+                                                           << "";
+    QTest::newRow("Escape after typing a name keeps the existing file") << "new.txt"
+                                                                        << "Escape"
+                                                                        << "";
 }
 
 void TestXwinTransfer::existingFile()
 {
     QFETCH(QString, typedName);
-    QFETCH(bool, pressOk);
+    QFETCH(QString, close);
     QFETCH(QString, savedAs);
 
     ClientRig receiving;
@@ -226,10 +248,12 @@ void TestXwinTransfer::existingFile()
             dialog->nameBox()->clear();
             QTest::keyClicks(dialog->nameBox(), typedName);
         }
-        if (pressOk)
+        if (close == "OK")
             dialog->okButton()->click();
-        else
+        else if (close == "Escape")
             QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
     });
     receiving.channels.StartReceive("127.0.0.1", port);
 
@@ -238,6 +262,13 @@ void TestXwinTransfer::existingFile()
     QCOMPARE(prompt, QString("The File Being Received Already Exists! Rename The File, Or Click \"OK\" To Overwrite."));
     QCOMPARE(preset, QString("old.txt"));
     QCOMPARE(maxLength, 200);
+    if (savedAs.isEmpty()) {
+        QCOMPARE(filesIn(receiving.dir.path()), QStringList{"old.txt"});
+        QCOMPARE(readFile(receiving.path("old.txt")), old);
+        QVERIFY(receiving.hasStatusLine("*** The existing old.txt was kept. File Transfer being canceled."));
+        QVERIFY(sending.pane.lines().contains("*** Receiver Canceled Send"));
+        return;
+    }
     QCOMPARE(readFile(receiving.path(savedAs)), content);
     if (savedAs != "old.txt")
         QCOMPARE(readFile(receiving.path("old.txt")), old);
@@ -297,6 +328,30 @@ void TestXwinTransfer::progressBeyondIntRange()
     window->cancelButton()->click();
     QVERIFY(runUntil([&] { return Cp1252::decode(control.first()->bytes).endsWith("CANCEL_TRANSFER"); }));
     QVERIFY(receiving.channels.receiveWindows().isEmpty());
+}
+
+// A peer or a server that sends offer after offer: a bounded number of
+// receive windows opens, the rest are named in the pane, and a closed window
+// makes room again.
+void TestXwinTransfer::offerFloodOpensABoundedNumberOfWindows()
+{
+    ClientRig receiving;
+    const quint16 port = freePortPair();
+    LoopbackListener control; // holds every offer in its announcement
+    QVERIFY(control.listen(port));
+    constexpr int kOffers = 50;
+    for (int offer = 0; offer < kOffers; ++offer)
+        receiving.channels.StartReceive("127.0.0.1", port);
+    const int open = ClientSideChannels::kMaxReceiveWindows;
+    QCOMPARE(receiving.channels.receiveWindows().size(), open);
+    QCOMPARE(receiving.pane.lines().count(TransferText::tooManyOffers("127.0.0.1", open)), kOffers - open);
+    QVERIFY(runUntil([&] { return control.peers.size() == open; }));
+
+    receiving.channels.receiveWindows().first()->cancelButton()->click();
+    QVERIFY(runUntil([&] { return receiving.channels.receiveWindows().size() == open - 1; }));
+    receiving.channels.StartReceive("127.0.0.1", port);
+    QCOMPARE(receiving.channels.receiveWindows().size(), open);
+    receiving.channels.closeAll();
 }
 
 QTEST_MAIN(TestXwinTransfer)

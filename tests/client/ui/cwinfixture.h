@@ -31,6 +31,7 @@ public:
     }
 
     void openSendDialog() override { calls.append(QStringLiteral("openSendDialog")); }
+    void openSendDialogFor(const QString &path) override { calls.append(QStringLiteral("openSendDialogFor ") + path); }
     void StartReceive(const QString &hostIP, quint16 hostPort) override
     {
         calls.append(QStringLiteral("StartReceive %1 %2").arg(hostIP).arg(hostPort));
@@ -60,9 +61,11 @@ inline void writeSetupFile(const std::function<void(ClientSettings &)> &edit = {
     QVERIFY(settings.save().ok);
 }
 
+// And the preferences beside it, which the window writes with it.
 inline void removeSetupFile()
 {
     QFile::remove(ClientSettings::FileName);
+    QFile::remove(ClientPreferences::FileName);
 }
 
 // One main window over a recording player, loaded from the working folder.
@@ -111,6 +114,31 @@ struct WindowFixture
         window->session().Connect();
         return QTest::qWaitFor([&] { return window->session().isConnected() && server.connectionCount() > before; },
                                kWaitMs);
+    }
+
+    // Connects to a fake server that greets, and waits until the session
+    // knows it for a server and has announced its name, so that what the
+    // test sends next arrives on its own.
+    bool joinServer(FakeChatServer &server)
+    {
+        if (!connectTo(server)
+            || !QTest::qWaitFor(
+                [&] {
+                    return window->session().MultiMode() && server.receivedText().startsWith(QStringLiteral("/nick "));
+                },
+                kWaitMs))
+            return false;
+        server.clearReceived();
+        return true;
+    }
+
+    // Sends a message that shows a line, and waits until the pane shows it,
+    // so the next one arrives on its own.
+    bool serverSays(FakeChatServer &server, const QString &message)
+    {
+        const int blocks = pane().document()->blockCount();
+        server.send(message);
+        return QTest::qWaitFor([&] { return pane().document()->blockCount() > blocks; }, kWaitMs);
     }
 
     // Types a line into txtSend and presses Enter.

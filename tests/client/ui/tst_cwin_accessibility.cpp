@@ -40,6 +40,9 @@ private Q_SLOTS:
         WindowFixture f;
         f.w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w()));
+        // What is shown only at times too.
+        for (const char *shownAtTimes : {"btnJumpNewest", "findBar", "lstUsers"})
+            f.find<QWidget>(QString::fromLatin1(shownAtTimes))->show();
 
         const QStringList unnamed = AccessibleTree::unnamedControls(f.w());
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
@@ -88,6 +91,18 @@ private Q_SLOTS:
                                    << "Send A File To Other Users";
         QTest::newRow("help") << "pichelp" << button << "Help"
                               << "Help";
+        QTest::newRow("jump to newest") << "btnJumpNewest" << button << "Jump To Newest"
+                                        << "";
+        QTest::newRow("find") << "txtFind" << edit << "Find In Chat"
+                              << "Enter finds the next match, Shift+Enter the one before, Escape closes";
+        QTest::newRow("find previous") << "findPrevious" << button << "Previous"
+                                       << "";
+        QTest::newRow("find next") << "findNext" << button << "Next"
+                                   << "";
+        QTest::newRow("find close") << "findClose" << button << "Close"
+                                    << "";
+        QTest::newRow("user list") << "lstUsers" << QAccessible::List << "Users"
+                                   << "Enter opens a message to the user";
     }
     void controlsAreNamedByWhatTheyDo()
     {

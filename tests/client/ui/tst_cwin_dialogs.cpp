@@ -4,6 +4,7 @@
 #include "client/ui/dlgmsg.h"
 #include "client/ui/dlgname.h"
 #include "client/ui/startupsplash.h"
+#include "common/core/shippedpassword.h"
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "common/ui/boundedplaintextedit.h"
@@ -74,6 +75,26 @@ private Q_SLOTS:
         QVERIFY(dialog.rect().contains(dialog.addressBox()->geometry()));
     }
 
+    // A server found brings its port, and the dialog shows it.
+    void connectDialogShowsThePortOfAServerFound()
+    {
+        WindowFixture f;
+        f.settings().PortNumber = QStringLiteral("1001");
+        connect(&f.w(), &ClientUi::FrmClient::findServersRequested, this,
+                [&f](DlgConnect &) { f.settings().PortNumber = QStringLiteral("2345"); });
+        QStringList shown;
+        ModalDriver::onNext([&](QWidget *modal) {
+            auto *dialog = qobject_cast<DlgConnect *>(modal);
+            shown.append(dialog->portLabel()->text());
+            dialog->findServersButton()->click();
+            shown.append(dialog->portLabel()->text());
+            shown.append(dialog->addressBox()->accessibleDescription());
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("mnuCon"));
+        QCOMPARE(shown, (QStringList{"Port 1001", "Port 2345", "Port 2345"}));
+    }
+
     void connectDialogOkStartsTheChosenSession()
     {
         FakeChatServer server;
@@ -82,13 +103,17 @@ private Q_SLOTS:
         f.settings().PortNumber = server.portText();
         f.settings().ConnectMode = QStringLiteral("Server");
 
+        QString portShown;
         ModalDriver::onNext([&](QWidget *modal) {
             auto *dialog = qobject_cast<DlgConnect *>(modal);
             QTest::mouseClick(dialog->connectOption(), Qt::LeftButton);
+            portShown = dialog->portLabel()->isVisible() ? dialog->portLabel()->text() : QString();
             dialog->addressBox()->setText(QStringLiteral("127.0.0.1"));
             dialog->okButton()->click();
         });
         f.activate(QStringLiteral("mnuCon"));
+        // The port goes with the address.
+        QCOMPARE(portShown, QStringLiteral("Port ") + server.portText());
         QCOMPARE(f.settings().ConnectMode, QStringLiteral("Client"));
         QCOMPARE(f.settings().RemoteAddress, QStringLiteral("127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(server.connectionCount(), 1, kWaitMs);
@@ -258,11 +283,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
-        // The name announcement goes first; wait for it so it stands alone.
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
 
         ModalDriver::onNext([&](QWidget *modal) {
             if (auto *box = modal->findChild<QLineEdit *>(QStringLiteral("Text1")))
@@ -278,6 +299,114 @@ private Q_SLOTS:
         QVERIFY2(f.pane().plainText().contains(paneLine + QStringLiteral("\r\n")), qPrintable(f.pane().plainText()));
         if (picture == QStringLiteral("picop"))
             QCOMPARE(f.settings().OperatorPassword, text1);
+    }
+
+    // Text pasted into a dialog with characters the wire cannot carry is not
+    // sent changed: OK names them, the dialog stays open with the box that
+    // holds them in focus, and once changed the command goes as usual.
+    void commandDialogsRefuseWhatTheWireCannotCarry_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("box"); // the box pasted into
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("sent");
+        const QString thumbs = QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok");
+        QTest::newRow("message text") << "picmsg"
+                                      << "Text2" << thumbs << "thumbs up"
+                                      << "/msg bob thumbs up";
+        QTest::newRow("message recipient") << "picmsg"
+                                           << "Text1" << QStringLiteral("b\u00f6b\u2603") << "b\u00f6b"
+                                           << "/msg b\u00f6b hi";
+        QTest::newRow("password") << "picop"
+                                  << "Text1" << QStringLiteral("p\u0101ss") << "pass"
+                                  << "/op pass";
+        QTest::newRow("kick") << "pickick"
+                              << "Text1" << QStringLiteral("\u0416enya") << "Zhenya"
+                              << "/kick Zhenya";
+        QTest::newRow("name") << "newname"
+                              << "Text1" << QStringLiteral("Zed\U0001F600") << "Zed"
+                              << "/nick Zed";
+        QTest::newRow("beep") << "picbeep"
+                              << "Text1" << QStringLiteral("b\u00f8b\u2764") << "b\u00f8b"
+                              << "\u00e4\u00e4WAK3\u00e4\u00e4b\u00f8b";
+    }
+    void commandDialogsRefuseWhatTheWireCannotCarry()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, box);
+        QFETCH(QString, pasted);
+        QFETCH(QString, changed);
+        QFETCH(QString, sent);
+
+        FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QVERIFY(f.joinServer(server));
+        const QString nameBefore = f.settings().LocalName;
+
+        QString note;
+        bool stayedOpen = false;
+        bool focusOnTheBox = false;
+        ModalDriver::onNext([&](QWidget *modal) {
+            if (auto *recipient = modal->findChild<QLineEdit *>(QStringLiteral("Text1")); recipient && box != u"Text1")
+                recipient->setText(QStringLiteral("bob"));
+            if (auto *message = modal->findChild<QPlainTextEdit *>(QStringLiteral("Text2")); message && box != u"Text2")
+                message->setPlainText(QStringLiteral("hi"));
+            QWidget *target = modal->findChild<QWidget *>(box);
+            QGuiApplication::clipboard()->setText(pasted);
+            if (auto *line = qobject_cast<QLineEdit *>(target))
+                line->clear();
+            QTest::keySequence(target, QKeySequence::Paste);
+            auto *ok = modal->findChild<QPushButton *>(QStringLiteral("OKButton"));
+            {
+                ModalDriver notes;
+                notes.closeEvery(modal);
+                ok->click();
+                note = notes.closed().value(0).join(QStringLiteral(": "));
+            }
+            stayedOpen = modal->isVisible();
+            focusOnTheBox = modal->focusWidget() == target;
+            if (auto *line = qobject_cast<QLineEdit *>(target))
+                line->setText(changed);
+            else
+                static_cast<QPlainTextEdit *>(target)->setPlainText(changed);
+            ok->click();
+        });
+        f.activate(picture);
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), sent, kWaitMs);
+        QVERIFY(stayedOpen);
+        QVERIFY(focusOnTheBox);
+        QVERIFY2(note.startsWith(QStringLiteral("Cannot Be Sent: These characters cannot be sent: ")),
+                 qPrintable(note));
+        QVERIFY2(note.contains(u'(' + QStringLiteral("U+")), qPrintable(note));
+        if (picture == u"newname")
+            QVERIFY(nameBefore != f.settings().LocalName);
+    }
+
+    // The input line: a paste the wire cannot carry stays in it, with a
+    // line in the pane naming what cannot go; nothing is sent.
+    void inputLineKeepsAPasteTheWireCannotCarry()
+    {
+        FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        QVERIFY(f.joinServer(server));
+
+        QLineEdit &send = f.w().sendLine();
+        const QString pasted = QStringLiteral("thumbs \U0001F44D and \u4E2D\u6587 ok");
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(&send, QKeySequence::Paste);
+        QTest::keyClick(&send, Qt::Key_Return);
+        QCOMPARE(send.text(), pasted);
+        QVERIFY2(f.pane().plainText().endsWith(
+                     QStringLiteral("*** Not Sent: These Characters Cannot Be Sent: \U0001F44D (U+1F44D), \u4E2D "
+                                    "(U+4E2D), \u6587 (U+6587).\r\n")),
+                 qPrintable(f.pane().plainText()));
+
+        send.setText(QStringLiteral("thumbs up"));
+        QTest::keyClick(&send, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(server.receivedText(), QStringLiteral("thumbs up"), kWaitMs);
     }
 
     // The message box takes at most one message's text, each line break
@@ -324,9 +453,7 @@ private Q_SLOTS:
         FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome"));
         WindowFixture f;
         QVERIFY(f.w().Load());
-        QVERIFY(f.connectTo(server));
-        QTRY_VERIFY_WITH_TIMEOUT(server.receivedText().startsWith(QStringLiteral("/nick ")), kWaitMs);
-        server.clearReceived();
+        QVERIFY(f.joinServer(server));
         ModalDriver::onNext(
             [](QWidget *modal) { modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click(); });
         f.activate(QStringLiteral("picbeep"));
@@ -344,6 +471,33 @@ private Q_SLOTS:
         f.activate(QStringLiteral("picop"));
         QCOMPARE(f.settings().OperatorPassword, QStringLiteral("newpass"));
         QCOMPARE(f.pane().plainText(), QStringLiteral("*** Not Connected\r\n"));
+    }
+
+    // The password dialog offers the password last submitted, but never the
+    // one every copy ships with: one press of OK would hand it to any server.
+    void thePasswordDialogNeverOffersTheShippedPassword_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("the shipped one") << ShippedOperatorPassword << QString();
+        QTest::newRow("the user's own") << QStringLiteral("Tr0ubador") << QStringLiteral("Tr0ubador");
+        QTest::newRow("none") << QString() << QString();
+    }
+    void thePasswordDialogNeverOffersTheShippedPassword()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, offered);
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        f.settings().OperatorPassword = stored;
+        QString shown = QStringLiteral("<no dialog>");
+        ModalDriver::onNext([&shown](QWidget *modal) {
+            shown = modal->findChild<QLineEdit *>(QStringLiteral("Text1"))->text();
+            modal->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        });
+        f.activate(QStringLiteral("picop"));
+        QCOMPARE(shown, offered);
+        QCOMPARE(f.settings().OperatorPassword, stored);
     }
 
     void dialogsOfferTheSelectedName_data()

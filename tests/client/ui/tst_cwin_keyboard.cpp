@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -46,6 +47,33 @@ private Q_SLOTS:
         QCOMPARE(KeyboardWalk::tabWalk(send),
                  (QStringList{"txtSend", "txtOutput", "dc", "picbeep", "Clearpic", "newname", "picopt", "picsndfl",
                               "picmsg", "pickick", "pichelp"}));
+    }
+
+    // What comes and goes beside the chat takes its turn after the pane
+    // while it is shown: "Jump To Newest", the find bar, the user list.
+    void tabReachesWhatIsShownBesideTheChat()
+    {
+        WindowFixture f;
+        QVERIFY(load(f));
+        FakeChatServer server(QStringLiteral("¶Stat¶*** Welcome To Parlino Dedicated Server!"));
+        QVERIFY(f.connectTo(server));
+        QTRY_VERIFY_WITH_TIMEOUT(f.w().session().MultiMode(), kWaitMs);
+        server.send(QStringLiteral("¶Stat¶*** Current Users : Local, bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.find<QWidget>("lstUsers")->isVisible(), kWaitMs);
+        for (int i = 0; i < 100; ++i)
+            Pane::appendLine(f.pane(), 0, false, QStringLiteral("line %1").arg(i));
+        f.pane().verticalScrollBar()->setValue(0);
+        QTest::keyClick(&f.w().sendLine(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(f.find<QWidget>("txtFind")->isVisible());
+
+        QLineEdit &send = f.w().sendLine();
+        QCOMPARE(KeyboardWalk::tabWalk(send),
+                 (QStringList{"txtSend", "txtOutput", "btnJumpNewest", "txtFind", "findPrevious", "findNext",
+                              "findClose", "lstUsers", "dc", "picbeep", "Clearpic", "newname", "picopt", "picsndfl",
+                              "picmsg", "picop", "pichelp"}));
+        // "Jump To Newest" answers to its letter.
+        QTest::keyClick(&f.w(), Qt::Key_N, Qt::AltModifier);
+        QTRY_VERIFY(f.pane().isFollowingEnd());
     }
 
     // Tab to a picture, Space presses it: "Clear Chat" empties the pane.
@@ -89,6 +117,9 @@ private Q_SLOTS:
         QTest::newRow("Tools, Options") << "&Tools"
                                         << "&Options"
                                         << "mnuoptions";
+        QTest::newRow("Tools, Find In Chat") << "&Tools"
+                                             << "&Find In Chat"
+                                             << "mnuFind";
         QTest::newRow("Help, Contents") << "&Help"
                                         << "&Contents"
                                         << "mnuContents";
@@ -137,9 +168,10 @@ private Q_SLOTS:
             {"BgColorLabel", "LocNameLabel", "NormTextLabel", "RemNameLabel", "RemoteTextLabel", "MsgsLabel",
              "SvrMsgsLabel", "SendBackLabel", "SendForeLabel", "Command3", "Command1", "Command2"},
             {"Text1", "OKButton", "CancelButton"},
-            {"CmdOkay", "cmdcncl", "Command1", "CheckLog", "Command2", "CheckFAA", "CheckFO", "StartOpt_3",
-             "CheckOnTop", "CheckAutoRec", "checksplash", "Command3", "CheckSound", "Command5", "MinTrayCheck",
-             "PortNumText", "ReadAloud", "Command4"},
+            {"CmdOkay",           "cmdcncl",       "Command1",     "CheckLog",       "Command2",       "CheckFAA",
+             "CheckFO",           "StartOpt_3",    "CheckOnTop",   "CheckAutoRec",   "checksplash",    "Command3",
+             "CheckSound",        "Command5",      "MinTrayCheck", "PortNumText",    "ReadAloud",      "CheckNotify",
+             "CheckNotifySender", "CheckUserList", "CheckStamps",  "CheckLogStamps", "HighlightWords", "Command4"},
             {"\"OK\"", "\"Introduction\""},
             {"Drive1", "Dir1", "OKButton", "CancelButton"},
             {"Drive1", "Dir1", "File1", "playbutton", "OKButton", "CancelButton"},

@@ -102,6 +102,34 @@ private Q_SLOTS:
         QVERIFY(!f.w().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
+    // What the dialog confirmed is in setup.cfg a moment later, long before
+    // the exit, so that a crash or a kill cannot take it; what a cancelled
+    // one held never gets there.
+    void confirmedOptionsReachTheFileWhileTheProgramRuns()
+    {
+        WindowFixture f;
+        QVERIFY(f.w().Load());
+        ModalDriver::onNext([](QWidget *modal) {
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
+            dialog->portBox()->setText(QStringLiteral("4242"));
+            dialog->cancelButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+        ModalDriver::onNext([](QWidget *modal) {
+            auto *dialog = qobject_cast<FrmOpt *>(modal);
+            dialog->portBox()->setText(QStringLiteral("4343"));
+            dialog->logCheck()->setChecked(true);
+            dialog->okButton()->click();
+        });
+        f.activate(QStringLiteral("picopt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ClientSettings::FileName), kWaitMs);
+        ClientSettings onDisk;
+        QCOMPARE(onDisk.load(), ClientSettings::LoadOutcome::Loaded);
+        QCOMPARE(onDisk.PortNumber, QStringLiteral("4343"));
+        QCOMPARE(onDisk.LogOn, QStringLiteral("1"));
+        QVERIFY(!f.w().exitStepsDone());
+    }
+
     // The flags the first test leaves out: "Ok" stores each one, ticked as
     // "1" and cleared as "0", into its own setting and no other.
     void okStoresEachFlagIntoItsOwnSetting_data()

@@ -1,9 +1,11 @@
 #include "client/settings/clientsettings.h"
+#include "common/io/paths.h"
 #include "common/net/cp1252.h"
 #include "tests/support/programprocess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -108,8 +110,9 @@ private Q_SLOTS:
     }
 
     // Installed (its data in ../share/parlino) and started as the menu entry
-    // starts it: it works in the per-user folder, keeps its logs and
-    // received files there, and rings the installed bell.
+    // starts it: it works in the per-user folder, keeps its logs there, its
+    // received files in a folder of their own in the download folder, and
+    // rings the installed bell.
     void installedCopyWorksInTheUserFolder()
     {
         QTemporaryDir root;
@@ -122,6 +125,7 @@ private Q_SLOTS:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home-data")));
+        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
         ProgramProcess client(bin + QStringLiteral("/parlino"), QString(), env);
         client.setArguments({QStringLiteral("--user-folder")});
         client.start();
@@ -135,7 +139,9 @@ private Q_SLOTS:
         ClientSettings saved;
         QCOMPARE(saved.load(userFolder + u'/' + ClientSettings::FileName), ClientSettings::LoadOutcome::Loaded);
         QCOMPARE(saved.LogDirectory, userFolder);
-        QCOMPARE(saved.FileSaveDirectory, userFolder);
+        const QString receivedFiles = root.filePath(QStringLiteral("home/Downloads/Parlino"));
+        QCOMPARE(saved.FileSaveDirectory, receivedFiles);
+        QVERIFY(QFileInfo(receivedFiles).isDir());
         QCOMPARE(saved.WakeUpSoundFile, bell);
         QVERIFY(!QFile::exists(ClientSettings::FileName)); // nothing in the folder it was started from
     }
@@ -175,8 +181,10 @@ private Q_SLOTS:
         const QList<QByteArray> lines = saved.readAll().split('\n');
         QFile::remove(ClientSettings::FileName);
         QVERIFY(lines.size() > 15);
-        for (int line : {1, 13, 15})
+        for (int line : {1, 15})
             QCOMPARE(lines.at(line - 1), QByteArray("\r"));
+        // Received files have a folder of their own, wherever the program is.
+        QCOMPARE(lines.at(12), Cp1252::encode(Paths::receivedFilesFolder()) + "\r");
         QCOMPARE(lines.at(8), Cp1252::encode(logs) + "\r");
 
         // The log is Windows-1252 too: the letters it names show as "?" there.
@@ -187,8 +195,6 @@ private Q_SLOTS:
             QStringLiteral(" Is Used For This Run Only: setup.cfg Cannot Store Its Letters ł ź. ");
         for (const QString &line : {QStringLiteral("*** Send Folder \"%1\"").arg(bin) + forThisRun
                                         + QStringLiteral("Send A File From Another Folder To Change It."),
-                                    QStringLiteral("*** Folder For Received Files \"%1\"").arg(bin) + forThisRun
-                                        + QStringLiteral("Choose Another In Options."),
                                     QStringLiteral("*** Wake Up Sound \"%1/parlinobells.wav\"").arg(bin) + forThisRun
                                         + QStringLiteral("Choose Another In Options.")})
             QVERIFY2(logged.contains(Cp1252::encode(line) + "\r\n"), logged.constData());

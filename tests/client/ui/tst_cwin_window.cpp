@@ -275,95 +275,6 @@ private Q_SLOTS:
         QCOMPARE(send.cursorPosition(), send.text().size());
     }
 
-    // ---- Clear Chat and the chat log
-
-    void clearChatLogsBeforeClearingAndExitLogsTheRest()
-    {
-        QTemporaryDir logs;
-        QVERIFY(logs.isValid());
-        WindowFixture f;
-        QVERIFY(f.w().Load());
-        f.settings().LogOn = QStringLiteral("1");
-        f.settings().LogDirectory = logs.path();
-        f.w().session().setRemoteName(QStringLiteral("bob"));
-
-        f.pane().append(QStringLiteral("first\r\n"));
-        f.activate(QStringLiteral("Clearpic"));
-        QCOMPARE(f.pane().plainText(), QString());
-        f.pane().append(QStringLiteral("second\r\n"));
-        f.activate(QStringLiteral("mnubufclr"));
-        f.w().close();
-
-        QCOMPARE(readText(QDir(logs.path()).filePath(QStringLiteral("bob.log"))),
-                 QStringLiteral("first\r\n\r\nsecond\r\n\r\n\r\n"));
-    }
-
-    // A pane that lets its oldest lines go hands them to the chat log first:
-    // the log ends up holding exactly what a pane without a limit writes at
-    // Clear Chat and exit. With logging off they just leave.
-    void fullPaneLogsWhatAnUnboundedPaneWould_data()
-    {
-        QTest::addColumn<QString>("logOn");
-        QTest::newRow("logging on") << QStringLiteral("1");
-        QTest::newRow("logging off") << QStringLiteral("0");
-    }
-    void fullPaneLogsWhatAnUnboundedPaneWould()
-    {
-        QFETCH(QString, logOn);
-        constexpr qsizetype kSmallLimit = 3'000;
-
-        const auto logOf = [&](qsizetype limit) {
-            QTemporaryDir logs;
-            WindowFixture f;
-            if (!f.w().Load())
-                return QStringLiteral("<not loaded>");
-            f.settings().LogOn = logOn;
-            f.settings().LogDirectory = logs.path();
-            f.w().session().setRemoteName(QStringLiteral("bob"));
-            f.pane().setCharacterLimit(limit);
-            const auto say = [&](int i) {
-                const QString line =
-                    QStringLiteral("<bob> line %1, h\u00e4 ").arg(i) + QStringLiteral("w").repeated(i % 90);
-                Pane::appendLine(f.pane(), BgrColour::Black, i % 7 == 0, line);
-                return f.pane().plainText().endsWith(line + QStringLiteral("\r\n"))
-                       && f.pane().heldCharacters() <= limit;
-            };
-            for (int i = 0; i < 200; ++i) {
-                if (!say(i))
-                    return QStringLiteral("<newest line not shown, or pane over its limit>");
-            }
-            f.activate(QStringLiteral("Clearpic"));
-            for (int i = 200; i < 300; ++i) {
-                if (!say(i))
-                    return QStringLiteral("<newest line not shown, or pane over its limit>");
-            }
-            f.w().close();
-            return readText(QDir(logs.path()).filePath(QStringLiteral("bob.log")));
-        };
-
-        const QString unbounded = logOf(ChatPane::kMaxCharacters);
-        QCOMPARE(logOf(kSmallLimit), unbounded);
-        QCOMPARE(unbounded.startsWith(QStringLiteral("<bob> line 0, h\u00e4 \r\n")), logOn == u"1");
-    }
-
-    void missingLogFolderSaysSoAndStillClears()
-    {
-        WindowFixture f;
-        QVERIFY(f.w().Load());
-        f.settings().LogOn = QStringLiteral("1");
-        f.settings().LogDirectory = QDir::current().filePath(QStringLiteral("no-such-folder"));
-        f.pane().append(QStringLiteral("lost\r\n"));
-
-        QString caption;
-        ModalDriver::onNext([&](QWidget *modal) {
-            caption = modal->windowTitle();
-            modal->close();
-        });
-        f.activate(QStringLiteral("Clearpic"));
-        QCOMPARE(caption, QStringLiteral("No Log"));
-        QCOMPARE(f.pane().plainText(), QString());
-    }
-
     // ---- start and exit
 
     void loadReadsTheSetupFile_data()
@@ -441,12 +352,13 @@ private Q_SLOTS:
         QVERIFY(f.w().Load());
         const QString programFolder = Paths::programFolder();
         QCOMPARE(f.settings().LogDirectory, programFolder);
-        QCOMPARE(f.settings().FileSaveDirectory, programFolder);
+        const QString receivedFiles = Paths::receivedFilesFolder();
+        QCOMPARE(f.settings().FileSaveDirectory, receivedFiles);
         const QString replaced = QStringLiteral("*** %1 \"%2\" Does Not Exist. Using \"%3\" Instead.\r\n");
         QCOMPARE(f.pane().plainText(),
                  replaced.arg(QStringLiteral("Log Folder"), gone + QStringLiteral("/logs"), programFolder)
                      + replaced.arg(QStringLiteral("Folder For Received Files"), gone + QStringLiteral("/received"),
-                                    programFolder));
+                                    receivedFiles));
         // Drawn as the program's own lines.
         const Bgr serverColour = f.settings().colour(ClientSettings::Colour::ServerMessage);
         QCOMPARE(lineColour(f.pane(), 0), Colours::toQColor(serverColour));

@@ -75,6 +75,33 @@ private Q_SLOTS:
         QCOMPARE(window.pos(), expected);
     }
 
+    // A remembered size comes back, within what the window and the screen
+    // allow.
+    void aRememberedSizeComesBackWithinBounds_data()
+    {
+        QTest::addColumn<QSize>("remembered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as it was") << QSize(420, 330) << "as remembered";
+        QTest::newRow("no smaller than the window may be") << QSize(10, 10) << "minimum";
+        QTest::newRow("no larger than the screen") << QSize(100000, 100000) << "screen";
+        QTest::newRow("none remembered") << QSize() << "unchanged";
+    }
+    void aRememberedSizeComesBackWithinBounds()
+    {
+        QFETCH(QSize, remembered);
+        QFETCH(QString, expected);
+        QWidget window;
+        window.setMinimumSize(200, 150);
+        window.resize(300, 200);
+        ApplyRememberedSize(window, remembered);
+        const QSize screen = window.screen()->availableGeometry().size();
+        const QSize wanted = expected == u"as remembered" ? remembered
+                             : expected == u"minimum"     ? QSize(200, 150)
+                             : expected == u"screen"      ? screen
+                                                          : QSize(300, 200);
+        QCOMPARE(window.size(), wanted);
+    }
+
     void topmostKeepsPlaceSizeAndVisibility()
     {
         QWidget window;

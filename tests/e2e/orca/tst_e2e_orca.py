@@ -28,6 +28,8 @@ CHAT_PORT = 1001
 MAX_TABS = 30
 # A reply from a program on loopback, or its silence: far longer than either.
 SOCKET_SECONDS = 10
+# Operators stay off while the password is the one every copy ships with.
+OPERATOR_PASSWORD = "Sesame42"
 
 
 def lines(*fields):
@@ -38,7 +40,7 @@ def server_settings(folder):
     """servcfg.cfg: started at once without the port prompt, operators on,
     silent."""
     sound = os.path.join(BIN, "parlinobells.wav")
-    return lines("0", "0", "1", "8421504", "8", "1", "0", folder, "0", "Rosewind", str(CHAT_PORT), "0", "3", sound,
+    return lines("0", "0", "1", "8421504", "8", "1", "0", folder, "0", OPERATOR_PASSWORD, str(CHAT_PORT), "0", "3", sound,
                  "", "16777215", "255", "0", "16777215", "0", "0", "16711680", "16777215", "8421504")
 
 
@@ -152,7 +154,7 @@ class ScreenReaderTest(unittest.TestCase):
             alice = self.join("alice")
             self.join("bob")
             carol = self.join("carol")
-            alice.send("/op Rosewind")
+            alice.send("/op " + OPERATOR_PASSWORD)
             self.heard(r"carol Has Joined", mark)
             self.heard(r"alice .*Operator", mark)
 

@@ -15,6 +15,7 @@
 #include "server/ui/frmopt.h"
 #include "server/ui/startup.h"
 #include "tests/server/swin/swinfixture.h"
+#include "tests/support/windowpictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,13 +32,11 @@ using ServerUi::Startup;
 
 namespace {
 
-QString g_folder;
+const WindowPictures *g_pictures = nullptr;
 
 void save(QWidget *widget, const QString &name)
 {
-    const QString path = QDir(g_folder).filePath(name + QStringLiteral(".png"));
-    widget->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
+    g_pictures->save(widget, name);
 }
 
 // Opens a dialog through `open`, saves its picture once shown, and closes it.
@@ -60,8 +59,8 @@ void shoot(ModalDriver &driver, const QString &name, const std::function<void()>
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    QDir().mkpath(g_folder);
+    const WindowPictures pictures(argc, argv);
+    g_pictures = &pictures;
 
     QTemporaryDir work;
     QDir::setCurrent(work.path());
@@ -89,6 +88,12 @@ int main(int argc, char *argv[])
     f.core().controls().sendOperatorLine("welcome, all");
     QTest::qWait(300);
     save(&f.window(), QStringLiteral("frmserver"));
+    // Made larger: the chat takes the room.
+    const QSize first = f.window().size();
+    f.window().resize(first + QSize(240, 140));
+    QTest::qWait(300);
+    save(&f.window(), QStringLiteral("frmserver-resized"));
+    f.window().resize(first);
 
     ModalDriver driver;
     shoot<FrmOpt>(driver, QStringLiteral("FrmOpt"), [&] { f.action("optpic")->trigger(); });

@@ -13,12 +13,12 @@ class SlotTable;
 // and changes nothing but the selection; what it does to a user goes
 // through ServerControls. No socket, outbox or ban list is reachable from
 // here.
-class UserList : public QObject
+class ShownUsers : public QObject
 {
     Q_OBJECT
 
 public:
-    UserList(const SlotTable &slots, PanelState &panel, QObject *parent = nullptr);
+    ShownUsers(const SlotTable &slots, PanelState &panel, QObject *parent = nullptr);
 
     int placeCount() const;
     const UserEntry &entry(int place) const;
