@@ -100,25 +100,27 @@ void Dispatcher::userLeft(const QString &name)
     finish(d);
 }
 
+template<typename Handler>
+void Dispatcher::runOwn(int senderSlot, const QString &argument, Handler handler)
+{
+    Dispatch d = begin(senderSlot, argument);
+    forNamedSender(d, handler);
+    finish(d);
+}
+
 void Dispatcher::kickUser(const QString &name)
 {
-    Dispatch d = begin(0, name);
-    forNamedSender(d, [this](Dispatch &x) { m_operator->HandleKick(x); });
-    finish(d);
+    runOwn(0, name, [this](Dispatch &x) { m_operator->HandleKick(x); });
 }
 
 void Dispatcher::banUser(const QString &name)
 {
-    Dispatch d = begin(0, name);
-    forNamedSender(d, [this](Dispatch &x) { m_operator->HandleBan(x); });
-    finish(d);
+    runOwn(0, name, [this](Dispatch &x) { m_operator->HandleBan(x); });
 }
 
 void Dispatcher::grantOperator(int slot)
 {
-    Dispatch d = begin(slot, QString());
-    forNamedSender(d, [this](Dispatch &x) { m_operator->grant(x); });
-    finish(d);
+    runOwn(slot, QString(), [this](Dispatch &x) { m_operator->grant(x); });
 }
 
 void Dispatcher::revokeOperator(int slot)
@@ -130,9 +132,7 @@ void Dispatcher::revokeOperator(int slot)
 
 void Dispatcher::wakeUp(const QString &target)
 {
-    Dispatch d = begin(0, target);
-    forNamedSender(d, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
-    finish(d);
+    runOwn(0, target, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
 }
 
 void Dispatcher::complete(Dispatch &d)

@@ -78,6 +78,10 @@ private:
     // unhandled and is answered at delivery.
     template<typename Handler>
     void forNamedSender(Dispatch &d, Handler handler);
+    // One of the server's own commands, run as a client's would be from
+    // `senderSlot` (a sender without a name only told to take one).
+    template<typename Handler>
+    void runOwn(int senderSlot, const QString &argument, Handler handler);
 
     ServerContext &m_context;
     std::unique_ptr<UserCommands> m_user;

@@ -9,8 +9,8 @@
 #include "server/core/servercontrols.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
-#include "server/core/slottable.h"
 #include "server/core/shownusers.h"
+#include "server/core/slottable.h"
 
 #include <QObject>
 
