@@ -13,10 +13,14 @@ namespace {
 // The goals the servers are held to.
 constexpr double kMaxBytesPerClient = 10 * 1024; // RSS growth per named client
 constexpr double kMaxBurstOverIdeal = 1.05;      // burst time over the pacing ideal
-// Server CPU per delivered line over the cost of one small loopback send:
-// the protocol has no framing, so every delivered line needs a send of its
-// own, and the rest is what the server adds.
-constexpr double kMaxCpuOverFloor = 1.3;
+// Server CPU per delivered line. In the fan-out, over the bare relay's in
+// the same run: the relay pays what the system costs any server of this
+// protocol under that load (a paced send per client and line, the wake-ups
+// between), so what is left is what the server adds. In the burst, where
+// the relay is not measured, over the cost of one small loopback send: the
+// protocol has no framing, so every delivered line needs a send of its own.
+constexpr double kMaxFanoutCpuOverRelay = 1.10;
+constexpr double kMaxBurstCpuOverFloor = 1.3;
 // The window's fan-out p99 over the bare core's in the same run.
 constexpr double kMaxWindowOverCore = 1.15;
 
@@ -222,19 +226,16 @@ int summarize(const std::string &resultsFile, const std::string &yardstickList)
                          kMaxBurstOverIdeal, *ideal),
                   format("burst %.0f ms (%.3fx ideal)", *burst, *burst / *ideal));
         }
-        for (const char *scenario : {"fanout", "burst"}) {
-            const std::optional<double> cpu = fig(server, scenario, "cpu_ns_per_line");
-            if (!cpu || !floorNs)
-                continue;
-            const double overFloor = *cpu / *floorNs;
-            // What the system itself costs under the same load, for scale.
-            const std::string overRelay =
-                std::string(scenario) == "fanout" && relayNs ? format(" (%.2f x the bare relay)", *cpu / *relayNs) : "";
-            judge(server, overFloor <= kMaxCpuOverFloor,
-                  format("CPU per line (%s) %.3f us = %.2f x the send floor <= %.1f x%s", scenario, *cpu / 1000,
-                         overFloor, kMaxCpuOverFloor, overRelay.c_str()),
-                  format("CPU %s %.2fx floor", scenario, overFloor));
-        }
+        if (const std::optional<double> cpu = fig(server, "fanout", "cpu_ns_per_line"); cpu && relayNs)
+            judge(server, *cpu <= kMaxFanoutCpuOverRelay * *relayNs,
+                  format("CPU per line (fanout) %.3f us = %.2f x the bare relay's %.3f us <= %.2f x", *cpu / 1000,
+                         *cpu / *relayNs, *relayNs / 1000, kMaxFanoutCpuOverRelay),
+                  format("CPU fanout %.2fx relay", *cpu / *relayNs));
+        if (const std::optional<double> cpu = fig(server, "burst", "cpu_ns_per_line"); cpu && floorNs)
+            judge(server, *cpu <= kMaxBurstCpuOverFloor * *floorNs,
+                  format("CPU per line (burst) %.3f us = %.2f x the send floor <= %.1f x", *cpu / 1000, *cpu / *floorNs,
+                         kMaxBurstCpuOverFloor),
+                  format("CPU burst %.2fx floor", *cpu / *floorNs));
     }
     if (judged == 0) {
         std::printf("\nSUMMARY: no figures of a Parlino server in %s\n", resultsFile.c_str());

@@ -24,6 +24,7 @@
 #include "common/ui/helpviewer.h"
 #include "common/ui/icons.h"
 #include "common/ui/lengthvalidator.h"
+#include "common/ui/lineeditaccessible.h"
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
@@ -65,6 +66,8 @@ FrmClient::FrmClient(WavePlayer &player, QWidget *parent)
           })
     , m_player(player)
 {
+    // Every field of the program's windows reads whole to a screen reader.
+    LineEditAccessible::installFactory();
     setObjectName(QStringLiteral("frmclient"));
     setWindowTitle(QStringLiteral("Parlino"));
     setWindowIcon(Icons::clientApplication());

@@ -4,6 +4,8 @@
 #include "common/ui/spokenaccessible.h"
 #include "common/ui/statusline.h"
 
+#include <QGuiApplication>
+
 Announcement::Announcement(Announcer &announcer, StatusLine &statusLine)
     : QWidget(&statusLine)
     , m_announcer(announcer)
@@ -17,7 +19,10 @@ Announcement::Announcement(Announcer &announcer, StatusLine &statusLine)
     hide();
     connect(&m_announcer, &Announcer::announcement, this, &Announcement::present);
     QAccessible::installActivationObserver(this);
-    m_announcer.setListening(QAccessible::isActive());
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &Announcement::programStateChanged);
+    m_screenReader = QAccessible::isActive();
+    m_inFront = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    updateListening();
 }
 
 Announcement::~Announcement()
@@ -27,7 +32,19 @@ Announcement::~Announcement()
 
 void Announcement::accessibilityActiveChanged(bool active)
 {
-    m_announcer.setListening(active);
+    m_screenReader = active;
+    updateListening();
+}
+
+void Announcement::programStateChanged(Qt::ApplicationState state)
+{
+    m_inFront = state == Qt::ApplicationActive;
+    updateListening();
+}
+
+void Announcement::updateListening()
+{
+    m_announcer.setListening(m_screenReader && m_inFront);
 }
 
 void Announcement::present(const QString &text)

@@ -14,7 +14,12 @@ class StatusLine;
 // speaks as its text alone, with no role), while the focus stays put.
 //
 // It takes no room and draws nothing: the pane shows the same line. It also
-// tells the Announcer whether a screen reader listens at all.
+// tells the Announcer whether anyone listens: a screen reader must be there,
+// and the program must be the one in front. A screen reader speaks the
+// notifications of every program on the desktop, so a server and a client
+// on one machine would otherwise both say each line of the same chat; a
+// program in the back says nothing, and what came meanwhile waits in its
+// pane.
 class Announcement : public QWidget, public QAccessible::ActivationObserver
 {
     Q_OBJECT
@@ -29,9 +34,13 @@ public:
     void accessibilityActiveChanged(bool active) override;
 
 private:
+    void programStateChanged(Qt::ApplicationState state);
+    void updateListening();
     void present(const QString &text);
 
     Announcer &m_announcer;
     StatusLine &m_statusLine;
     QString m_text;
+    bool m_screenReader = false;
+    bool m_inFront = false;
 };

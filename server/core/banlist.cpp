@@ -1,5 +1,7 @@
 #include "server/core/banlist.h"
 
+#include "server/core/servertexts.h"
+
 namespace {
 
 // Both fields of a lifted ban hold this text.
@@ -59,7 +61,7 @@ QStringList BanList::listing() const
     for (int j = 1; j <= entryCount(); ++j) {
         const Entry &e = entry(j);
         if (e.name != kLifted && e.address != kLifted)
-            lines.append(QStringLiteral("%1) %2 - %3").arg(j).arg(e.name, e.address));
+            lines.append(ServerText::banListing(j, e.name, e.address));
     }
     return lines;
 }

@@ -10,6 +10,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/core/turnaways.h"
 #include "server/settings/serversettings.h"
@@ -19,8 +20,6 @@
 namespace {
 
 using Picture = PanelState::Picture;
-
-const QString kChoosePort = QStringLiteral("Choose A Port From 1024 To 65535 In The Options.");
 
 // An address turned away for its share is named in the pane at most this
 // often: whoever keeps trying from there must not fill the pane and the log.
@@ -80,15 +79,6 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
             Q_EMIT clientData(slot, text);
     });
     connect(m_floodGuard, &FloodGuard::holdingChanged, this, &ChatServer::senderHeldBack);
-    // Queued: reading again hands on messages, which must not happen inside
-    // the guard's own release.
-    connect(
-        m_floodGuard, &FloodGuard::holdingChanged, this,
-        [this](int slot, bool holding) {
-            if (!holding)
-                readClient(slot);
-        },
-        Qt::QueuedConnection);
     // Queued: the cut may not run inside the read or the dispatch that
     // caused it, and by then the slot may hold a newcomer.
     connect(m_floodGuard, &FloodGuard::flooding, this, [this](int slot) {
@@ -135,16 +125,18 @@ bool ChatServer::isHoldingBack(int slot) const
     return m_floodGuard->isHolding(slot);
 }
 
+qsizetype ChatServer::heldBackMessages(int slot) const
+{
+    return m_floodGuard->waitingMessages(slot);
+}
+
 QString ChatServer::listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText)
 {
-    const QString cannot = QStringLiteral("*** Cannot Start The Server: Port ") + port;
     if (error == QAbstractSocket::AddressInUseError)
-        return cannot + QStringLiteral(" Is Already In Use By Another Program. Choose Another Port In The Options.");
+        return ServerText::portInUse(port);
     if (error == QAbstractSocket::SocketAccessError)
-        return cannot
-               + QStringLiteral(" Needs Administrator Rights (Ports Below 1024 Are Reserved). "
-                                "Choose A Port Above 1023 In The Options.");
-    return cannot + QStringLiteral(" Cannot Be Listened On (") + errorText + QStringLiteral("). ") + kChoosePort;
+        return ServerText::portReserved(port);
+    return ServerText::portNotListenable(port, errorText);
 }
 
 bool ChatServer::start()
@@ -160,15 +152,12 @@ bool ChatServer::start()
     } else {
         portText = m_settings.PortNumber.trimmed();
         const PortNumber::Parsed parsed = PortNumber::parse(portText);
-        const QString cannot = QStringLiteral("*** Cannot Start The Server: Port ");
         if (parsed.reading == PortNumber::Reading::NotANumber) {
-            m_pane.ShowLine(TextRole::Stat, Wire::StatTag + cannot + u'"' + portText
-                                                + QStringLiteral("\" Is Not A Number. ") + kChoosePort);
+            m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::portNotANumber(portText));
             return false;
         }
         if (parsed.reading == PortNumber::Reading::OutOfRange) {
-            m_pane.ShowLine(TextRole::Stat, Wire::StatTag + cannot + portText
-                                                + QStringLiteral(" Is Outside 1 To 65535. ") + kChoosePort);
+            m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::portOutOfRange(portText));
             return false;
         }
         port = parsed.port;
@@ -181,7 +170,7 @@ bool ChatServer::start()
         return false;
     }
 
-    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Multi Server Started."));
+    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::ServerStarted);
     m_panel.setShown(Picture::StartPic, false);
     for (Picture p : {Picture::StopPic, Picture::KickPic, Picture::BanPic, Picture::OpPic})
         m_panel.setShown(p, true);
@@ -196,14 +185,11 @@ int ChatServer::userLimitFromSettings()
     const QString text = m_settings.UserLimit.trimmed();
     const std::optional<qulonglong> number = parseDigits(text);
     if (!number) {
-        m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** User Limit \"") + text
-                                            + QStringLiteral("\" Is Not A Number: No Users Will Be Admitted. "
-                                                             "Set A Limit From 0 To 999 In The Options."));
+        m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::userLimitNotANumber(text));
         return 0;
     }
     if (*number > qulonglong(ServerLimits::kMaxUserLimit)) {
-        m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** User Limit ") + text
-                                            + QStringLiteral(" Is Above 999: At Most 999 Users Will Be Admitted."));
+        m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::userLimitAboveMaximum(text));
         return ServerLimits::kMaxUserLimit;
     }
     return int(*number);
@@ -215,7 +201,7 @@ void ChatServer::stop()
         return;
     m_panel.setShown(Picture::StopPic, false);
     m_panel.setShown(Picture::StartPic, true);
-    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Multi Server Shut Down."));
+    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::ServerShutDown);
     m_listener.close();
     m_turnAways->closeAll();
     m_nameWait->clear();
@@ -294,10 +280,8 @@ void ChatServer::noteAddressTurnedAway(const QString &address, int share)
     if (m_addressNoticeQuietUntil.size() >= kMaxAddressNotices)
         m_addressNoticeQuietUntil.clear();
     m_addressNoticeQuietUntil.insert(address, QDeadlineTimer(kAddressNoticeQuietMs));
-    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Turned Away A Connection From ") + address
-                                        + QStringLiteral(": One Address May Hold ") + QString::number(share)
-                                        + QStringLiteral(" Of The Slots (ConnectionsPerAddress In ")
-                                        + ServerPreferences::FileName + QStringLiteral(")."));
+    m_pane.ShowLine(TextRole::Stat,
+                    Wire::StatTag + ServerText::turnedAwayForShare(address, share, ServerPreferences::FileName));
 }
 
 void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
@@ -358,10 +342,12 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
 void ChatServer::readClient(int slot)
 {
-    // A sender held back by the flood guard is read again once it lets go;
-    // meanwhile TCP slows him down.
+    // A sender held back by the flood guard is read all the same: left in
+    // the system, what he sends meanwhile would travel joined and be read as
+    // one message, so a chat line could carry the private message written
+    // after it to everybody. The guard bounds what waits instead.
     const QTcpSocket *socket = m_slots.at(slot).socket;
-    if (socket && socket->bytesAvailable() > 0 && !m_floodGuard->isHolding(slot))
+    if (socket && socket->bytesAvailable() > 0)
         m_reader->readClient(slot);
 }
 

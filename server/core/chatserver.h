@@ -86,8 +86,10 @@ public:
     int pendingTurnAways() const;
 
     // The slot's client sends faster than the chat rate allows: his
-    // messages wait and his socket is not read.
+    // messages wait for their turn.
     bool isHoldingBack(int slot) const;
+    // How many of his messages wait.
+    qsizetype heldBackMessages(int slot) const;
 
     // The pane line for a port that cannot be listened on.
     static QString listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText);

@@ -5,6 +5,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/relaycommands.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/core/usercommands.h"
 
@@ -144,7 +145,7 @@ void Dispatcher::complete(Dispatch &d)
     const bool senderUnnamed = senderStillThere && slots.at(d.sender).status == SlotStatus::Connecting;
 
     if (!d.handled) {
-        const QString who = u'<' + slots.at(d.sender).name + QStringLiteral("> ");
+        const QString who = ServerText::chatPrefix(slots.at(d.sender).name);
         d.line = Wire::TextTag + who + d.message;
         d.reply = Wire::OwnTextTag + who + d.message;
         if (!senderUnnamed)

@@ -2,6 +2,7 @@
 
 #include "common/net/protocol.h"
 #include "server/core/outboxes.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -11,6 +12,13 @@
 #include <utility>
 
 namespace {
+
+// What a waiting message counts against the sender's bound: its text and
+// its place in the queue, so a flood of tiny messages is bounded too.
+qint64 heldCost(const QString &text)
+{
+    return text.size() + ServerLimits::kQueueEntryOverheadBytes;
+}
 
 constexpr double kMsPerSecond = 1000;
 
@@ -29,13 +37,6 @@ FloodGuard::FloodGuard(const SlotTable &slotTable, const ServerSettings &setting
     connect(&m_timer, &QTimer::timeout, this, &FloodGuard::releaseDue);
 }
 
-const QString &FloodGuard::wakeUpsLimitedLine()
-{
-    static const QString line =
-        QStringLiteral("*** Wake Up Calls Are Limited: Wait A Few Seconds Before Sending Another.");
-    return line;
-}
-
 bool FloodGuard::limitsOn() const
 {
     return m_settings.preferences.floodLimits;
@@ -51,6 +52,11 @@ FloodGuard::Sender &FloodGuard::senderOf(int slot)
 bool FloodGuard::isHolding(int slot) const
 {
     return std::size_t(slot) < m_senders.size() && !m_senders[std::size_t(slot)].waiting.empty();
+}
+
+qsizetype FloodGuard::waitingMessages(int slot) const
+{
+    return std::size_t(slot) < m_senders.size() ? m_senders[std::size_t(slot)].waiting.size() : 0;
 }
 
 void FloodGuard::startSlot(int slot)
@@ -132,7 +138,7 @@ void FloodGuard::pass(int slot, const QString &text, Kind kind)
         if (s.wakeUpCredit < 1) {
             if (!s.toldAboutWakeUps) {
                 s.toldAboutWakeUps = true;
-                m_outboxes.PlaceInOutbox(slot, Wire::StatTag + wakeUpsLimitedLine());
+                m_outboxes.PlaceInOutbox(slot, Wire::StatTag + ServerText::WakeUpsLimited);
             }
             return;
         }
@@ -152,7 +158,7 @@ void FloodGuard::hold(int slot, const QString &text, Kind kind, qint64 nowMs)
         Q_EMIT holdingChanged(slot, true);
     }
     s.waiting.push_back({text, kind});
-    s.waitingBytes += text.size();
+    s.waitingBytes += heldCost(text);
     if (s.waitingBytes > m_limits.maxHeldBytesPerSender || nowMs - s.overSinceMs >= m_limits.floodCutMs) {
         dropWaiting(slot);
         Q_EMIT flooding(slot);
@@ -173,7 +179,7 @@ void FloodGuard::releaseDue()
                && (!limitsOn() || canPay(senderOf(slot), senderOf(slot).waiting.front().text))) {
             Sender &s = senderOf(slot);
             const Waiting next = s.waiting.takeFirst();
-            s.waitingBytes -= next.text.size();
+            s.waitingBytes -= heldCost(next.text);
             pay(s, next.text);
             if (s.waiting.empty())
                 stopHolding(slot);

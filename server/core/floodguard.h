@@ -19,9 +19,10 @@ class SlotTable;
 // Each message a client sends costs one credit and its bytes, from two
 // buckets per connection that refill at a steady rate (the rates and bursts
 // are in ServerLimits). A message the buckets cannot pay waits here, with
-// everything the same client sends after it, and the client's socket is not
-// read meanwhile (holdingChanged), so TCP slows the sender down; nobody
-// else's messages wait for it. A sender that is held back for floodCutMs on
+// everything the same client sends after it (holdingChanged); nobody else's
+// messages wait for it. The client's socket is read on meanwhile, so each
+// message he sends stays a message of its own: left unread in the system,
+// they would travel joined and be read as one. A sender that is held back for floodCutMs on
 // end, or whose waiting messages pass their bound, is flooding: reported
 // (flooding) for the server to disconnect, and what he had waiting is
 // dropped.
@@ -56,16 +57,15 @@ public:
     // The slot is freed: whatever waits is dropped.
     void forget(int slot);
 
-    // The slot has messages waiting; its socket is not to be read.
+    // The slot has messages waiting for their turn.
     bool isHolding(int slot) const;
-
-    // The text a caller whose wake-ups were dropped gets.
-    static const QString &wakeUpsLimitedLine();
+    // How many.
+    qsizetype waitingMessages(int slot) const;
 
 Q_SIGNALS:
     // A message that may now be handled, in the order its client sent it.
     void passed(int slot, const QString &text, FloodGuard::Kind kind);
-    // True: stop reading the slot's socket. False: read it again.
+    // True: the slot's messages wait from now on. False: none waits.
     void holdingChanged(int slot, bool holding);
     // The slot's client sends far beyond the rate; it is to be disconnected.
     void flooding(int slot);

@@ -6,6 +6,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 
 KickJob::KickJob(Kind kind, Dispatch dispatch, const QString &target, ServerContext &context, QObject *parent)
@@ -42,9 +43,9 @@ void KickJob::step()
         const QString name = slots.at(j).name;
         if (m_kind == Kind::Ban)
             m_context.bans.add(name, slots.at(j).address);
-        const QString how = m_kind == Kind::Kick ? QStringLiteral(" Has Been Kicked By ")
-                                                 : QStringLiteral(" Has Been Kicked/Banned By ");
-        m_dispatch.line = Wire::StatTag + QStringLiteral("*** ") + name + how + m_senderName;
+        m_dispatch.line = Wire::StatTag
+                          + (m_kind == Kind::Kick ? ServerText::kickedBy(name, m_senderName)
+                                                  : ServerText::kickBannedBy(name, m_senderName));
         m_dispatch.reply = m_dispatch.line;
         m_context.pane.ShowLine(TextRole::Stat, m_dispatch.line);
         // The last thing the user gets: nothing of the room reaches him
@@ -81,7 +82,7 @@ void KickJob::onWaitExpired()
 void KickJob::finish()
 {
     if (!m_removedAnyone) {
-        m_dispatch.reply = Wire::StatTag + QStringLiteral("*** User ") + m_target + QStringLiteral(" Does Not Exist.");
+        m_dispatch.reply = Wire::StatTag + ServerText::noSuchUser(m_target);
         m_dispatch.line.clear();
     }
     m_dispatch.handled = true;

@@ -5,6 +5,7 @@
 #include "server/core/kickjob.h"
 #include "server/core/passwordguard.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -15,8 +16,7 @@ QString tooSoonReply(qint64 waitMs)
 {
     constexpr qint64 kMsPerSecond = 1000;
     const qint64 seconds = (waitMs + kMsPerSecond - 1) / kMsPerSecond;
-    return Wire::StatTag + QStringLiteral("*** Too Many Wrong Passwords. Try Again In ") + QString::number(seconds)
-           + (seconds == 1 ? QStringLiteral(" Second.") : QStringLiteral(" Seconds."));
+    return Wire::StatTag + ServerText::tooManyWrongPasswords(seconds);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ void OperatorCommands::grant(Dispatch &d)
     const QString &name = slots.at(d.sender).name;
     slots.setStatus(d.sender, SlotStatus::Op);
     d.reply = Wire::OpGrantedTag;
-    d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Been Given Operator Status.");
+    d.line = Wire::StatTag + ServerText::givenOperatorStatus(name);
     m_context.pane.ShowLine(TextRole::Stat, d.line);
     slots.setNameColour(d.sender, m_context.settings.colour(ServerSettings::Colour::Operator));
 }
@@ -81,10 +81,11 @@ void OperatorCommands::remove(Dispatch &d, Removal kind)
     const QString target = d.argument;
     const SlotTable &slots = m_context.slotTable;
     if (slots.at(d.sender).status != SlotStatus::Op) {
-        const QString attempt = kind == Removal::Kick ? QStringLiteral(" Attempted To Kick User ")
-                                                      : QStringLiteral(" Attempted To Ban User ");
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** NonOp ") + slots.at(d.sender).name
-                                                    + attempt + target + u'.');
+        const QString &name = slots.at(d.sender).name;
+        m_context.pane.ShowLine(TextRole::Stat,
+                                Wire::StatTag
+                                    + (kind == Removal::Kick ? ServerText::nonOpTriedToKick(name, target)
+                                                             : ServerText::nonOpTriedToBan(name, target)));
         d.reply = Wire::StatTag + Wire::NoOperatorStatus;
         d.handled = true;
         d.deliver = true;
@@ -109,8 +110,7 @@ void OperatorCommands::revoke(Dispatch &d)
     slots.setNameColour(d.sender, m_context.settings.colour(ServerSettings::Colour::NormalUser));
     slots.setStatus(d.sender, SlotStatus::NonOp);
     d.reply = Wire::OpLostTag;
-    d.line =
-        Wire::StatTag + QStringLiteral("*** ") + slots.at(d.sender).name + QStringLiteral(" Has Lost Operator Status.");
+    d.line = Wire::StatTag + ServerText::lostOperatorStatus(slots.at(d.sender).name);
     m_context.pane.ShowLine(TextRole::Stat, d.line);
     d.handled = true;
     d.deliver = true;

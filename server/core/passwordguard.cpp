@@ -3,6 +3,7 @@
 #include "common/net/protocol.h"
 #include "server/core/chatserver.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 
 #include <QCryptographicHash>
@@ -16,11 +17,6 @@ constexpr int kMaxDoublings = 30;
 
 // How often a burst is looked at during its quiet time before it is told.
 constexpr int kTellLooksPerQuiet = 4;
-
-QString counted(int count, const QString &one, const QString &many)
-{
-    return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
 
 } // namespace
 
@@ -120,8 +116,7 @@ void PasswordGuard::count(int slot, Guess guess)
         // The first of a burst reads as a single mistake always has.
         entry.inBurst = true;
         entry.lastToldMs = now;
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** User ") + s.name
-                                                    + QStringLiteral(" Submitted Incorrect Operator Password."));
+        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::wrongPassword(s.name));
     } else {
         if (!entry.inBurst) {
             entry.inBurst = true;
@@ -169,14 +164,9 @@ void PasswordGuard::closeConnection(int slot)
 void PasswordGuard::tellBurst(const QString &address, AddressGuesses &entry)
 {
     if (entry.untold > 0 || entry.closedUntold > 0) {
-        QString line = QStringLiteral("*** ")
-                       + counted(entry.untold, QStringLiteral("More Operator Password Guess"),
-                                 QStringLiteral("More Operator Password Guesses"))
-                       + QStringLiteral(" From ") + address + QStringLiteral(", Last By ") + entry.lastName;
+        QString line = ServerText::guessesFrom(entry.untold, address, entry.lastName);
         if (entry.closedUntold > 0)
-            line += QStringLiteral("; ")
-                    + counted(entry.closedUntold, QStringLiteral("Connection"), QStringLiteral("Connections"))
-                    + QStringLiteral(" Closed For Guessing");
+            line += ServerText::closedForGuessing(entry.closedUntold);
         m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + line + u'.');
     }
     entry.untold = 0;

@@ -4,6 +4,7 @@
 #include "common/net/protocol.h"
 #include "server/core/outboxes.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -26,7 +27,7 @@ void RelayCommands::HandleWakeUp(Dispatch &d)
     if (target == kServer) {
         if (m_context.settings.SoundOn == u"1")
             m_context.player.playFile(m_context.settings.WakeUpSoundFile);
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Received Wakeup Call."));
+        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::ReceivedWakeUpCall);
     }
     if (target == kAll) {
         d.line = Wire::WakeUp;
@@ -46,12 +47,10 @@ void RelayCommands::HandleFileRequest(Dispatch &d)
     const QString &from = slots.at(d.sender).name;
     for (int slot : found) {
         m_context.outboxes.sendDirect(slot, Wire::FileOfferTag + slots.at(d.sender).address);
-        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** File Send From ") + from
-                                                    + QStringLiteral(" to ") + slots.at(slot).name + u'.');
+        m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::fileSend(from, slots.at(slot).name));
     }
     if (found.isEmpty()) {
-        d.reply = Wire::NoSuchFileUserTag + QStringLiteral("*** User ") + target
-                  + QStringLiteral(" Does Not Exist, File Send Canceled.");
+        d.reply = Wire::NoSuchFileUserTag + ServerText::noSuchFileUser(target);
         d.deliver = true;
     }
 }

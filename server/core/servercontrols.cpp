@@ -7,6 +7,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -49,8 +50,7 @@ void ServerControls::opSelected()
         // line says so, and where to choose another.
         const QString why = m_context.settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog);
         m_context.pane.ShowLine(TextRole::Stat,
-                                Wire::StatTag
-                                    + (why.isEmpty() ? QStringLiteral("*** Operator Status Not Available") : why));
+                                Wire::StatTag + (why.isEmpty() ? ServerText::OperatorStatusNotAvailable : why));
         return;
     }
     m_context.panel.setShown(Picture::OpPic, false);
@@ -79,14 +79,14 @@ bool ServerControls::checkUsersToBeep()
     if (m_context.slotTable.slotCount() > 0)
         return true;
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** No Users To Beep"));
+                                 ServerText::NoUsersToBeep);
     return false;
 }
 
 void ServerControls::sendWakey(const QString &target)
 {
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                 QStringLiteral("*** Sent Wake Up Call"));
+                                 ServerText::SentWakeUpCall);
     m_dispatcher.wakeUp(target);
 }
 
@@ -95,12 +95,12 @@ bool ServerControls::sendPrivateMessage(const QString &recipient, const QString 
     const int slot = m_context.slotTable.firstByName(recipient, Qt::CaseInsensitive);
     if (!slot) {
         m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
-                                     QStringLiteral("User ") + recipient + QStringLiteral(" Does Not Exist."));
+                                     ServerText::noSuchUserForOperator(recipient));
         return false;
     }
-    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + QStringLiteral("Msg From Server : ") + contents);
+    m_context.outboxes.sendDirect(slot, Wire::PrivateMsgTag + ServerText::privateToUser(Wire::ServerName, contents));
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::Message),
-                                 QStringLiteral("Msg To ") + recipient + QStringLiteral(": ") + contents);
+                                 ServerText::privateSentByOperator(recipient, contents));
     return true;
 }
 
@@ -110,7 +110,7 @@ bool ServerControls::sendOperatorLine(const QString &text)
         m_context.pane.ShowLine(TextRole::Stat, Wire::StatTag + SendableText::NotSent.arg(unsendable));
         return false;
     }
-    const QString line = Wire::TextTag + QStringLiteral("<Server> ") + text;
+    const QString line = Wire::TextTag + ServerText::chatPrefix(Wire::ServerName) + text;
     m_context.outboxes.DeliverToSlots(-1, QString(), line);
     m_context.pane.ShowLine(TextRole::MYText, line);
     return true;

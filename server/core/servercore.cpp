@@ -1,6 +1,7 @@
 #include "server/core/servercore.h"
 
 #include "common/net/protocol.h"
+#include "server/core/servertexts.h"
 #include "server/settings/banfile.h"
 
 ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &player, const ServerLimits &limits,
@@ -45,18 +46,15 @@ void ServerCore::keepBansIn(const QString &path)
     const auto tell = [this](const QString &line) { m_pane.ShowLine(TextRole::Stat, Wire::StatTag + line); };
     const BanFile::ReadResult read = BanFile::read(path);
     if (!read.error.isEmpty())
-        tell(QStringLiteral("*** The Bans Could Not Be Read From %1 (%2).").arg(path, read.error));
+        tell(ServerText::bansNotRead(path, read.error));
     else if (read.unreadLines > 0)
-        tell(QStringLiteral("*** %1 Of %2 Held No Ban And %3 Left Out.")
-                 .arg(read.unreadLines == 1 ? QStringLiteral("1 Line")
-                                            : QStringLiteral("%1 Lines").arg(read.unreadLines),
-                      path, read.unreadLines == 1 ? QStringLiteral("Was") : QStringLiteral("Were")));
+        tell(ServerText::banLinesLeftOut(read.unreadLines, path));
     m_bans.restore(read.bans);
     // A file that could not be read is not overwritten by what little the
     // list holds until the operator bans or lifts a ban himself.
     connect(&m_bans, &BanList::changed, this, [this, path, tell] {
         const PositionalFile::WriteResult written = BanFile::write(path, m_bans.bans());
         if (!written.ok)
-            tell(QStringLiteral("*** The Bans Could Not Be Saved To %1 (%2).").arg(path, written.error));
+            tell(ServerText::bansNotSaved(path, written.error));
     });
 }

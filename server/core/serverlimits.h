@@ -142,13 +142,11 @@ struct ServerLimits
     // A fast typist sends a few short lines a second, a pasted message is
     // at most one largest message; the bursts below take fifty lines at
     // once and two pastes back to back, the steady rates five lines and half
-    // a largest message a second. Beyond them the sender's messages wait
-    // (and his socket is not read, so TCP slows him) until the buckets allow
-    // them; everybody else's chat goes on meanwhile. While his socket is not
-    // read, what he sends meanwhile travels joined and is read as one
-    // message: the line burst is large enough that only a program sending
-    // far faster than anyone types ever gets there (a script of forty
-    // lines 30 ms apart passes untouched).
+    // a largest message a second. Beyond them the sender's messages wait,
+    // each read as a message of its own, until the buckets allow them;
+    // everybody else's chat goes on meanwhile. The line burst is large
+    // enough that only a program sending far faster than anyone types ever
+    // gets there (a script of forty lines 30 ms apart passes untouched).
     static constexpr int kChatBurstMessages = 50;
     static constexpr int kChatMessagesPerSecond = 5;
     static constexpr qint64 kChatBurstBytes = 2 * Wire::MaxMessageLength;
@@ -159,9 +157,9 @@ struct ServerLimits
     // drains within a few seconds.
     static constexpr int kFloodCutMs = 10'000;
 
-    // What may wait for its turn from one sender. His socket is not read
-    // while he waits, so only what a read had already taken sits here; more
-    // than this is a flood that found its way past that.
+    // What may wait for its turn from one sender, each message counted with
+    // kQueueEntryOverheadBytes: four of the largest pastes, far more than
+    // anyone typing gets ahead of the rate; more is a flood.
     static constexpr qint64 kMaxHeldBytesPerSender = 4 * Wire::MaxMessageLength;
 
     // Wake-up calls of one connection: three at once, then one every five

@@ -1,15 +1,16 @@
 #include "server/core/slottable.h"
 
 #include "common/net/protocol.h"
+#include "server/core/servertexts.h"
 
 #include <QTcpSocket>
 
 QString slotStatusText(SlotStatus status)
 {
     switch (status) {
-    case SlotStatus::Connecting: return QStringLiteral("Connecting");
-    case SlotStatus::NonOp: return QStringLiteral("NonOp");
-    case SlotStatus::Op: return QStringLiteral("Op");
+    case SlotStatus::Connecting: return ServerText::StatusConnecting;
+    case SlotStatus::NonOp: return ServerText::StatusNonOp;
+    case SlotStatus::Op: return ServerText::StatusOp;
     }
     return QString();
 }

@@ -5,6 +5,7 @@
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/core/slottable.h"
 #include "server/settings/serversettings.h"
 
@@ -22,7 +23,7 @@ void UserCommands::HandleNames(Dispatch &d)
 void UserCommands::SendUserList(int slot)
 {
     m_context.outboxes.sendDirect(slot, Wire::StatTag + Wire::CurrentUsersPrefix
-                                            + m_context.slotTable.userNames().join(QStringLiteral(", ")));
+                                            + m_context.slotTable.userNames().join(ServerText::UserListSeparator));
 }
 
 void UserCommands::HandleMsg(Dispatch &d)
@@ -37,11 +38,10 @@ void UserCommands::HandleMsg(Dispatch &d)
     const QString &from = m_context.slotTable.at(d.sender).name;
 
     if (recipient.compare(Wire::ServerName, Qt::CaseInsensitive) == 0) {
-        m_context.pane.ShowLine(TextRole::Msg,
-                                Wire::PrivateMsgTag + QStringLiteral("Msg From ") + from + QStringLiteral(": ") + text);
+        m_context.pane.ShowLine(TextRole::Msg, Wire::PrivateMsgTag + ServerText::privateToServer(from, text));
         return;
     }
-    const QString message = Wire::PrivateMsgTag + QStringLiteral("Msg From ") + from + QStringLiteral(" : ") + text;
+    const QString message = Wire::PrivateMsgTag + ServerText::privateToUser(from, text);
     for (int slot : m_context.slotTable.findByName(recipient, Qt::CaseInsensitive))
         m_context.outboxes.sendDirect(slot, message);
 }
@@ -57,7 +57,7 @@ void UserCommands::HandleNick(Dispatch &d)
 
     // A name that would pass for someone else is refused as a taken one is.
     if (NameRules::passesForSomeoneElse(name) || !slots.NameIsFree(name)) {
-        d.reply = Wire::StatTag + QStringLiteral("*** Nickname ") + requested + QStringLiteral(" Is Already In Use.");
+        d.reply = Wire::StatTag + ServerText::nameInUse(requested);
         return;
     }
 
@@ -66,9 +66,9 @@ void UserCommands::HandleNick(Dispatch &d)
         slots.setNameColour(s, m_context.settings.colour(ServerSettings::Colour::NormalUser));
         slots.setStatus(s, SlotStatus::NonOp);
         m_context.panel.selectSlot(s);
-        d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Joined Multi Server.");
+        d.line = Wire::StatTag + ServerText::joined(name);
     } else {
-        d.line = Wire::StatTag + QStringLiteral("*** ") + slots.at(s).name + QStringLiteral(" Changed Name To ") + name;
+        d.line = Wire::StatTag + ServerText::changedName(slots.at(s).name, name);
         d.reply = d.line;
     }
     m_context.pane.ShowLine(TextRole::Stat, d.line);
@@ -80,7 +80,7 @@ void UserCommands::HandleNick(Dispatch &d)
 void UserCommands::HandleLeave(Dispatch &d)
 {
     const QString &name = d.argument;
-    d.line = Wire::StatTag + QStringLiteral("*** ") + name + QStringLiteral(" Has Left Multi Server.");
+    d.line = Wire::StatTag + ServerText::left(name);
     m_context.pane.ShowLine(TextRole::Stat, d.line);
     d.handled = true;
     d.deliver = true;

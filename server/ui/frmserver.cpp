@@ -9,6 +9,7 @@
 #include "common/ui/colours.h"
 #include "common/ui/helpviewer.h"
 #include "common/ui/icons.h"
+#include "common/ui/lineeditaccessible.h"
 #include "common/ui/nolog.h"
 #include "common/ui/nosetupfile.h"
 #include "common/ui/notice.h"
@@ -72,6 +73,8 @@ FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent
     , m_settings(program.settings())
     , m_player(player)
 {
+    // Every field of the program's windows reads whole to a screen reader.
+    LineEditAccessible::installFactory();
     setObjectName(QStringLiteral("frmserver"));
     setWindowTitle(QStringLiteral("Parlino Server"));
     setWindowIcon(Icons::serverApplication());

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,10 +16,25 @@
 // wire clients (TestClient) on hosts of their own behind a link under test,
 // and the real parlino on a desktop. The programs are those of a build's
 // program folder, so the same scenarios measure any build.
+class ClientSettings;
+class ServerSettings;
+
 class LabChat
 {
 public:
     static constexpr int kWaitMs = 30000;
+
+    // How the real client is set up, beyond what every lab client has.
+    struct ClientSetup
+    {
+        // Changes to the settings file it starts with.
+        std::function<void(ClientSettings &)> adjust;
+        // The program file to run; empty: the programs' parlino. A copy in
+        // a folder of its own is a program folder the client may write in.
+        QString program;
+        // Its working folder (settings file, logs); empty: one of the chat's.
+        QString folder;
+    };
 
     // `programs`: the folder holding parlino-serverd and parlino.
     LabChat(NetLab &lab, const QString &programs);
@@ -26,16 +42,37 @@ public:
 
     QString problem() const { return m_problem; }
 
-    // The server on a host of its own, on a plain wire, listening.
-    bool startServer();
+    // The server on a host of its own, on a plain wire, listening;
+    // `adjust` changes its settings file first.
+    bool startServer(const std::function<void(ServerSettings &)> &adjust = {});
+    // The server ended as a service manager ends it (SIGTERM) and started
+    // again in the same folder: what it keeps is all it knows.
+    bool restartServer();
+    // Everything the server has printed on its terminal so far.
+    QString serverOutput();
+    // The folder holding the server's settings, bans and logs.
+    QString serverFolder() const;
 
     // A user behind `link`, named and greeted with the user list; its
     // socket is set up as the real client's is.
     TestClient *join(const QByteArray &name, const NetLab::Link &link);
+    // The same from a host that already exists.
+    TestClient *join(const QByteArray &name, const NetLab::Host &host);
+    // A connection from `host` that has not asked for a name, or null when
+    // it could not be made.
+    TestClient *connectFrom(const NetLab::Host &host);
 
     // The real client behind `link` on `desktop`, connected through its
     // own File > Connect and named `name`, its chat logged to a folder.
-    bool startClient(const QString &name, const NetLab::Link &link, const XDesktop &desktop);
+    bool startClient(const QString &name, const NetLab::Link &link, const XDesktop &desktop,
+                     const ClientSetup &setup = {});
+    // Types a line into the real client's input line and sends it.
+    bool typeIntoClient(const QString &line);
+    // The home folder the real client is given (HOME): what it keeps per
+    // user stays in the lab.
+    QString clientHome() const;
+    // The real client's host, once it has been started.
+    const NetLab::Host *clientHost() const { return m_clientHost; }
     // Waits until everything the server sent the real client has reached
     // it and been read; false when it has not within the wait.
     bool clientHasAll();
@@ -48,6 +85,8 @@ public:
     quint16 port() const;
 
 private:
+    bool launchServer();
+    bool clientConnected();
     bool serverHasSentAllTo(const NetLab::Host &host);
     qint64 queued(const NetLab::Host &where, const QString &filter, int column);
 
@@ -58,9 +97,12 @@ private:
     quint16 m_port = 0;
     QTemporaryDir m_work;
     std::unique_ptr<ProgramProcess> m_server;
+    QByteArray m_serverPrinted;
     std::vector<std::unique_ptr<TestClient>> m_users;
     const NetLab::Host *m_clientHost = nullptr;
     std::unique_ptr<ProgramProcess> m_client;
+    const XDesktop *m_desktop = nullptr;
+    QString m_clientWindow;
     QString m_clientLogs;
 };
 

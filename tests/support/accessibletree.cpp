@@ -3,6 +3,8 @@
 #include <QMetaEnum>
 #include <QObject>
 
+#include <algorithm>
+
 namespace AccessibleTree {
 
 namespace {
@@ -79,6 +81,32 @@ Node find(QObject &root, const QString &objectName)
             return node;
     }
     return {};
+}
+
+QString lineReadByRuns(QAccessibleInterface &text)
+{
+    QAccessibleTextInterface *textInterface = text.textInterface();
+    if (!textInterface)
+        return {};
+    const int count = textInterface->characterCount();
+    QString line;
+    QString joinedAttributes;
+    int joinedStart = 0;
+    int joinedEnd = 0;
+    for (int offset = 0; offset < count;) {
+        int start = 0;
+        int end = 0;
+        const QString attributes = textInterface->attributes(offset, &start, &end);
+        if (offset > 0 && attributes != joinedAttributes) {
+            line += textInterface->text(joinedStart, joinedEnd);
+            joinedStart = std::max(start, offset);
+        }
+        joinedAttributes = attributes;
+        joinedEnd = end;
+        // A run that ends where it starts still moves the reader on.
+        offset = std::max(end, offset + 1);
+    }
+    return line + textInterface->text(joinedStart, joinedEnd);
 }
 
 } // namespace AccessibleTree

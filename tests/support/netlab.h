@@ -93,6 +93,10 @@ public:
     // The program `process` starts next runs inside the host's namespace.
     void placeIn(const Host &host, QProcess &process) const;
 
+    // Runs a command inside the host's namespace to the end (an extra
+    // address or route, a sysctl); false when it fails (problem() says why).
+    bool runIn(const Host &host, const QStringList &command);
+
 private:
     // This thread inside a namespace for as long as it lives.
     class Entered

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -18,6 +19,10 @@ class XDesktop
 {
 public:
     static constexpr int kWaitMs = 20000;
+    // Where the displays a desktop tries lie (see the constructor).
+    static constexpr int kFirstDisplay = 100;
+    static constexpr int kDisplayCount = 800;
+    static constexpr int kDisplayTries = 8;
 
     // The tools a desktop test needs; without them it has nothing to try.
     static bool toolsInstalled()
@@ -31,25 +36,34 @@ public:
 
     XDesktop()
     {
-        // Xvfb picks a free display itself and names it on standard output,
-        // so two desktops started at once (two suites on one machine) can
-        // never claim the same number.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        QByteArray number;
-        if (m_server.waitForStarted(kWaitMs)
-            && QTest::qWaitFor(
-                [&] {
-                    number += m_server.readAllStandardOutput();
-                    return number.contains('\n') || m_server.state() != QProcess::Running;
-                },
-                kWaitMs)
-            && m_server.state() == QProcess::Running && !number.trimmed().isEmpty())
-            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        else
-            stop(m_server);
+        // A program in another network namespace (a NetLab host) reaches
+        // the X server only through its socket file in /tmp/.X11-unix,
+        // which an X server started in any other namespace on the machine
+        // replaces when it takes the same number: each one sees the number
+        // as free, since the socket it checks lives in its own namespace.
+        // Those that let Xvfb choose take the lowest numbers, so a desktop
+        // tries numbers from high up, chosen by its process id; one that is
+        // taken here makes Xvfb end, and the next is tried.
+        for (int attempt = 0; attempt < kDisplayTries && m_display.isEmpty(); ++attempt) {
+            const qint64 number =
+                kFirstDisplay + (QCoreApplication::applicationPid() * kDisplayTries + attempt) % kDisplayCount;
+            m_server.start(QStringLiteral("Xvfb"),
+                           {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                            QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            QByteArray named;
+            if (m_server.waitForStarted(kWaitMs)
+                && QTest::qWaitFor(
+                    [&] {
+                        named += m_server.readAllStandardOutput();
+                        return named.contains('\n') || m_server.state() != QProcess::Running;
+                    },
+                    kWaitMs)
+                && m_server.state() == QProcess::Running && !named.trimmed().isEmpty())
+                m_display = QStringLiteral(":") + QString::fromLatin1(named.trimmed());
+            else
+                stop(m_server);
+        }
         if (m_display.isEmpty()) {
             m_problem =
                 QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());

@@ -24,7 +24,7 @@ QAccessibleInterface *boardFactory(const QString &className, QObject *object)
 // ---------------------------------------------------------------- the board
 
 TttBoardAccessible::TttBoardAccessible(TttBoard *board)
-    : QAccessibleWidget(board, QAccessible::Table)
+    : QAccessibleWidget(board, QAccessible::List)
 {
 }
 
@@ -34,49 +34,10 @@ void TttBoardAccessible::installFactory()
     QAccessible::installFactory(boardFactory);
 }
 
-TttBoard *TttBoardAccessible::board() const
-{
-    return static_cast<TttBoard *>(widget());
-}
-
-void *TttBoardAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::TableInterface)
-        return static_cast<QAccessibleTableInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
-QAccessibleInterface *TttBoardAccessible::cellAt(int row, int column) const
-{
-    if (row < 0 || row >= TttBoard::kSide || column < 0 || column >= TttBoard::kSide)
-        return nullptr;
-    return QAccessible::queryAccessibleInterface(board()->cell(TttBoard::placeAt(row, column)));
-}
-
-QString TttBoardAccessible::columnDescription(int column) const
-{
-    return QStringLiteral("Column %1").arg(column + 1);
-}
-
-QString TttBoardAccessible::rowDescription(int row) const
-{
-    return QStringLiteral("Row %1").arg(row + 1);
-}
-
-int TttBoardAccessible::columnCount() const
-{
-    return TttBoard::kSide;
-}
-
-int TttBoardAccessible::rowCount() const
-{
-    return TttBoard::kSide;
-}
-
 // ---------------------------------------------------------------- one cell
 
 TttCellAccessible::TttCellAccessible(TttCell *cell)
-    : QAccessibleWidget(cell, QAccessible::Cell)
+    : QAccessibleWidget(cell, QAccessible::ListItem)
 {
 }
 
@@ -108,13 +69,6 @@ QString TttCellAccessible::text(QAccessible::Text type) const
     }
 }
 
-void *TttCellAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    if (type == QAccessible::TableCellInterface)
-        return static_cast<QAccessibleTableCellInterface *>(this);
-    return QAccessibleWidget::interface_cast(type);
-}
-
 QStringList TttCellAccessible::actionNames() const
 {
     return {pressAction(), setFocusAction()};
@@ -127,16 +81,6 @@ void TttCellAccessible::doAction(const QString &actionName)
         cell()->click();
     else
         QAccessibleWidget::doAction(actionName);
-}
-
-int TttCellAccessible::columnIndex() const
-{
-    return TttBoard::columnOf(cell()->place());
-}
-
-int TttCellAccessible::rowIndex() const
-{
-    return TttBoard::rowOf(cell()->place());
 }
 
 } // namespace ClientUi

@@ -5,6 +5,7 @@
 #include "client/game/ui/ttt.h"
 #include "client/game/ui/tttboard.h"
 #include "client/game/ui/tttcell.h"
+#include "common/core/announcer.h"
 #include "tests/support/accessibletree.h"
 #include "tests/support/clientrig.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -124,7 +126,9 @@ private Q_SLOTS:
     void arrowKeysMoveAroundTheBoard();
     void focusedCellWearsAFrame();
     void keysPlayAGameToItsEnd();
-    void boardReadsAsATableOfTheGame();
+    void boardReadsAsAListOfNamedCells();
+    void theArrowsReachEveryCellOneNameAtATime();
+    void movesAndTurnsAreSaid();
     void closeBoxClosesBothWindows();
     void closeAllClosesTheGame();
     void textFitsAtEveryFontSize_data();
@@ -356,9 +360,10 @@ void TestXwinGame::keysPlayAGameToItsEnd()
     QVERIFY(players.play(o, x, {}, 6));
 }
 
-// The board reads as a three by three table of the game: each cell by its
-// place and mark, changing with the game, and pressed to play.
-void TestXwinGame::boardReadsAsATableOfTheGame()
+// The board reads as a list of its nine cells, row by row, each by its
+// place and mark, changing with the game, and pressed to play. It is no
+// table: a screen reader reads a table's whole row on each move up or down.
+void TestXwinGame::boardReadsAsAListOfNamedCells()
 {
     Players players;
     QVERIFY(players.start());
@@ -366,24 +371,19 @@ void TestXwinGame::boardReadsAsATableOfTheGame()
     Ttt *o = players.o();
 
     QAccessibleInterface *board = accessibleOf(x->board());
-    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->role(), QAccessible::List);
+    QVERIFY(!board->tableInterface());
     QCOMPARE(board->text(QAccessible::Name), QString("Board"));
     QCOMPARE(board->text(QAccessible::Description), QString("Play! - Your Turn First"));
     QCOMPARE(board->childCount(), 9);
-    QCOMPARE(board->tableInterface()->rowCount(), 3);
-    QCOMPARE(board->tableInterface()->columnCount(), 3);
     for (int place = 1; place <= 9; ++place) {
         QAccessibleInterface *cell = board->child(place - 1);
         QCOMPARE(cell->object(), x->cell(place));
-        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->role(), QAccessible::ListItem);
+        QVERIFY(!cell->tableCellInterface());
         QCOMPARE(cell->parent()->object(), x->board());
-        const int row = (place - 1) / 3;
-        const int column = (place - 1) % 3;
-        QCOMPARE(board->tableInterface()->cellAt(row, column), cell);
-        QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
-        QCOMPARE(cell->tableCellInterface()->columnIndex(), column);
         QCOMPARE(cell->text(QAccessible::Name),
-                 QStringLiteral("Row %1, Column %2: Empty").arg(row + 1).arg(column + 1));
+                 QStringLiteral("Row %1, Column %2: Empty").arg((place - 1) / 3 + 1).arg((place - 1) % 3 + 1));
     }
 
     // Pressed through the tree, a cell plays as a click does.
@@ -417,6 +417,73 @@ void TestXwinGame::boardReadsAsATableOfTheGame()
     QCOMPARE(button.description, QString("You Win! - Play Again?"));
     QVERIFY(!button.state.invisible);
     QCOMPARE(AccessibleTree::find(*x, QStringLiteral("Label1")).name, QString("You Win! - Play Again?"));
+}
+
+// A walk with the arrows over the whole board: each key leaves the focus on
+// one cell, which a screen reader finds focused under its own name.
+void TestXwinGame::theArrowsReachEveryCellOneNameAtATime()
+{
+    TicTacToeGame game(TicTacToeGame::Role::Inviter, QStringLiteral("127.0.0.1"), 0);
+    Ttt window(&game);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.cell(4)->setMark(QStringLiteral("o"));
+    window.cell(8)->setMark(QStringLiteral("x"));
+
+    struct Step
+    {
+        Qt::Key key;
+        QString heard;
+    };
+    const QList<Step> walk{
+        {Qt::Key_Tab, "Row 2, Column 2: Empty"},   {Qt::Key_Up, "Row 1, Column 2: Empty"},
+        {Qt::Key_Left, "Row 1, Column 1: Empty"},  {Qt::Key_Down, "Row 2, Column 1: O"},
+        {Qt::Key_Down, "Row 3, Column 1: Empty"},  {Qt::Key_Right, "Row 3, Column 2: X"},
+        {Qt::Key_Right, "Row 3, Column 3: Empty"}, {Qt::Key_Up, "Row 2, Column 3: Empty"},
+        {Qt::Key_Up, "Row 1, Column 3: Empty"},
+    };
+    QSet<QWidget *> reached;
+    for (const Step &step : walk) {
+        press(&window, step.key);
+        QWidget *focused = window.focusWidget();
+        QVERIFY(placeOf(window, focused) > 0);
+        reached.insert(focused);
+        QAccessibleInterface *cell = accessibleOf(focused);
+        QVERIFY(cell->state().focused);
+        QCOMPARE(cell->text(QAccessible::Name), step.heard);
+        QCOMPARE(accessibleOf(window.board())->focusChild(), cell);
+    }
+    QCOMPARE(reached.size(), 9);
+}
+
+// The opening, each move, whose turn it is and the result are said to a
+// listening screen reader, wherever the focus is.
+void TestXwinGame::movesAndTurnsAreSaid()
+{
+    Players players;
+    QVERIFY(players.start());
+    Ttt *x = players.x();
+    Ttt *o = players.o();
+    // A screen reader comes to listen.
+    QAccessible::setActive(true);
+    const auto gone = qScopeGuard([] { QAccessible::setActive(false); });
+    x->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(x));
+    QSignalSpy said(x->findChild<Announcer *>(), &Announcer::announcement);
+    QStringList heard;
+    const auto saidSoFar = [&] {
+        heard.clear();
+        for (const QList<QVariant> &arguments : said)
+            heard.append(arguments.at(0).toString());
+        return heard.join(QStringLiteral(" | "));
+    };
+
+    QVERIFY(players.click(x, o, 5));
+    QVERIFY(runUntil([&] { return saidSoFar().contains("X at row 2, column 2"); }));
+    QVERIFY(players.click(o, x, 1));
+    QVERIFY(runUntil([&] { return saidSoFar().contains("O at row 1, column 1"); }));
+    QVERIFY2(saidSoFar().contains("Your Turn!"), qPrintable(saidSoFar()));
 }
 
 // Whatever font the desktop chooses, each label shows its every text whole

@@ -13,6 +13,7 @@ the namespace. The rig still ends each process itself, the last started
 first.
 """
 
+import contextlib
 import os
 import queue
 import re
@@ -95,6 +96,7 @@ class Speech:
     def __init__(self, stream, transcript_path):
         self._lines = queue.Queue()
         self.spoken = []  # everything said so far
+        self._stream = stream
         self._transcript = open(transcript_path, "w", encoding="utf-8")
         self._reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
         self._reader.start()
@@ -167,8 +169,17 @@ class Speech:
             if not self._drain(min(left, QUIET_SECONDS if answered else 0.2)) and answered:
                 return True
 
+    def reads(self, stream):
+        return stream is self._stream
+
     def close(self):
-        self._transcript.close()
+        # Closing the stream while the reader waits in it would wait for a
+        # line that may never come: once the output has ended, the reader
+        # ends; otherwise the stream is left to the process's end.
+        self._reader.join(STOP_SECONDS)
+        if not self._reader.is_alive():
+            self._stream.close()
+            self._transcript.close()
 
 
 class Desktop:
@@ -307,13 +318,36 @@ class Desktop:
         for key in keys:
             self._run(["xdotool", "key", "--clearmodifiers", key])
 
+    @contextlib.contextmanager
+    def holding(self, modifier):
+        """`modifier` held down for the keys pressed meanwhile with
+        key_held(), and released at the end: a screen reader judges a
+        key by the modifiers still down when the program's answer comes."""
+        self._run(["xdotool", "keydown", "--clearmodifiers", modifier])
+        try:
+            yield
+        finally:
+            self._run(["xdotool", "keyup", modifier])
+
+    def key_held(self, key):
+        self._run(["xdotool", "key", key])
+
+    def click(self, caption, x, y):
+        """A click at (x, y) inside the window captioned exactly `caption`.
+
+        Only where keys cannot do it here: the screen reader grabs each key
+        while it is down, and a menu that Qt opens from a key loses the
+        keyboard to that grab and closes again at once."""
+        found = wait_until(lambda: self._run(["xdotool", "search", "--onlyvisible", "--name",
+                                              "^%s$" % re.escape(caption)]).split())
+        if not found:
+            raise AssertionError("no window captioned %r" % caption)
+        self._run(["xdotool", "mousemove", "--sync", "--window", found[0].decode(), str(x), str(y), "click", "1"])
+
     def type(self, text):
         self._run(["xdotool", "type", "--clearmodifiers", "--delay", "30", text])
 
     def stop_process(self, process):
-        for stream in (process.stdout, process.stderr):
-            if stream:
-                stream.close()
         if process.poll() is None:
             process.terminate()
             try:
@@ -321,21 +355,27 @@ class Desktop:
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait(STOP_SECONDS)
+        # The screen reader's output is the speech's to close (see
+        # Speech.close); another pipe has no reader left.
+        for stream in (process.stdout, process.stderr):
+            if stream and not (self.speech and self.speech.reads(stream)):
+                stream.close()
 
     def stop(self):
         while self._processes:
             self.stop_process(self._processes.pop())
-        if self.speech:
-            self.speech.close()
-        for log in self._logs:
-            log.close()
         # The speech server starts its synthesiser and detaches from the
-        # screen reader: it is ended with the namespace, or here by its id.
+        # screen reader, keeping its output: it is ended with the namespace,
+        # or here by its id, which ends the screen reader's output too.
         for pid in self._stragglers():
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        if self.speech:
+            self.speech.close()
+        for log in self._logs:
+            log.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     @staticmethod

@@ -9,6 +9,7 @@ Run through run-in-namespaces (ctest does); PARLINO_BIN_DIR names the
 programs' folder.
 """
 
+import faulthandler
 import os
 import re
 import socket
@@ -30,6 +31,12 @@ MAX_TABS = 30
 SOCKET_SECONDS = 10
 # Operators stay off while the password is the one every copy ships with.
 OPERATOR_PASSWORD = "Sesame42"
+# Where the client window's File menu stands in it.
+FILE_MENU = (16, 10)
+# The whole run, far longer than it takes even under the sanitizers, and
+# shorter than CTest's bound: a run that hangs ends with every thread's
+# stack, and the namespace ends whatever it started.
+RUN_SECONDS = 540
 
 
 def lines(*fields):
@@ -118,6 +125,16 @@ class ScreenReaderTest(unittest.TestCase):
 
     def heard(self, pattern, mark, seconds=orcarig.WAIT_SECONDS):
         return self.speech.wait_for(pattern, mark, seconds)
+
+    def said_after(self, pattern, mark):
+        """What the screen reader said next after the first thing since
+        `mark` that matches `pattern`: how it reads a field it names."""
+        named = self.heard(pattern, mark)
+        return self.speech.wait_for(r"", self.speech.spoken.index(named, mark) + 1)
+
+    def assert_never_said(self, pattern, mark):
+        said = self.speech.since(mark)
+        self.assertFalse([line for line in said if re.search(pattern, line)], said)
 
     def tab_to(self, pattern, key="Tab"):
         """Presses Tab until the screen reader names what `pattern` matches."""
@@ -220,15 +237,23 @@ class ScreenReaderTest(unittest.TestCase):
             self.heard(r"^Users hidden", mark)
             print("server, hide users:", self.say_since(mark))
 
-            # The options: the start position's group is entered on its
-            # checked option, "None".
+            # The options: each pre-filled field read whole, the password
+            # never, nothing said of a selection Tab leaves behind; the
+            # start position's group is entered on its checked option,
+            # "None".
             mark = self.speech.mark()
             self.tab_to(r"^Options push button")
             self.desktop.key("space")
             self.heard(r"Server Options", mark)
             mark = self.speech.mark()
+            self.tab_to(r"^Operators password text")
+            self.tab_to(r"^Port :  text")
+            self.assertRegex(self.said_after(r"^Port :  text", mark), r"^%d selected\.$" % CHAT_PORT)
+            self.tab_to(r"^User Limit :  text")
+            self.assertRegex(self.said_after(r"^User Limit :  text", mark), r"^8 selected\.$")
             self.tab_to(r"radio button|^(Top Right|Center|None)\.")
             self.heard(r"^None", mark)
+            self.assert_never_said(r"unselected|" + OPERATOR_PASSWORD, mark)
             print("server, options:", self.say_since(mark))
             self.desktop.key("Escape")
         finally:
@@ -256,14 +281,49 @@ class ScreenReaderTest(unittest.TestCase):
             self.tab_to(r"^Options push button")
             self.desktop.key("space")
             self.heard(r"Parlino Options", mark)
-            self.tab_to(r"1001")
+            self.tab_to(r"^Port text")
+            self.assertRegex(self.said_after(r"^Port text", mark), r"^%d selected\.$" % CHAT_PORT)
             print("client, options:", self.say_since(mark))
             mark = self.speech.mark()
             self.tab_to(r"radio button")
+            self.assert_never_said(r"unselected", mark)
             print("client, radio:", self.say_since(mark))
             mark = self.speech.mark()
             self.desktop.key("Escape")
             self.heard(r"Options push button", mark)
+
+            # The connect dialog, from the File menu: the address read whole.
+            mark = self.speech.mark()
+            self.desktop.click("Parlino", *FILE_MENU)
+            self.desktop.key("c")
+            self.heard(r"^Connect As\.\.\. dialog", mark)
+            self.tab_to(r"^I\.P\. text")
+            self.assertRegex(self.said_after(r"^I\.P\. text", mark), r"^127\.0\.0\.1 selected\.$")
+            print("client, connect dialog:", self.say_since(mark))
+            mark = self.speech.mark()
+            self.desktop.key("Escape")
+            self.heard(r"push button", mark)
+
+            # A line typed into "Message" and entered again with Tab is
+            # read whole; Ctrl+Right to its end reads the last word, and
+            # the program goes on answering.
+            mark = self.speech.mark()
+            self.tab_to(r"^Message text")
+            self.desktop.type("see you there")
+            self.tab_to(r"^Chat read only text")
+            back = self.speech.mark()
+            self.tab_to(r"^Message text", key="shift+Tab")
+            self.assertRegex(self.said_after(r"^Message text", back), r"^see you there selected\.$")
+            self.desktop.key("End")
+            with self.desktop.holding("ctrl"):
+                self.desktop.key_held("Left")
+                self.heard(r"^there", mark)
+                later = self.speech.mark()
+                self.desktop.key_held("Right")
+                self.heard(r"^there", later)
+            self.desktop.key("ctrl+a", "BackSpace")
+            self.tab_to(r"^Chat read only text")
+            print("client, message line:", self.say_since(mark))
 
             mark = self.speech.mark()
             self.tab_to(r"^Connect push button")
@@ -279,6 +339,9 @@ class ScreenReaderTest(unittest.TestCase):
             self.heard(r"alice says hello dave", mark)
             alice.send("/msg dave a word for you")
             self.heard(r"a word for you", mark)
+            # Said once: the server in the back says nothing of it.
+            chat = self.speech.since(mark)
+            self.assertEqual(sum("alice says hello dave" in said for said in chat), 1, chat)
             print("client, chat:", self.say_since(mark))
 
             mark = self.speech.mark()
@@ -333,6 +396,15 @@ class ScreenReaderTest(unittest.TestCase):
             game.sendall(b"ITOOK:" + reply)
             self.heard(r"^O at row \d, column \d. Your Turn", mark)
             print("game, moves:", self.say_since(mark))
+
+            # Up and Down say the one cell they reach, not its whole row.
+            mark = self.speech.mark()
+            self.desktop.key("Up")
+            self.heard(r"^Row 1, Column 2: Empty\.$", mark)
+            self.desktop.key("Down", "Down")
+            self.heard(r"^Row 3, Column 2: Empty\.$", mark)
+            self.assert_never_said(r"^Row \d, Column [13]", mark)
+            print("game, up and down:", self.say_since(mark))
             game.close()
             chat.close()
         finally:
@@ -341,4 +413,5 @@ class ScreenReaderTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    faulthandler.dump_traceback_later(RUN_SECONDS, exit=True)
     unittest.main(verbosity=2)

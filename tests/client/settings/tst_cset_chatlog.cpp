@@ -212,4 +212,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ClientChatLogTest)
-#include "tst_client_chatlog.moc"
+#include "tst_cset_chatlog.moc"

@@ -314,4 +314,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ServerSettingsTest)
-#include "tst_server_settings.moc"
+#include "tst_sset_files.moc"

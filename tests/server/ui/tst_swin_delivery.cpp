@@ -1,7 +1,7 @@
 #include "common/core/deferredpane.h"
 #include "common/ui/chatpane.h"
 #include "server/core/servercore.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 
 #include <QTest>
 

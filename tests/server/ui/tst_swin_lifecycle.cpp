@@ -5,7 +5,7 @@
 #include "common/ui/trayicon.h"
 #include "server/core/servercore.h"
 #include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 #include "tests/support/programprocess.h"
 #include "tests/support/testfiles.h"
 

@@ -14,7 +14,7 @@
 #include "server/ui/frmcolors.h"
 #include "server/ui/frmopt.h"
 #include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 #include "tests/support/windowpictures.h"
 
 #include <QApplication>

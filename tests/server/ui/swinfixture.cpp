@@ -1,4 +1,4 @@
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 
 #include "server/core/servercore.h"
 

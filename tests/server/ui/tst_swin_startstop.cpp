@@ -148,4 +148,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(ServerWindowTest)
-#include "tst_server_window.moc"
+#include "tst_swin_startstop.moc"

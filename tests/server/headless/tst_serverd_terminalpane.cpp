@@ -118,4 +118,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TerminalPaneTest)
-#include "tst_server_terminalpane.moc"
+#include "tst_serverd_terminalpane.moc"

@@ -1,4 +1,4 @@
-#include "tests/server/swin/swindialogs.h"
+#include "tests/server/ui/swindialogs.h"
 
 #include "common/ui/aboutbox.h"
 #include "server/core/servercore.h"
@@ -10,7 +10,7 @@
 #include "server/ui/frmcolors.h"
 #include "server/ui/frmopt.h"
 #include "server/ui/startup.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 
 namespace SwinDialogs {
 

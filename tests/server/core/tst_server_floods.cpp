@@ -109,7 +109,7 @@ private Q_SLOTS:
         }
         ann->send(line('c'));
         QTRY_VERIFY(fx.core().chatServer().isHoldingBack(annSlot));
-        ann->send(line('d')); // not even read while the third waits
+        ann->send(line('d')); // waits behind the third
 
         QVERIFY(fx.sendHandled(ben, "hi"));
         QVERIFY(carol->waitFor("<ben> hi", mark));
@@ -122,6 +122,41 @@ private Q_SLOTS:
         QVERIFY(got.indexOf(line('c')) < got.indexOf(line('d')));
         QTRY_VERIFY(!fx.core().chatServer().isHoldingBack(annSlot));
         QVERIFY(ann->isConnected());
+    }
+
+    // While a sender is held back his messages keep arriving one by one: a
+    // chat line and the private message he writes after it are two
+    // messages, not one public line that carries the private text.
+    void aHeldSendersMessagesStayApart()
+    {
+        ServerLimits limits;
+        limits.chatBurstMessages = 2;
+        limits.chatMessagesPerSecond = 2;
+        limits.floodCutMs = 60'000;
+        ServerFixture fx(limits);
+        Room room;
+        QVERIFY(makeRoom(fx, room));
+        auto [ann, ben, carol, mark] = room;
+        const int annSlot = fx.slotOf(ann);
+        const ChatServer &server = fx.core().chatServer();
+
+        for (const QByteArray line : {"one", "two"}) {
+            ann->send(line);
+            QVERIFY(carol->waitFor("<ann> " + line, mark));
+        }
+        ann->send("three");
+        QTRY_COMPARE(server.heldBackMessages(annSlot), 1);
+        // The server takes what she writes off the wire while she is held
+        // back...
+        ann->send("held line");
+        QTRY_COMPARE(server.heldBackMessages(annSlot), 2);
+        // ...so what she writes next is a message of its own.
+        ann->send("/msg carol secret");
+
+        QVERIFY(carol->waitFor("\xB6NMsg\xB6Msg From ann : secret", mark, kPumpBoundMs));
+        QVERIFY(ben->waitFor("<ann> held line", 0, kPumpBoundMs));
+        QVERIFY(!ben->received().contains("secret"));
+        QVERIFY(!carol->receivedSince(mark).contains("<ann> held line/msg"));
     }
 
     void aSenderHeldBackTooLongIsCutAndHisBacklogGoesNowhere()

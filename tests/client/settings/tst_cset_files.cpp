@@ -314,4 +314,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(ClientSettingsTest)
-#include "tst_client_settings.moc"
+#include "tst_cset_files.moc"

@@ -1,8 +1,8 @@
 #include "server/core/servercore.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanelaccessibility.h"
-#include "tests/server/swin/swindialogs.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swindialogs.h"
+#include "tests/server/ui/swinfixture.h"
 #include "tests/support/accessibletree.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 #include "server/core/servercore.h"
 #include "server/ui/frmcolors.h"
 #include "server/ui/userpanel.h"
-#include "tests/server/swin/swindialogs.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swindialogs.h"
+#include "tests/server/ui/swinfixture.h"
 #include "tests/support/keyboardwalk.h"
 
 #include <QAccessible>

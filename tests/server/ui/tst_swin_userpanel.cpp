@@ -3,7 +3,7 @@
 #include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanellayout.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "server/ui/frmopt.h"
 #include "server/ui/startup.h"
 #include "server/ui/userpanel.h"
-#include "tests/server/swin/swinfixture.h"
+#include "tests/server/ui/swinfixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
