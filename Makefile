@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARLINO_WERROR=ON
 
-.PHONY: all deps build build-tools test run bench clean
+.PHONY: all deps build build-tools test run bench bench-web clean
 .PHONY: test-sanitize fuzz soak lint package test-package netlab
 
 all: build
@@ -35,6 +35,11 @@ run: build
 
 bench: build-tools
 	@scripts/run-benchmarks $(BUILD)
+
+# A room of 200 web users and 200 wire clients: memory per web user and the
+# fan-out latency to both kinds.
+bench-web: build-tools
+	$(BUILD)/bin/parlino-bench-webroom $(BUILD)/bin
 
 # The whole test suite built with AddressSanitizer and UBSan; any report
 # fails its test. Leaks inside Qt's own libraries are suppressed, ours never.

@@ -25,6 +25,7 @@
 #include "fuzz/support/fuzzapp.h"
 #include "fuzz/support/records.h"
 #include "server/core/servercore.h"
+#include "server/core/tcptransport.h"
 #include "server/settings/serversettings.h"
 #include "tests/support/discardingpane.h"
 
@@ -187,7 +188,7 @@ private:
         const SlotTable &slots = core->slotTable();
         if (!slots.isClientSlot(slot) || !slots.at(slot).socket)
             return nullptr;
-        const quint16 port = slots.at(slot).socket->peerPort();
+        const quint16 port = TcpTransport::socketOf(slots.at(slot).socket)->peerPort();
         for (const auto &client : clients) {
             if (client->localPort() == port && client->state() == QAbstractSocket::ConnectedState)
                 return client.get();

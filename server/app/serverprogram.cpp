@@ -6,6 +6,7 @@
 #include "server/core/serverpingsock.h"
 #include "server/settings/banfile.h"
 #include "server/settings/serverlog.h"
+#include "server/web/webface.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ ServerProgram::~ServerProgram()
 
 void ServerProgram::closeCore()
 {
+    m_webFace.reset();
     m_pingSock.reset();
     m_core.reset();
 }
@@ -71,9 +73,11 @@ ServerCore &ServerProgram::openCore(PaneSink &pane, WavePlayer &player, const Se
     return *m_core;
 }
 
-void ServerProgram::serveTheNetwork()
+void ServerProgram::serveTheNetwork(std::optional<quint16> webPort)
 {
     m_pingSock = std::make_unique<ServerPingSock>(*m_core);
+    m_webFace = std::make_unique<WebFace>(m_core->chatServer(), m_core->banList(), m_core->pane(), m_settings);
+    m_webFace->overridePort(webPort);
     if (!m_settingsFile.isEmpty())
         m_core->keepBansIn(BanFile::besideSettings(m_settingsFile));
 }

@@ -16,6 +16,7 @@
 class PaneSink;
 class ServerCore;
 class ServerPingSock;
+class WebFace;
 class WavePlayer;
 
 // The server as a program runs it, whichever face it shows: the settings
@@ -64,10 +65,12 @@ public:
     bool hasCore() const { return m_core != nullptr; }
 
     // What a running program offers beyond the chat port: answers to server
-    // searches while the chat service runs, and bans read from and written
-    // to the file beside the settings. After openCore(); tests leave them
-    // out, since they bind a fixed port and a file of the working folder.
-    void serveTheNetwork();
+    // searches while the chat service runs, the web page and its WebSocket
+    // (on `webPort` for this run when given; Web/Port is read at each start
+    // of the chat service), and bans read from and written to the file
+    // beside the settings. After openCore(); tests leave them out, since
+    // they bind fixed ports and a file of the working folder.
+    void serveTheNetwork(std::optional<quint16> webPort = std::nullopt);
 
     // The checks told in the pane at start: a log folder or sound file that
     // is gone, a path the settings file cannot hold, and why operators are
@@ -108,6 +111,7 @@ private:
     SettingsKeeper<ServerSettings> m_settingsKeeper;
     std::unique_ptr<ServerCore> m_core;
     std::unique_ptr<ServerPingSock> m_pingSock;
+    std::unique_ptr<WebFace> m_webFace;
     // The user limit of the settings file while an override holds.
     std::optional<QString> m_savedUserLimit;
     bool m_exitStepsDone = false;

@@ -12,6 +12,7 @@
 #include "server/core/serverpane.h"
 #include "server/core/servertexts.h"
 #include "server/core/slottable.h"
+#include "server/core/tcptransport.h"
 #include "server/core/turnaways.h"
 #include "server/settings/serversettings.h"
 
@@ -107,7 +108,7 @@ ChatServer::ChatServer(ServerSettings &settings, SlotTable &slotTable, Outboxes 
 ChatServer::~ChatServer()
 {
     for (int i = 1; i <= m_slots.slotCount(); ++i) {
-        if (QTcpSocket *socket = m_slots.at(i).socket) {
+        if (SlotTransport *socket = m_slots.at(i).socket) {
             socket->disconnect(this);
             m_slots.at(i).socket = nullptr;
             delete socket;
@@ -233,11 +234,22 @@ void ChatServer::shutDownQuietly()
 
 void ChatServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_listener.nextPendingConnection())
-        admit(socket);
+    while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
+        // The system's buffer for a client stays small; what waits is in
+        // the outbox, where the bounds see it.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
+        // Each paced message leaves in its own segment at once. With Nagle's
+        // delay a message could wait for the client's delayed
+        // acknowledgement and then travel, and be read, together with the
+        // next one.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        auto *transport = new TcpTransport(socket, this);
+        transport->setReadBufferSize(m_limits.readBufferBytes);
+        admit(transport);
+    }
 }
 
-void ChatServer::admit(QTcpSocket *socket)
+void ChatServer::admit(SlotTransport *socket)
 {
     socket->setParent(this);
     const QString address = SocketState::dottedAddress(socket->peerAddress());
@@ -284,7 +296,7 @@ void ChatServer::noteAddressTurnedAway(const QString &address, int share)
                     Wire::StatTag + ServerText::turnedAwayForShare(address, share, ServerPreferences::FileName));
 }
 
-void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
+void ChatServer::AdmitConnection(int slot, Admission kind, SlotTransport *socket)
 {
     switch (kind) {
     case Admission::Banned: m_turnAways->turnAway(socket, Wire::AddressBannedTag); return;
@@ -295,8 +307,7 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
 
     ClientSlot &s = m_slots.at(slot);
     s.socket = socket;
-    s.connected = socket->state() == QAbstractSocket::ConnectedState;
-    s.descriptor = socket->socketDescriptor();
+    s.connected = socket->isConnected();
     s.address = SocketState::dottedAddress(socket->peerAddress());
     s.cutPending = false;
     s.dismissed = false;
@@ -305,26 +316,18 @@ void ChatServer::AdmitConnection(int slot, Admission kind, QTcpSocket *socket)
     m_reader->startSlot(slot);
     m_floodGuard->startSlot(slot);
 
-    socket->setReadBufferSize(m_limits.readBufferBytes);
-    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, ServerLimits::kSendBufferBytes);
-    // Each paced message leaves in its own segment at once. With Nagle's
-    // delay a message could wait for the client's delayed acknowledgement
-    // and then travel, and be read, together with the next one.
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(socket, &QTcpSocket::readyRead, this, [this, slot] { readClient(slot); });
+    connect(socket, &SlotTransport::readyRead, this, [this, slot] { readClient(slot); });
+    connect(socket, &SlotTransport::refused, this,
+            [this, slot](const QString &note) { m_outboxes.sendDirect(slot, note); });
     // Direct: the slot knows at once what the socket knows.
-    connect(socket, &QTcpSocket::stateChanged, this, [this, slot, socket](QAbstractSocket::SocketState state) {
+    connect(socket, &SlotTransport::closed, this, [this, slot, socket] {
         ClientSlot &c = m_slots.at(slot);
         if (c.socket == socket)
-            c.connected = state == QAbstractSocket::ConnectedState;
+            c.connected = false;
     });
     // Queued, so a close found while sending never runs inside that send.
     connect(
-        socket, &QTcpSocket::stateChanged, this,
-        [this, slot, generation](QAbstractSocket::SocketState state) {
-            if (state == QAbstractSocket::UnconnectedState)
-                onClientClosed(slot, generation);
-        },
+        socket, &SlotTransport::closed, this, [this, slot, generation] { onClientClosed(slot, generation); },
         Qt::QueuedConnection);
 
     m_slots.setShown(slot, true);
@@ -346,8 +349,8 @@ void ChatServer::readClient(int slot)
     // the system, what he sends meanwhile would travel joined and be read as
     // one message, so a chat line could carry the private message written
     // after it to everybody. The guard bounds what waits instead.
-    const QTcpSocket *socket = m_slots.at(slot).socket;
-    if (socket && socket->bytesAvailable() > 0)
+    const SlotTransport *socket = m_slots.at(slot).socket;
+    if (socket && socket->hasUnread())
         m_reader->readClient(slot);
 }
 
@@ -390,10 +393,9 @@ void ChatServer::onClientClosed(int slot, quint32 generation)
 void ChatServer::freeSlot(int slot)
 {
     ClientSlot &s = m_slots.at(slot);
-    if (QTcpSocket *socket = s.socket) {
+    if (SlotTransport *socket = s.socket) {
         s.socket = nullptr;
         s.connected = false;
-        s.descriptor = -1;
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();

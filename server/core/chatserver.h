@@ -20,6 +20,7 @@ class PanelState;
 class ServerPane;
 class ServerSettings;
 class SlotTable;
+class SlotTransport;
 class TurnAways;
 
 // The chat service: the listening socket ("sckServer"(0)), admission of every
@@ -91,6 +92,11 @@ public:
     // How many of his messages wait.
     qsizetype heldBackMessages(int slot) const;
 
+    // A connection that came another way than the chat port (the web
+    // face's WebSockets): admitted, or turned away, exactly as one accepted
+    // here. The server takes it over.
+    void admit(SlotTransport *socket);
+
     // The pane line for a port that cannot be listened on.
     static QString listenFailureLine(const QString &port, QAbstractSocket::SocketError error, const QString &errorText);
 
@@ -122,8 +128,7 @@ private:
     enum class Admission { Banned, Extra, Old, New };
 
     void onNewConnection();
-    void admit(QTcpSocket *socket);
-    void AdmitConnection(int slot, Admission kind, QTcpSocket *socket);
+    void AdmitConnection(int slot, Admission kind, SlotTransport *socket);
     void onClientClosed(int slot, quint32 generation);
     void freeSlot(int slot);
     int userLimitFromSettings();

@@ -1,26 +1,11 @@
 #include "server/core/clientreader.h"
 
 #include "common/net/cp1252.h"
-#include "common/net/tcppath.h"
 #include "server/core/outboxes.h"
 #include "server/core/slottable.h"
-
-#include <QTcpSocket>
+#include "server/core/slottransport.h"
 
 #include <algorithm>
-
-namespace {
-
-// Everything the socket holds. read() of all that is there takes the
-// socket's buffer along; readAll() copies and leaves a 16 KB buffer behind
-// in every socket that has ever been read, which a server with a thousand
-// quiet clients would carry for nothing.
-QByteArray takeAvailable(QTcpSocket &socket)
-{
-    return socket.read(socket.bytesAvailable());
-}
-
-} // namespace
 
 ClientReader::ClientReader(SlotTable &slotTable, Outboxes &outboxes, const ServerLimits &limits, QObject *parent)
     : QObject(parent)
@@ -47,7 +32,7 @@ void ClientReader::startSlot(int slot)
     ClientSlot &s = m_slots.at(slot);
     s.assembler = MessageAssembler(m_rules);
     // Known from the accept on: both ends agreed on it in the handshake.
-    s.assembler.setSegmentBytes(TcpPath::segmentBytes(s.descriptor));
+    s.assembler.setSegmentBytes(s.socket ? s.socket->segmentBytes() : 0);
     s.cutRoute.reset();
 }
 
@@ -79,10 +64,15 @@ void ClientReader::takeClientData(int slot)
     ClientSlot &s = m_slots.at(slot);
     if (!s.socket)
         return;
-    const QByteArray bytes = takeAvailable(*s.socket);
+    // A framed connection's messages are whole already.
+    if (s.socket->framing() == SlotTransport::Framing::Messages) {
+        handOn(slot, wholeMessages(s.socket->takeMessages()));
+        return;
+    }
+    const QByteArray bytes = s.socket->takeAvailable();
     // The socket's buffer is bounded, so the system may hold more of the
     // message than this read took: it is judged once all of it is read.
-    const bool moreToRead = TcpPath::unreadBytes(s.descriptor) > 0;
+    const bool moreToRead = s.socket->unreadInSystem() > 0;
     handOn(slot, s.assembler.take(bytes, m_clock.elapsed(), moreToRead));
     if (s.socket && s.assembler.isWaiting())
         watchForQuiet(slot);
@@ -93,12 +83,23 @@ void ClientReader::drain(int slot)
     ClientSlot &s = m_slots.at(slot);
     const qint64 now = m_clock.elapsed();
     QList<MessageAssembler::Message> messages;
-    if (s.socket && s.socket->bytesAvailable() > 0)
-        messages = s.assembler.take(takeAvailable(*s.socket), now);
+    if (s.socket && s.socket->framing() == SlotTransport::Framing::Messages)
+        messages = wholeMessages(s.socket->takeMessages());
+    else if (s.socket && s.socket->hasUnread())
+        messages = s.assembler.take(s.socket->takeAvailable(), now);
     MessageAssembler::Message held = s.assembler.takeHeld(now);
     if (!held.bytes.isEmpty())
         messages.append(std::move(held));
     handOn(slot, messages);
+}
+
+QList<MessageAssembler::Message> ClientReader::wholeMessages(const QList<QByteArray> &frames)
+{
+    QList<MessageAssembler::Message> messages;
+    messages.reserve(frames.size());
+    for (const QByteArray &frame : frames)
+        messages.append(MessageAssembler::Message{frame});
+    return messages;
 }
 
 void ClientReader::handOn(int slot, const QList<MessageAssembler::Message> &messages)
@@ -121,7 +122,7 @@ void ClientReader::handOn(int slot, const QList<MessageAssembler::Message> &mess
 
 bool ClientReader::hasUnread(const ClientSlot &s)
 {
-    return s.socket && (s.socket->bytesAvailable() > 0 || TcpPath::unreadBytes(s.descriptor) > 0);
+    return s.socket && (s.socket->hasUnread() || s.socket->unreadInSystem() > 0);
 }
 
 void ClientReader::watchForQuiet(int slot)
@@ -191,8 +192,8 @@ void ClientReader::resumeReading()
         if (m_outboxes.isReadingPaused())
             return; // the rest wait for the next resume, from here on
         const int slot = (first - 1 + step) % count + 1;
-        const QTcpSocket *socket = m_slots.at(slot).socket;
-        if (socket && socket->bytesAvailable() > 0) {
+        const SlotTransport *socket = m_slots.at(slot).socket;
+        if (socket && socket->hasUnread()) {
             m_resumeCursor = slot % count + 1;
             takeClientData(slot);
         }

@@ -56,6 +56,8 @@ Q_SIGNALS:
 private:
     void takeClientData(int slot);
     void handOn(int slot, const QList<MessageAssembler::Message> &messages);
+    // A framed connection's messages, each whole, nothing cut.
+    static QList<MessageAssembler::Message> wholeMessages(const QList<QByteArray> &frames);
     static bool hasUnread(const ClientSlot &s);
     void watchForQuiet(int slot);
     void takeQuietMessages();

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-class QTcpSocket;
+class SlotTransport;
 
 // One client connection of the server: the user the window shows
 // (UserEntry) and, private to the core, the connection behind him: the
@@ -20,8 +20,9 @@ class QTcpSocket;
 // timer and no widget of its own.
 struct ClientSlot : UserEntry
 {
-    // The connection; null while the slot is free and for slot 0.
-    QTcpSocket *socket = nullptr;
+    // The connection (TCP or WebSocket); null while the slot is free and for
+    // slot 0.
+    SlotTransport *socket = nullptr;
 
     // What the client has sent of a message that is not yet complete, and
     // where the rest of a message the network cut goes.
@@ -47,9 +48,8 @@ struct ClientSlot : UserEntry
 
     // Kept beside the socket, so that a round of sends to a thousand clients
     // need not ask a thousand socket objects: whether the socket is
-    // connected (it follows the socket's state changes) and its descriptor.
+    // connected (it follows the socket's close).
     bool connected = false;
-    qintptr descriptor = -1;
 
     // Bookkeeping of the outbox tick and the send bounds.
     bool inTickList = false;

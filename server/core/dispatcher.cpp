@@ -3,6 +3,7 @@
 #include "common/net/protocol.h"
 #include "server/core/operatorcommands.h"
 #include "server/core/outboxes.h"
+#include "server/core/recentchat.h"
 #include "server/core/relaycommands.h"
 #include "server/core/serverpane.h"
 #include "server/core/servertexts.h"
@@ -148,8 +149,10 @@ void Dispatcher::complete(Dispatch &d)
         const QString who = ServerText::chatPrefix(slots.at(d.sender).name);
         d.line = Wire::TextTag + who + d.message;
         d.reply = Wire::OwnTextTag + who + d.message;
-        if (!senderUnnamed)
+        if (!senderUnnamed) {
             m_context.pane.ShowLine(TextRole::Text, d.line);
+            m_context.recentChat.record(slots.at(d.sender).name, d.message);
+        }
         d.deliver = true;
     }
     if (!d.deliver)

@@ -4,6 +4,7 @@
 #include "server/core/banlist.h"
 #include "server/core/chatserver.h"
 #include "server/core/outboxes.h"
+#include "server/core/recentchat.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
 #include "server/core/servertexts.h"
@@ -43,6 +44,8 @@ void KickJob::step()
         const QString name = slots.at(j).name;
         if (m_kind == Kind::Ban)
             m_context.bans.add(name, slots.at(j).address);
+        // What got him removed is not shown to those who come later.
+        m_context.recentChat.forget(name);
         m_dispatch.line = Wire::StatTag
                           + (m_kind == Kind::Kick ? ServerText::kickedBy(name, m_senderName)
                                                   : ServerText::kickBannedBy(name, m_senderName));

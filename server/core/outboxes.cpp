@@ -2,7 +2,7 @@
 
 #include "common/net/cp1252.h"
 #include "server/core/slottable.h"
-#include "server/core/socketsend.h"
+#include "server/core/slottransport.h"
 
 #include <algorithm>
 #include <utility>
@@ -185,7 +185,7 @@ void Outboxes::startSending(int slot, const QByteArray &message, qint64 now)
 bool Outboxes::continueSending(int slot, qint64 now)
 {
     ClientSlot &s = m_slots.at(slot);
-    const qsizetype taken = SocketSend::sendSome(*s.socket, s.descriptor, s.sending, s.sendingOffset);
+    const qsizetype taken = s.socket->sendSome(s.sending, s.sendingOffset);
     s.sendingOffset += taken;
     if (s.sendingOffset < s.sending.size()) {
         noteBlocked(slot, now, taken > 0);
@@ -210,7 +210,7 @@ bool Outboxes::previousAcknowledged(int slot, bool *moved)
     if (!state.unacknowledged)
         return true;
     const ClientSlot &s = m_slots.at(slot);
-    const qint64 left = SocketSend::unacknowledgedBytes(*s.socket, s.descriptor);
+    const qint64 left = s.socket->unacknowledgedBytes();
     if (moved)
         *moved = left < state.lastUnacknowledged;
     state.lastUnacknowledged = left;

@@ -4,6 +4,7 @@ class BanList;
 class ChatServer;
 class Outboxes;
 class PanelState;
+class RecentChat;
 class ServerPane;
 class ServerSettings;
 class SlotTable;
@@ -24,4 +25,6 @@ struct ServerContext
     ChatServer &server;
     WavePlayer &player;
     const ServerLimits &limits;
+    // The last public lines, for those who join late.
+    RecentChat &recentChat;
 };

@@ -6,6 +6,7 @@
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
+#include "server/core/recentchat.h"
 #include "server/core/serverpane.h"
 #include "server/core/servertexts.h"
 #include "server/core/slottable.h"
@@ -113,6 +114,7 @@ bool ServerControls::sendOperatorLine(const QString &text)
     const QString line = Wire::TextTag + ServerText::chatPrefix(Wire::ServerName) + text;
     m_context.outboxes.DeliverToSlots(-1, QString(), line);
     m_context.pane.ShowLine(TextRole::MYText, line);
+    m_context.recentChat.record(QStringLiteral("Server"), text);
     return true;
 }
 

@@ -12,7 +12,8 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     , m_pane(pane, settings)
     , m_outboxes(m_slots, m_limits)
     , m_server(settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_limits)
-    , m_context{settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_server, player, m_limits}
+    , m_recentChat(settings)
+    , m_context{settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_server, player, m_limits, m_recentChat}
     , m_dispatcher(m_context)
     , m_controls(m_context, m_dispatcher)
     , m_users(m_slots, m_panel)

@@ -5,6 +5,7 @@
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
+#include "server/core/recentchat.h"
 #include "server/core/servercontext.h"
 #include "server/core/servercontrols.h"
 #include "server/core/serverlimits.h"
@@ -89,6 +90,7 @@ private:
     ServerPane m_pane;
     Outboxes m_outboxes;
     ChatServer m_server;
+    RecentChat m_recentChat;
     ServerContext m_context;
     Dispatcher m_dispatcher;
     ServerControls m_controls;

@@ -1,16 +1,7 @@
 #include "server/core/turnaways.h"
 
 #include "common/net/cp1252.h"
-
-#include <QTcpSocket>
-
-namespace {
-
-// A turned-away client has nothing to say; what it sends anyway is dropped
-// in chunks of this size.
-constexpr qint64 kDiscardBufferBytes = 1024;
-
-} // namespace
+#include "server/core/slottransport.h"
 
 TurnAways::TurnAways(const ServerLimits &limits, QObject *parent)
     : QObject(parent)
@@ -25,29 +16,28 @@ TurnAways::~TurnAways()
     closeAll();
 }
 
-void TurnAways::turnAway(QTcpSocket *socket, const QString &message)
+void TurnAways::turnAway(SlotTransport *socket, const QString &message)
 {
     if (int(m_pending.size()) >= m_limits.maxPendingTurnAways) {
-        QTcpSocket *oldest = m_pending.front().socket;
+        SlotTransport *oldest = m_pending.front().socket;
         m_pending.pop_front();
         release(oldest);
     }
 
     socket->setParent(this);
-    socket->setReadBufferSize(kDiscardBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    socket->discardIncoming();
     // Queued: a close seen while writing below must not change the list
     // while this call still works on it.
     connect(
-        socket, &QTcpSocket::disconnected, this, [this, socket] { onClosed(socket); }, Qt::QueuedConnection);
+        socket, &SlotTransport::closed, this, [this, socket] { onClosed(socket); }, Qt::QueuedConnection);
     m_pending.push_back({socket, QDeadlineTimer(m_limits.turnAwayWaitMs)});
 
-    socket->write(Cp1252::encode(message));
-    socket->flush();
+    // One short message to a fresh connection: the system takes it whole.
+    socket->sendSome(Cp1252::encode(message), 0);
     scheduleNext();
 }
 
-void TurnAways::onClosed(QTcpSocket *socket)
+void TurnAways::onClosed(SlotTransport *socket)
 {
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->socket == socket) {
@@ -62,7 +52,7 @@ void TurnAways::onClosed(QTcpSocket *socket)
 void TurnAways::closeExpired()
 {
     while (!m_pending.empty() && m_pending.front().deadline.hasExpired()) {
-        QTcpSocket *socket = m_pending.front().socket;
+        SlotTransport *socket = m_pending.front().socket;
         m_pending.pop_front();
         release(socket);
     }
@@ -72,14 +62,14 @@ void TurnAways::closeExpired()
 void TurnAways::closeAll()
 {
     while (!m_pending.empty()) {
-        QTcpSocket *socket = m_pending.front().socket;
+        SlotTransport *socket = m_pending.front().socket;
         m_pending.pop_front();
         release(socket);
     }
     m_timer.stop();
 }
 
-void TurnAways::release(QTcpSocket *socket)
+void TurnAways::release(SlotTransport *socket)
 {
     socket->disconnect(this);
     socket->abort();

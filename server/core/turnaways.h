@@ -8,7 +8,7 @@
 
 #include <deque>
 
-class QTcpSocket;
+class SlotTransport;
 
 // Connections the server turns away (banned address, server full). Each gets
 // its one message at once; then the server waits for the client to close,
@@ -22,9 +22,9 @@ public:
     TurnAways(const ServerLimits &limits, QObject *parent = nullptr);
     ~TurnAways() override;
 
-    // Takes over a connected socket, sends `message` as its only message and
+    // Takes over a connected transport, sends `message` as its only message and
     // waits for the close.
-    void turnAway(QTcpSocket *socket, const QString &message);
+    void turnAway(SlotTransport *socket, const QString &message);
 
     int pendingCount() const { return int(m_pending.size()); }
 
@@ -34,13 +34,13 @@ public:
 private:
     struct Pending
     {
-        QTcpSocket *socket;
+        SlotTransport *socket;
         QDeadlineTimer deadline;
     };
 
-    void onClosed(QTcpSocket *socket);
+    void onClosed(SlotTransport *socket);
     void closeExpired();
-    void release(QTcpSocket *socket);
+    void release(SlotTransport *socket);
     void scheduleNext();
 
     const ServerLimits &m_limits;

@@ -4,6 +4,7 @@
 #include "server/core/namerules.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
+#include "server/core/recentchat.h"
 #include "server/core/serverpane.h"
 #include "server/core/servertexts.h"
 #include "server/core/slottable.h"
@@ -73,8 +74,10 @@ void UserCommands::HandleNick(Dispatch &d)
     }
     m_context.pane.ShowLine(TextRole::Stat, d.line);
     slots.setName(s, name);
-    if (firstName)
+    if (firstName) {
         SendUserList(s);
+        m_context.recentChat.replayTo(s, m_context.outboxes);
+    }
 }
 
 void UserCommands::HandleLeave(Dispatch &d)

@@ -28,6 +28,7 @@ struct Options
 {
     std::optional<quint16> port;
     std::optional<int> userLimit;
+    std::optional<quint16> webPort;
 };
 
 void complain(const QString &text)
@@ -47,7 +48,12 @@ Options parseOptions(const QCoreApplication &app)
     const QCommandLineOption userLimit(QStringLiteral("user-limit"),
                                        QStringLiteral("Admit at most <count> users for this run (1 to 999)."),
                                        QStringLiteral("count"));
-    parser.addOptions({port, userLimit});
+    const QCommandLineOption webPort(
+        QStringLiteral("web-port"),
+        QStringLiteral("Serve the web page for browsers on <port> for this run, 0 for none (the settings keep "
+                       "Web/Port in parlino-server.ini)."),
+        QStringLiteral("port"));
+    parser.addOptions({port, userLimit, webPort});
     programOptions.process(app);
 
     Options options;
@@ -67,6 +73,15 @@ Options parseOptions(const QCoreApplication &app)
             std::exit(2);
         }
         options.userLimit = value;
+    }
+    if (parser.isSet(webPort)) {
+        bool ok = false;
+        const uint value = parser.value(webPort).toUInt(&ok);
+        if (!ok || value > 65535) {
+            complain(QStringLiteral("--web-port takes a number from 0 to 65535"));
+            std::exit(2);
+        }
+        options.webPort = quint16(value);
     }
     return options;
 }
@@ -101,7 +116,7 @@ int main(int argc, char *argv[])
                      [](const ServerProgram::Failure &failure) { complain(failure.text); });
     SilentPlayer bell;
     ServerCore &core = program.openCore(pane, bell);
-    program.serveTheNetwork();
+    program.serveTheNetwork(options.webPort);
 
     // The exit steps of the window, reported on standard error.
     ExitSignals exitSignals;

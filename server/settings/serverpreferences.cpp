@@ -9,6 +9,10 @@ const QString kWindowGroup = QStringLiteral("Window");
 const QString kReadAloudKey = QStringLiteral("ScreenReader/ReadAloud");
 const QString kConnectionsPerAddress = QStringLiteral("ConnectionsPerAddress");
 const QString kFloodLimits = QStringLiteral("FloodLimits");
+const QString kWebPort = QStringLiteral("Web/Port");
+const QString kRecentLines = QStringLiteral("Web/RecentLines");
+
+constexpr int kMaxPort = 65535;
 
 // As many as the largest user limit.
 constexpr int kMaxConnectionsPerAddress = 999;
@@ -25,6 +29,8 @@ void ServerPreferences::load(const QString &path)
     readAloud = IniSettings::readInt(ini, kReadAloudKey, kReadAloudEverything, kReadAloudNothing, kReadAloudEverything);
     connectionsPerAddress = IniSettings::readInt(ini, kConnectionsPerAddress, 0, 0, kMaxConnectionsPerAddress);
     floodLimits = IniSettings::readFlag(ini, kFloodLimits, true);
+    webPort = IniSettings::readInt(ini, kWebPort, 0, 0, kMaxPort);
+    recentLines = IniSettings::readInt(ini, kRecentLines, 0, 0, kMaxRecentLines);
     logBound = ChatLog::LogBound::read(ini);
 }
 
@@ -35,6 +41,8 @@ PositionalFile::WriteResult ServerPreferences::save(const QString &path) const
         ini.setValue(kReadAloudKey, readAloud);
         ini.setValue(kConnectionsPerAddress, connectionsPerAddress);
         ini.setValue(kFloodLimits, floodLimits ? 1 : 0);
+        ini.setValue(kWebPort, webPort);
+        ini.setValue(kRecentLines, recentLines);
         logBound.write(ini);
     });
 }

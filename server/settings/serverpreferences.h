@@ -29,6 +29,18 @@ public:
     // "FloodLimits", 1 or 0.
     bool floodLimits = true;
 
+    // The port the web page is served on, for browsers on the network (a
+    // port of its own beside the chat's); 0, the default, serves no page.
+    // Key "Web/Port", 0 to 65535.
+    int webPort = 0;
+
+    // Public chat lines replayed, marked as earlier, to each user who has
+    // just taken a name. 0, the default: people who speak in a room do not
+    // expect later arrivals to read what was said before they came. Key
+    // "Web/RecentLines", 0 to kMaxRecentLines.
+    static constexpr int kMaxRecentLines = 50;
+    int recentLines = 0;
+
     // All defaults, then whatever the file holds; a missing or unreadable
     // file leaves the defaults.
     void load(const QString &path);

@@ -1,6 +1,7 @@
 #include "tests/support/serverfixture.h"
 
 #include "common/net/cp1252.h"
+#include "server/core/tcptransport.h"
 
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -82,7 +83,7 @@ int ServerFixture::slotOf(const TestClient *client)
 {
     const SlotTable &slots = core().slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
-        const QTcpSocket *socket = slots.at(i).socket;
+        const QTcpSocket *socket = TcpTransport::socketOf(slots.at(i).socket);
         if (socket && socket->peerPort() == client->localPort() && socket->peerAddress() == client->localAddress())
             return i;
     }

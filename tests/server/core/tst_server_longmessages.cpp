@@ -1,5 +1,5 @@
 #include "common/net/protocol.h"
-#include "common/net/tcppath.h"
+#include "server/core/slottransport.h"
 #include "tests/support/serverfixture.h"
 
 #include <QTest>
@@ -188,7 +188,8 @@ private Q_SLOTS:
         alice->send(rest);
         // On loopback the rest is with the server's socket once sent.
         const ClientSlot &aliceSlot = fx.slotTable().at(fx.slotOf(alice));
-        QTRY_VERIFY(TcpPath::unreadBytes(*aliceSlot.socket) == 0 && !aliceSlot.assembler.isWaiting());
+        QTRY_VERIFY(!aliceSlot.socket->hasUnread() && aliceSlot.socket->unreadInSystem() == 0
+                    && !aliceSlot.assembler.isWaiting());
 
         toBob.replace("<text>", text);
         toCarol.replace("<text>", text);

@@ -1,4 +1,5 @@
-#include "server/core/socketsend.h"
+#include "server/core/slottransport.h"
+#include "server/core/tcptransport.h"
 #include "tests/support/serverfixture.h"
 
 #include <QSignalSpy>
@@ -287,15 +288,14 @@ private Q_SLOTS:
         fx.settle(slow, 0);
         const int slot = fx.slotOf(slow);
         const ClientSlot &s = fx.slotTable().at(slot);
-        QVERIFY(s.socket->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt()
+        QVERIFY(TcpTransport::socketOf(s.socket)->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toInt()
                 <= 2 * ServerLimits::kSendBufferBytes); // the system doubles what it is given
         slow->stopReading();
 
         // Looked at after every round, while the reader's window closes.
         qint64 mostWithTheSystem = 0;
-        connect(&fx.core().outboxes(), &Outboxes::roundWritten, this, [&] {
-            mostWithTheSystem = std::max(mostWithTheSystem, SocketSend::unacknowledgedBytes(*s.socket, s.descriptor));
-        });
+        connect(&fx.core().outboxes(), &Outboxes::roundWritten, this,
+                [&] { mostWithTheSystem = std::max(mostWithTheSystem, s.socket->unacknowledgedBytes()); });
         const QString text(1000, u'x');
         const qint64 oneMessage = QByteArray("\xB6Text\xB6<Server> ").size() + text.size();
         for (int i = 0; i < 200; ++i)

@@ -1,3 +1,4 @@
+#include "server/core/tcptransport.h"
 #include "tests/support/serverfixture.h"
 
 #include <QTcpSocket>
@@ -46,7 +47,7 @@ private Q_SLOTS:
         QTcpSocket *serverSide = nullptr;
         int readerSlot = 0;
         for (int i = 1; i <= fx.slotTable().slotCount(); ++i) {
-            QTcpSocket *s = fx.slotTable().at(i).socket;
+            QTcpSocket *s = TcpTransport::socketOf(fx.slotTable().at(i).socket);
             if (s && s->peerPort() == reader.localPort()) {
                 serverSide = s;
                 readerSlot = i;

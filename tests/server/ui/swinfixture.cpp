@@ -1,6 +1,7 @@
 #include "tests/server/ui/swinfixture.h"
 
 #include "server/core/servercore.h"
+#include "server/core/tcptransport.h"
 
 using ServerUi::FrmServer;
 

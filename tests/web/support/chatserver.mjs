@@ -8,8 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { encode } from '../../../resources/web/codepage.mjs';
-import { startBridge } from './bridge.mjs';
-import { binFolder, webFolder } from './paths.mjs';
+import { binFolder } from './paths.mjs';
 
 // Far longer than a start or an exit takes, even on a loaded machine.
 const StartTimeoutMs = 20000;
@@ -19,37 +18,29 @@ export const OperatorPassword = 'Sesame42';
 /**
  * The chat server with a web port, started for one test: resolves to
  * { url, chatPort, output, stop } where `url` is the page's address and
- * `chatPort` the wire clients' port.
- *
- * Until the server serves the page itself, the web port is the test bridge
- * in front of parlino-serverd. When it does, this function starts
- * parlino-serverd with --web-port and returns that port's URL instead.
+ * `chatPort` the wire clients' port. parlino-serverd serves the page itself
+ * (--web-port).
  */
 export async function startServerWithWebPort(options = {}) {
-    const server = await startChatServer(options);
-    const bridge = await startBridge({ webFolder, chatPort: server.chatPort });
-    return {
-        ...server,
-        url: bridge.url,
-        stop: async () => {
-            await bridge.close();
-            await server.stop();
-        },
-    };
+    const webPort = await freePort();
+    const server = await startChatServer({ ...options, extraArguments: ['--web-port', String(webPort)] });
+    await waitFor(() => server.output.text.includes(`*** Web Page Served On Port ${webPort}.`), StartTimeoutMs,
+        () => `parlino-serverd did not serve its page; it printed:\n${server.output.text}`);
+    return { ...server, url: `http://127.0.0.1:${webPort}/` };
 }
 
 /**
  * parlino-serverd in a folder of its own, on a free loopback port, with
  * operators allowed (password OperatorPassword) and room for `userLimit`.
  */
-export async function startChatServer({ userLimit = 20 } = {}) {
+export async function startChatServer({ userLimit = 20, extraArguments = [] } = {}) {
     const folder = mkdtempSync(join(tmpdir(), 'parlino-web-server-'));
     const chatPort = await freePort();
     writeFileSync(join(folder, 'servcfg.cfg'), settingsFile({ chatPort, userLimit, folder }));
     const environment = { ...process.env, TMPDIR: folder };
     delete environment.DISPLAY;
     delete environment.WAYLAND_DISPLAY;
-    const child = spawn(join(binFolder, 'parlino-serverd'), ['--folder', folder], {
+    const child = spawn(join(binFolder, 'parlino-serverd'), ['--folder', folder, ...extraArguments], {
         env: environment,
         stdio: ['pipe', 'pipe', 'inherit'],
     });
