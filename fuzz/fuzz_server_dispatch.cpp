@@ -133,22 +133,23 @@ public:
             const int slot = record.command - '0';
             // Only a connection in use reads anything.
             if (slot <= core->slotTable().slotCount() && core->slotTable().at(slot).socket)
-                core->dispatcher().ProcessClientData(record.text, slot, DispatchOrigin::Connection);
+                core->dispatcher().ProcessClientData(record.text, slot);
             break;
         }
-        case 'o': core->sendOperatorLine(record.text); break;
-        case 's': core->selectSlot(digit); break;
-        case 'k': core->kickSelected(); break;
-        case 'b': core->banSelected(); break;
-        case 'p': core->opSelected(); break;
-        case 'd': core->deopSelected(); break;
+        case 'o': core->controls().sendOperatorLine(record.text); break;
+        case 's': core->panel().selectSlot(digit); break;
+        case 'k': core->controls().kickSelected(); break;
+        case 'b': core->controls().banSelected(); break;
+        case 'p': core->controls().opSelected(); break;
+        case 'd': core->controls().deopSelected(); break;
         case 'w':
-            if (core->checkUsersToBeep())
-                core->sendWakey(record.text);
+            if (core->controls().checkUsersToBeep())
+                core->controls().sendWakey(record.text);
             break;
         case 'm': {
             const qsizetype blank = record.text.indexOf(u' ');
-            core->sendPrivateMessage(record.text.left(blank), blank < 0 ? QString() : record.text.mid(blank + 1));
+            core->controls().sendPrivateMessage(record.text.left(blank),
+                                                blank < 0 ? QString() : record.text.mid(blank + 1));
             break;
         }
         case 'x': closeClientOf(digit); break;

@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
     ServerCore core(settings, pane, player);
 
     QWidget window;
-    auto *panel = new TimedPanel(core, settings, &window);
+    auto *panel = new TimedPanel(core.users(), settings, &window);
     panel->move(UserPanel::kOriginPx);
     QObject::connect(panel, &UserPanel::windowWidthWanted, &window, [&](int twips) {
         const int width = ServerWindowLayout::toPixels(twips);
@@ -193,7 +193,7 @@ int main(int argc, char *argv[])
             settings.NormalUserColor =
                 BgrColour::toSetting(round % 2 ? BgrColour::White : BgrColour::fromRgb(255, 255, 128));
             panel->refreshColours();
-            core.recolourUsers();
+            core.controls().recolourUsers();
         });
 
     print("leave (one slot)", leave);

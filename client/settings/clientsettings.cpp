@@ -4,6 +4,7 @@
 #include "common/io/inisettings.h"
 #include "common/io/paths.h"
 #include "common/io/pathsettings.h"
+#include "common/net/portnumber.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -196,18 +197,7 @@ Bgr ClientSettings::defaultColour(Colour which)
 
 std::optional<quint16> ClientSettings::parsePort(const QString &text)
 {
-    constexpr uint kHighestPort = 65535;
-    if (text.isEmpty())
-        return std::nullopt;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const uint port = text.toUInt(&ok, 10);
-    if (!ok || port == 0 || port > kHighestPort)
-        return std::nullopt;
-    return quint16(port);
+    return PortNumber::from(text);
 }
 
 QString &ClientSettings::colourField(Colour which)

@@ -22,9 +22,6 @@ inline const QString BanPrefix = QStringLiteral("/ban ");
 inline const QString WakeUp = QStringLiteral("ääWAK3ää");
 inline const QString FileSendRequest = QStringLiteral("¥FileSendReq¥");
 
-// The server's own leave notice, handed to its dispatcher when a slot closes.
-inline const QString CloseNotice = QStringLiteral("¶Close¶");
-
 // ---- server to client: six-character tags
 constexpr qsizetype TagLength = 6;
 inline const QString StatTag = QStringLiteral("¶Stat¶");

@@ -1,5 +1,6 @@
 #include "server/core/chatserver.h"
 
+#include "common/net/portnumber.h"
 #include "common/net/protocol.h"
 #include "common/net/socketstate.h"
 #include "server/core/banlist.h"
@@ -151,16 +152,16 @@ bool ChatServer::start()
         portText = QString::number(port);
     } else {
         portText = m_settings.PortNumber.trimmed();
-        const std::optional<qulonglong> number = parseDigits(portText);
-        if (!number) {
+        const PortNumber::Parsed parsed = PortNumber::parse(portText);
+        if (parsed.reading == PortNumber::Reading::NotANumber) {
             m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::portNotANumber(portText));
             return false;
         }
-        if (*number < 1 || *number > 65535) {
+        if (parsed.reading == PortNumber::Reading::OutOfRange) {
             m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::portOutOfRange(portText));
             return false;
         }
-        port = quint16(*number);
+        port = parsed.port;
     }
 
     if (!m_listener.listen(m_listenAddress, port)) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/core/bgr.h"
 #include "common/net/messageassembler.h"
 #include "server/core/cutmessageroute.h"
+#include "server/core/userentry.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,22 +10,15 @@
 
 class SlotTransport;
 
-// "Connecting": admitted, no name yet. "NonOp": a named user without
-// operator status, and also the status of a free slot. "Op": operator.
-enum class SlotStatus : quint8 {
-    Connecting,
-    NonOp,
-    Op,
-};
-
-QString slotStatusText(SlotStatus status);
-
-// One client connection of the server. Slot 0 stands for the server itself:
-// it has no socket, its name is "Server" and its status "Op".
+// One client connection of the server: the user the window shows
+// (UserEntry) and, private to the core, the connection behind him: the
+// socket, what is being read and sent, and the counters of the send bounds.
+// Slot 0 stands for the server itself: it has no socket, its name is
+// "Server" and its status "Op".
 //
 // Kept small on purpose: a server holds up to 999 of them, so a slot has no
-// timer and no widget of its own; the window draws it from these fields.
-struct ClientSlot
+// timer and no widget of its own.
+struct ClientSlot : UserEntry
 {
     // The connection (TCP or WebSocket); null while the slot is free and for
     // slot 0.
@@ -48,16 +41,6 @@ struct ClientSlot
     // is finished before anything else goes to this client.
     QByteArray sending;
     qsizetype sendingOffset = 0;
-
-    // "Connecting" until the client takes a name, then its name; "Not
-    // Connected" while free.
-    QString name;
-    // RemoteHostIP of the connection as dotted IPv4, taken at admission.
-    QString address;
-    SlotStatus status = SlotStatus::NonOp;
-    Bgr nameColour = 0;
-    // Listed in the user panel: from admission until the slot is freed.
-    bool shown = false;
 
     // Counts the connections this slot has held, so work that outlives a
     // connection (a suspended kick) can tell a newcomer from its sender.

@@ -2,21 +2,13 @@
 
 #include <QString>
 
-// Where a message handed to the dispatcher comes from.
-enum class DispatchOrigin {
-    Connection,       // a client's socket
-    ChatContinuation, // a client's socket: the rest of a chat line the network cut
-    ServerControls,   // the server operator's window: buttons, dialogs, the leave notice
-    DeopControl,      // the "Deop Selected User" button, whose status line is relayed
-};
-
 // One dispatch's own record. Nothing else shares it; a dispatch that has to
 // wait (a kick or a ban) hands it to its job and gets it back at the end.
 struct Dispatch
 {
-    QString message;
-    int sender = 0; // the slot it came from; 0 for the server itself
-    DispatchOrigin origin = DispatchOrigin::Connection;
+    QString message;  // as the client sent it; empty for the server's own
+    QString argument; // what follows the command's prefix, or what the server names
+    int sender = 0;   // the slot it came from; 0 for the server itself
 
     bool handled = false; // a handler has dealt with the message
     bool deliver = false; // reply and line go out when the dispatch ends

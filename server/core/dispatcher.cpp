@@ -36,46 +36,105 @@ void Dispatcher::forNamedSender(Dispatch &d, Handler handler)
         handler(d);
 }
 
-void Dispatcher::ProcessClientData(const QString &message, int senderSlot, DispatchOrigin origin)
+Dispatch Dispatcher::begin(int senderSlot, const QString &argument) const
 {
     Dispatch d;
-    d.message = message;
+    d.argument = argument;
     d.sender = senderSlot;
-    d.origin = origin;
     d.senderGeneration = m_context.slotTable.at(senderSlot).generation;
+    return d;
+}
 
-    const auto anyCase = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseInsensitive); };
-    const auto exactly = [&message](const QString &prefix) { return message.startsWith(prefix, Qt::CaseSensitive); };
-
-    // The rest of a chat line is chat, whatever it begins with: the
-    // network cut it there, not its sender. No prefix is tested.
-    if (origin == DispatchOrigin::ChatContinuation) {
-    } else if (origin == DispatchOrigin::DeopControl && anyCase(Wire::StatTag))
-        m_operator->relayStatus(d);
-    else if (anyCase(Wire::NamesPrefix))
-        forNamedSender(d, [this](Dispatch &x) { m_user->HandleNames(x); });
-    else if (anyCase(Wire::BanPrefix))
-        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleBan(x); });
-    else if (anyCase(Wire::CloseNotice) && senderSlot == 0)
-        m_user->HandleLeave(d);
-    else if (exactly(Wire::FileSendRequest))
-        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleFileRequest(x); });
-    else if (exactly(Wire::WakeUp))
-        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
-    else if (anyCase(Wire::KickPrefix))
-        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleKick(x); });
-    else if (anyCase(Wire::OpPrefix))
-        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleOp(x); });
-    else if (anyCase(Wire::MsgPrefix))
-        forNamedSender(d, [this](Dispatch &x) { m_user->HandleMsg(x); });
-    else if (anyCase(Wire::NickPrefix))
-        m_user->HandleNick(d);
-
+void Dispatcher::finish(Dispatch &d)
+{
     if (!d.suspended)
         complete(d);
     // The dispatch has placed all it will place for now: a round that was
     // to start at once leaves in this pass of the event loop.
     m_context.outboxes.writeStartingRound();
+}
+
+void Dispatcher::ProcessClientData(const QString &message, int senderSlot)
+{
+    Dispatch d = begin(senderSlot, QString());
+    d.message = message;
+
+    // Whether the message starts with `prefix`; if so, what follows it is
+    // the command's argument.
+    const auto takes = [&d, &message](const QString &prefix, Qt::CaseSensitivity cs = Qt::CaseInsensitive) {
+        if (!message.startsWith(prefix, cs))
+            return false;
+        d.argument = message.mid(prefix.size());
+        return true;
+    };
+
+    if (takes(Wire::NamesPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_user->HandleNames(x); });
+    else if (takes(Wire::BanPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleBan(x); });
+    else if (takes(Wire::FileSendRequest, Qt::CaseSensitive))
+        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleFileRequest(x); });
+    else if (takes(Wire::WakeUp, Qt::CaseSensitive))
+        forNamedSender(d, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
+    else if (takes(Wire::KickPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleKick(x); });
+    else if (takes(Wire::OpPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_operator->HandleOp(x); });
+    else if (takes(Wire::MsgPrefix))
+        forNamedSender(d, [this](Dispatch &x) { m_user->HandleMsg(x); });
+    else if (takes(Wire::NickPrefix))
+        m_user->HandleNick(d);
+    finish(d);
+}
+
+void Dispatcher::continueChat(const QString &message, int senderSlot)
+{
+    // The network cut the line there, not its sender: no prefix is tested.
+    Dispatch d = begin(senderSlot, QString());
+    d.message = message;
+    finish(d);
+}
+
+void Dispatcher::userLeft(const QString &name)
+{
+    Dispatch d = begin(0, name);
+    m_user->HandleLeave(d);
+    finish(d);
+}
+
+template<typename Handler>
+void Dispatcher::runOwn(int senderSlot, const QString &argument, Handler handler)
+{
+    Dispatch d = begin(senderSlot, argument);
+    forNamedSender(d, handler);
+    finish(d);
+}
+
+void Dispatcher::kickUser(const QString &name)
+{
+    runOwn(0, name, [this](Dispatch &x) { m_operator->HandleKick(x); });
+}
+
+void Dispatcher::banUser(const QString &name)
+{
+    runOwn(0, name, [this](Dispatch &x) { m_operator->HandleBan(x); });
+}
+
+void Dispatcher::grantOperator(int slot)
+{
+    runOwn(slot, QString(), [this](Dispatch &x) { m_operator->grant(x); });
+}
+
+void Dispatcher::revokeOperator(int slot)
+{
+    Dispatch d = begin(slot, QString());
+    m_operator->revoke(d);
+    finish(d);
+}
+
+void Dispatcher::wakeUp(const QString &target)
+{
+    runOwn(0, target, [this](Dispatch &x) { m_relay->HandleWakeUp(x); });
 }
 
 void Dispatcher::complete(Dispatch &d)

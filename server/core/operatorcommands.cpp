@@ -38,25 +38,25 @@ void OperatorCommands::HandleOp(Dispatch &d)
         d.reply = Wire::StatTag + Wire::OperatorStatusNotAvailable;
         return;
     }
-    SlotTable &slots = m_context.slotTable;
-    const QString password = d.message.mid(Wire::OpPrefix.size());
-    // The server operator's own button needs no guard; a client's guess does.
-    const bool guess = d.origin == DispatchOrigin::Connection;
-    if (guess) {
-        if (const qint64 waitMs = m_passwordGuard->waitBeforeGuess(d.sender)) {
-            m_passwordGuard->guessTooSoon(d.sender);
-            d.reply = tooSoonReply(waitMs);
-            return;
-        }
+    if (const qint64 waitMs = m_passwordGuard->waitBeforeGuess(d.sender)) {
+        m_passwordGuard->guessTooSoon(d.sender);
+        d.reply = tooSoonReply(waitMs);
+        return;
     }
-    if (!PasswordGuard::matches(password, m_context.settings.OperatorPassword)) {
-        if (guess)
-            m_passwordGuard->wrongGuess(d.sender);
+    if (!PasswordGuard::matches(d.argument, m_context.settings.OperatorPassword)) {
+        m_passwordGuard->wrongGuess(d.sender);
         d.reply = Wire::StatTag + Wire::WrongOperatorPassword;
         return;
     }
-    if (guess)
-        m_passwordGuard->rightGuess(d.sender);
+    m_passwordGuard->rightGuess(d.sender);
+    grant(d);
+}
+
+void OperatorCommands::grant(Dispatch &d)
+{
+    SlotTable &slots = m_context.slotTable;
+    d.handled = true;
+    d.deliver = true;
     const QString &name = slots.at(d.sender).name;
     slots.setStatus(d.sender, SlotStatus::Op);
     d.reply = Wire::OpGrantedTag;
@@ -67,16 +67,18 @@ void OperatorCommands::HandleOp(Dispatch &d)
 
 void OperatorCommands::HandleKick(Dispatch &d)
 {
-    remove(d, Removal::Kick, d.message.mid(Wire::KickPrefix.size()));
+    remove(d, Removal::Kick);
 }
 
 void OperatorCommands::HandleBan(Dispatch &d)
 {
-    remove(d, Removal::Ban, d.message.mid(Wire::BanPrefix.size()));
+    remove(d, Removal::Ban);
 }
 
-void OperatorCommands::remove(Dispatch &d, Removal kind, const QString &target)
+void OperatorCommands::remove(Dispatch &d, Removal kind)
 {
+    // A copy: the dispatch moves into the job below.
+    const QString target = d.argument;
     const SlotTable &slots = m_context.slotTable;
     if (slots.at(d.sender).status != SlotStatus::Op) {
         const QString &name = slots.at(d.sender).name;
@@ -102,11 +104,14 @@ void OperatorCommands::remove(Dispatch &d, Removal kind, const QString &target)
     job->begin();
 }
 
-void OperatorCommands::relayStatus(Dispatch &d)
+void OperatorCommands::revoke(Dispatch &d)
 {
+    SlotTable &slots = m_context.slotTable;
+    slots.setNameColour(d.sender, m_context.settings.colour(ServerSettings::Colour::NormalUser));
+    slots.setStatus(d.sender, SlotStatus::NonOp);
     d.reply = Wire::OpLostTag;
-    d.line = d.message;
-    m_context.pane.ShowLine(TextRole::Stat, d.message);
+    d.line = Wire::StatTag + ServerText::lostOperatorStatus(slots.at(d.sender).name);
+    m_context.pane.ShowLine(TextRole::Stat, d.line);
     d.handled = true;
     d.deliver = true;
 }

@@ -6,7 +6,7 @@
 #include <QObject>
 
 // Operator status, kicks and bans: the "/op ", "/kick " and "/ban " commands
-// and the relay of the de-op control's status line. The dispatcher owns it
+// and the operator's own op and de-op. The dispatcher owns it
 // and calls its handlers; it owns the kicks and bans in progress and hands
 // each one's dispatch back through removalDone when it ends.
 class PasswordGuard;
@@ -26,6 +26,10 @@ public:
     // closed.
     void HandleOp(Dispatch &d);
 
+    // The sender becomes an operator without a password (the operator's
+    // own op): he gets "¶Op4U¶", the others and the pane the line.
+    void grant(Dispatch &d);
+
     // "/kick " name (exact case) and "/ban " name (any case), operators
     // only. Each user of that name is sent "¶Kick¶" or "¶BanD¶" in slot
     // order, and the dispatch waits for him to close (at most kickWaitMs,
@@ -38,9 +42,10 @@ public:
     void HandleKick(Dispatch &d);
     void HandleBan(Dispatch &d);
 
-    // The de-op control's status line: the user gets "¶DeOp¶", the others
-    // the line, and the pane shows it.
-    void relayStatus(Dispatch &d);
+    // The sender loses operator status (the operator's own de-op): he is
+    // "NonOp" again in the colour of one, gets "¶DeOp¶", and the others and
+    // the pane are told.
+    void revoke(Dispatch &d);
 
     // Kicks and bans still waiting for their target to close.
     int removalsInProgress() const { return m_removalsInProgress; }
@@ -51,7 +56,8 @@ Q_SIGNALS:
 
 private:
     enum class Removal { Kick, Ban };
-    void remove(Dispatch &d, Removal kind, const QString &target);
+    // Of every user named by the dispatch's argument.
+    void remove(Dispatch &d, Removal kind);
 
     ServerContext &m_context;
     PasswordGuard *m_passwordGuard;

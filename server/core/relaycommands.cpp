@@ -23,7 +23,7 @@ RelayCommands::RelayCommands(ServerContext &context)
 void RelayCommands::HandleWakeUp(Dispatch &d)
 {
     d.handled = true;
-    const QString target = d.message.mid(Wire::WakeUp.size()).toLower();
+    const QString target = d.argument.toLower();
     if (target == kServer) {
         if (m_context.settings.SoundOn == u"1")
             m_context.player.playFile(m_context.settings.WakeUpSoundFile);
@@ -42,7 +42,7 @@ void RelayCommands::HandleFileRequest(Dispatch &d)
 {
     d.handled = true;
     const SlotTable &slots = m_context.slotTable;
-    const QString target = d.message.mid(Wire::FileSendRequest.size()).toLower();
+    const QString target = d.argument.toLower();
     const QList<int> found = slots.findByName(target, Qt::CaseInsensitive);
     const QString &from = slots.at(d.sender).name;
     for (int slot : found) {

@@ -6,7 +6,7 @@
 // Requests the server passes on rather than shows as chat: wake-up calls and
 // file-send requests. The dispatcher owns it and calls its handlers; the
 // server operator's wake-up calls come here too, as the server's own
-// messages (ServerControls hands them to the dispatcher).
+// (Dispatcher::wakeUp).
 class RelayCommands
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "common/net/protocol.h"
 #include "common/net/sendabletext.h"
+#include "server/core/banlist.h"
 #include "server/core/dispatcher.h"
 #include "server/core/outboxes.h"
 #include "server/core/panelstate.h"
@@ -31,15 +32,13 @@ int ServerControls::selectedUser() const
 void ServerControls::kickSelected()
 {
     if (const int slot = selectedUser())
-        m_dispatcher.ProcessClientData(Wire::KickPrefix + m_context.slotTable.at(slot).name, 0,
-                                       DispatchOrigin::ServerControls);
+        m_dispatcher.kickUser(m_context.slotTable.at(slot).name);
 }
 
 void ServerControls::banSelected()
 {
     if (const int slot = selectedUser())
-        m_dispatcher.ProcessClientData(Wire::BanPrefix + m_context.slotTable.at(slot).name, 0,
-                                       DispatchOrigin::ServerControls);
+        m_dispatcher.banUser(m_context.slotTable.at(slot).name);
 }
 
 void ServerControls::opSelected()
@@ -57,8 +56,7 @@ void ServerControls::opSelected()
     }
     m_context.panel.setShown(Picture::OpPic, false);
     m_context.panel.setShown(Picture::DeopPic, true);
-    m_dispatcher.ProcessClientData(Wire::OpPrefix + m_context.settings.OperatorPassword, slot,
-                                   DispatchOrigin::ServerControls);
+    m_dispatcher.grantOperator(slot);
 }
 
 void ServerControls::deopSelected()
@@ -66,19 +64,15 @@ void ServerControls::deopSelected()
     const int slot = selectedUser();
     if (!slot)
         return;
-    SlotTable &slots = m_context.slotTable;
     // A client that has not taken a name has no status to lose; making him
     // "NonOp" would let him chat as "Connecting" without ever taking a name.
     // Deop can still be showing when he is selected (a connecting user's
     // colour leaves the buttons as they were).
-    if (slots.at(slot).status == SlotStatus::Connecting)
+    if (m_context.slotTable.at(slot).status == SlotStatus::Connecting)
         return;
     m_context.panel.setShown(Picture::OpPic, true);
     m_context.panel.setShown(Picture::DeopPic, false);
-    slots.setNameColour(slot, m_context.settings.colour(ServerSettings::Colour::NormalUser));
-    slots.setStatus(slot, SlotStatus::NonOp);
-    m_dispatcher.ProcessClientData(Wire::StatTag + ServerText::lostOperatorStatus(slots.at(slot).name), slot,
-                                   DispatchOrigin::DeopControl);
+    m_dispatcher.revokeOperator(slot);
 }
 
 bool ServerControls::checkUsersToBeep()
@@ -92,10 +86,9 @@ bool ServerControls::checkUsersToBeep()
 
 void ServerControls::sendWakey(const QString &target)
 {
-    const QString wakey = Wire::WakeUp + target;
     m_context.pane.showPlainLine(m_context.settings.colour(ServerSettings::Colour::ServerMessage),
                                  ServerText::SentWakeUpCall);
-    m_dispatcher.ProcessClientData(wakey, 0, DispatchOrigin::ServerControls);
+    m_dispatcher.wakeUp(target);
 }
 
 bool ServerControls::sendPrivateMessage(const QString &recipient, const QString &contents)
@@ -136,4 +129,14 @@ void ServerControls::recolourUsers()
         case SlotStatus::NonOp: slots.setNameColour(i, m_context.settings.colour(C::NormalUser)); break;
         }
     }
+}
+
+QStringList ServerControls::banListing() const
+{
+    return m_context.bans.listing();
+}
+
+void ServerControls::liftBan(const QString &listingLine)
+{
+    m_context.bans.liftListed(listingLine);
 }

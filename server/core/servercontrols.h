@@ -3,6 +3,7 @@
 #include "server/core/servercontext.h"
 
 #include <QString>
+#include <QStringList>
 
 class Dispatcher;
 
@@ -11,9 +12,9 @@ class Dispatcher;
 // colour dialog. ServerCore owns it and hands it the window's calls.
 //
 // It sits above the dispatcher: a button that acts as a command (kick, ban,
-// op, de-op, wake-up call) hands its message to the dispatcher, as the
-// server's own or as the selected user's, so the command runs exactly as if
-// it had arrived from a client. Nothing below calls back up here.
+// op, de-op, wake-up call) asks the dispatcher for it by name, as the
+// server's own or for the selected user, so it runs the handler a client's
+// command runs and ends as a client's does. Nothing below calls back up here.
 class ServerControls
 {
 public:
@@ -30,9 +31,9 @@ public:
     // the pane, when no slot was ever made; the window then shows no dialog.
     bool checkUsersToBeep();
 
-    // The beep dialog's outcome: "wakey", the wake-up marker plus the
-    // chosen target ("All" for every user, empty when cancelled, which
-    // reaches nobody), goes through the dispatcher as the server's own.
+    // The beep dialog's outcome: a wake-up call to the chosen target ("All"
+    // for every user, empty when cancelled, which reaches nobody), through
+    // the dispatcher as the server's own.
     void sendWakey(const QString &target);
 
     // "Send A Message": directly to the first user of that name (any case).
@@ -49,6 +50,11 @@ public:
     // After the colour dialog: every slot's name takes the colour of its
     // status ("Op", "Connecting", "NonOp").
     void recolourUsers();
+
+    // "Banned Users": the bans in force as the list shows them ("3) name -
+    // address"), and the lift of one of those lines.
+    QStringList banListing() const;
+    void liftBan(const QString &listingLine);
 
 private:
     // The selected slot while it holds a connection, else 0.

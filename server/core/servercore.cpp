@@ -16,16 +16,15 @@ ServerCore::ServerCore(ServerSettings &settings, PaneSink &pane, WavePlayer &pla
     , m_context{settings, m_slots, m_outboxes, m_pane, m_panel, m_bans, m_server, player, m_limits, m_recentChat}
     , m_dispatcher(m_context)
     , m_controls(m_context, m_dispatcher)
+    , m_users(m_slots, m_panel)
 {
-    connect(&m_server, &ChatServer::clientData, this, [this](int slot, const QString &text) {
-        m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::Connection);
-    });
-    connect(&m_server, &ChatServer::chatContinued, this, [this](int slot, const QString &text) {
-        m_dispatcher.ProcessClientData(text, slot, DispatchOrigin::ChatContinuation);
-    });
-    connect(&m_server, &ChatServer::clientLeaving, this, [this](int, const QString &name) {
-        m_dispatcher.ProcessClientData(Wire::CloseNotice + name, 0, DispatchOrigin::ServerControls);
-    });
+    connect(&m_server, &ChatServer::clientData, this,
+            [this](int slot, const QString &text) { m_dispatcher.ProcessClientData(text, slot); });
+    connect(&m_server, &ChatServer::chatContinued, this,
+            [this](int slot, const QString &text) { m_dispatcher.continueChat(text, slot); });
+    connect(&m_outboxes, &Outboxes::roundWritten, this, &ServerCore::deliveryRoundWritten);
+    connect(&m_server, &ChatServer::clientLeaving, this,
+            [this](int, const QString &name) { m_dispatcher.userLeft(name); });
 }
 
 ServerCore::~ServerCore() = default;
@@ -36,56 +35,6 @@ void ServerCore::startOrStop()
         m_server.start();
     else if (m_panel.isShown(PanelState::Picture::StopPic))
         m_server.stop();
-}
-
-bool ServerCore::sendOperatorLine(const QString &text)
-{
-    return m_controls.sendOperatorLine(text);
-}
-
-void ServerCore::selectSlot(int slot)
-{
-    m_panel.selectSlot(slot);
-}
-
-void ServerCore::kickSelected()
-{
-    m_controls.kickSelected();
-}
-
-void ServerCore::banSelected()
-{
-    m_controls.banSelected();
-}
-
-void ServerCore::opSelected()
-{
-    m_controls.opSelected();
-}
-
-void ServerCore::deopSelected()
-{
-    m_controls.deopSelected();
-}
-
-bool ServerCore::checkUsersToBeep()
-{
-    return m_controls.checkUsersToBeep();
-}
-
-void ServerCore::sendWakey(const QString &target)
-{
-    m_controls.sendWakey(target);
-}
-
-bool ServerCore::sendPrivateMessage(const QString &recipient, const QString &contents)
-{
-    return m_controls.sendPrivateMessage(recipient, contents);
-}
-
-void ServerCore::recolourUsers()
-{
-    m_controls.recolourUsers();
 }
 
 bool ServerCore::isIdle() const

@@ -10,6 +10,7 @@
 #include "server/core/servercontrols.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
+#include "server/core/shownusers.h"
 #include "server/core/slottable.h"
 
 #include <QObject>
@@ -20,10 +21,11 @@ class WavePlayer;
 
 // The whole chat server without its window: the slot table, the ban list,
 // the panel state, the outboxes, the chat service, the dispatcher and the
-// operator's controls, wired together. The window creates one, mirrors its
-// state (slotTable(), panel(), banList() and their signals) and calls the
-// operator actions below; everything it shows in the pane arrives through
-// the PaneSink.
+// operator's controls, wired together. ServerProgram creates one; the window
+// reads the users through users() and the toolbar through panel(), hands
+// the operator's actions (bans included) to controls(), and never touches a
+// slot's connection; everything it shows in the pane arrives through the
+// PaneSink.
 //
 // Data flows one way. The chat service hands each client message and each
 // leave notice up by signal; the core passes them to the dispatcher. The
@@ -52,6 +54,10 @@ public:
     Outboxes &outboxes() { return m_outboxes; }
     Dispatcher &dispatcher() { return m_dispatcher; }
     ServerPane &pane() { return m_pane; }
+    // What the operator does from the window or the console.
+    ServerControls &controls() { return m_controls; }
+    // The users as the window reads them.
+    ShownUsers &users() { return m_users; }
     const ServerLimits &limits() const { return m_limits; }
 
     // "&Start/Stop Server": starts when "Start Server" is shown, else stops
@@ -60,29 +66,8 @@ public:
     // once the prompt is confirmed.
     void startOrStop();
 
-    // Enter in the input line. False when the line was refused (the pane
-    // says why): the input line keeps it.
-    bool sendOperatorLine(const QString &text);
-
-    // The user panel: a click on a name or its button, and the four buttons
-    // acting on the selected user.
-    void selectSlot(int slot);
-    void kickSelected();
-    void banSelected();
-    void opSelected();
-    void deopSelected();
-
-    // "Beep Users": ask checkUsersToBeep() first; show the dialog only when
-    // it returns true, then hand its target to sendWakey().
-    bool checkUsersToBeep();
-    void sendWakey(const QString &target);
-
-    // "Send A Message".
-    bool sendPrivateMessage(const QString &recipient, const QString &contents);
-
-    // After the colour dialog: every slot's name takes the colour of its
-    // status ("Op", "Connecting", "NonOp").
-    void recolourUsers();
+    // A message waits to be sent to some client.
+    bool isDelivering() const { return !m_outboxes.isIdle(); }
 
     // Nothing is waiting: no queued message and no kick or ban in progress.
     bool isIdle() const;
@@ -92,6 +77,10 @@ public:
     // service starts; a file that cannot be read or written is told in the
     // pane, and the server goes on with what it has.
     void keepBansIn(const QString &path);
+
+Q_SIGNALS:
+    // A round of sends has been written: a moment between deliveries.
+    void deliveryRoundWritten();
 
 private:
     ServerLimits m_limits;
@@ -105,4 +94,5 @@ private:
     ServerContext m_context;
     Dispatcher m_dispatcher;
     ServerControls m_controls;
+    ShownUsers m_users;
 };

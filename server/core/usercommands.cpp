@@ -30,7 +30,7 @@ void UserCommands::SendUserList(int slot)
 void UserCommands::HandleMsg(Dispatch &d)
 {
     d.handled = true;
-    const QString rest = d.message.mid(Wire::MsgPrefix.size());
+    const QString &rest = d.argument;
     const qsizetype space = rest.indexOf(u' ');
     if (space < 0)
         return;
@@ -51,7 +51,7 @@ void UserCommands::HandleNick(Dispatch &d)
 {
     SlotTable &slots = m_context.slotTable;
     const int s = d.sender;
-    const QString requested = d.message.mid(Wire::NickPrefix.size());
+    const QString &requested = d.argument;
     const QString name = requested.left(Wire::MaxNameLength);
     d.handled = true;
     d.deliver = true;
@@ -82,7 +82,7 @@ void UserCommands::HandleNick(Dispatch &d)
 
 void UserCommands::HandleLeave(Dispatch &d)
 {
-    const QString name = d.message.mid(Wire::CloseNotice.size());
+    const QString &name = d.argument;
     d.line = Wire::StatTag + ServerText::left(name);
     m_context.pane.ShowLine(TextRole::Stat, d.line);
     d.handled = true;

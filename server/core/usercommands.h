@@ -6,7 +6,7 @@
 #include <QString>
 
 // The user commands of the dispatcher: "/names", "/msg ", "/nick " and the
-// leave notice. The dispatcher owns it and calls its handlers.
+// leave of a user. The dispatcher owns it and calls its handlers.
 class UserCommands
 {
 public:
@@ -28,7 +28,7 @@ public:
     // sends him the user list; a later one tells everybody of the change.
     void HandleNick(Dispatch &d);
 
-    // "¶Close¶" + name, from slot 0: tells everybody the user has left.
+    // The user of that name has gone (the server's own): tells everybody.
     void HandleLeave(Dispatch &d);
 
     // "*** Current Users : " and the names in slot order, sent directly.

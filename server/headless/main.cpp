@@ -7,18 +7,12 @@
 #include "common/core/epolleventdispatcher.h"
 #include "common/core/exitsignals.h"
 #include "common/core/silentplayer.h"
-#include "common/io/livelog.h"
 #include "common/io/programoptions.h"
-#include "server/core/chatserver.h"
+#include "common/net/portnumber.h"
+#include "server/app/serverprogram.h"
 #include "server/core/servercore.h"
-#include "server/core/serverpane.h"
-#include "server/core/serverpingsock.h"
 #include "server/headless/consoleinput.h"
 #include "server/headless/terminalpane.h"
-#include "server/settings/banfile.h"
-#include "server/settings/serverlog.h"
-#include "server/settings/serversettings.h"
-#include "server/web/webface.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,16 +34,6 @@ struct Options
 void complain(const QString &text)
 {
     std::fprintf(stderr, "parlino-serverd: %s\n", qUtf8Printable(text));
-}
-
-// A log that could not be written is told on standard error; the server
-// goes on.
-void reportLog(const ServerLog::Result &logged, const ServerSettings &settings)
-{
-    if (logged.outcome == ServerLog::Outcome::FolderMissing)
-        complain(QStringLiteral("no log written: the log folder %1 does not exist").arg(settings.LogDirectory));
-    else if (logged.outcome == ServerLog::Outcome::WriteFailed)
-        complain(ServerLog::failureMessage(logged));
 }
 
 // Parses the command line and enters the folder to work in; ends the
@@ -74,13 +58,12 @@ Options parseOptions(const QCoreApplication &app)
 
     Options options;
     if (parser.isSet(port)) {
-        bool ok = false;
-        const uint value = parser.value(port).toUInt(&ok);
-        if (!ok || value == 0 || value > 65535) {
+        const std::optional<quint16> value = PortNumber::from(parser.value(port));
+        if (!value) {
             complain(QStringLiteral("--port takes a number from 1 to 65535"));
             std::exit(2);
         }
-        options.port = quint16(value);
+        options.port = *value;
     }
     if (parser.isSet(userLimit)) {
         bool ok = false;
@@ -120,58 +103,47 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("parlino-serverd"));
     const Options options = parseOptions(app);
 
-    ServerSettings settings;
-    if (settings.load(ServerSettings::fileName()) == ServerSettings::LoadOutcome::CorruptUsedDefaults)
+    ServerProgram program;
+    if (program.loadSettings() == ServerSettings::LoadOutcome::CorruptUsedDefaults)
         complain(QStringLiteral("Setup File Corrupted! Using Default Options"));
 
     QFile output;
     // Each line leaves at once, a pipe to a journal included.
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     // Every line reaches server.log as it is shown, as in the window.
-    LiveLog log([&settings] { return ServerLog::placeOf(settings); });
-    QObject::connect(&log, &LiveLog::writeFailed, &app,
-                     [&settings](const ServerLog::Result &failed) { reportLog(failed, settings); });
-    TerminalPane pane(output, [&log](const QString &lines) { log.addLines(ServerLog::fileName(), lines); });
+    TerminalPane pane(output, [&program](const QString &lines) { program.logLines(lines); });
+    QObject::connect(&program, &ServerProgram::failedMeanwhile, &app,
+                     [](const ServerProgram::Failure &failure) { complain(failure.text); });
     SilentPlayer bell;
-    ServerCore core(settings, pane, bell);
-    ServerPingSock pingSock(core);
-    WebFace webFace(core.chatServer(), core.banList(), core.pane(), settings);
-    webFace.overridePort(options.webPort);
-    core.keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
+    ServerCore &core = program.openCore(pane, bell);
+    program.serveTheNetwork(options.webPort);
 
     // The exit steps of the window, reported on standard error.
     ExitSignals exitSignals;
-    const QString savedUserLimit = settings.UserLimit;
-    QObject::connect(&exitSignals, &ExitSignals::exitRequested, &app, [&] {
-        core.chatServer().shutDownQuietly();
-        settings.UserLimit = savedUserLimit; // an override lasts one run
-        const PositionalFile::WriteResult saved = settings.save(ServerSettings::fileName());
-        if (!saved.ok)
-            complain(QStringLiteral("the settings could not be saved to %1 (%2)")
-                         .arg(ServerSettings::fileName(), saved.error));
-        reportLog(log.endEntry(ServerLog::fileName(), pane.unfinishedLine()), settings);
+    QObject::connect(&exitSignals, &ExitSignals::exitRequested, &app, [&program, &pane] {
+        for (const ServerProgram::Failure &failure : program.runExitSteps([&pane] { return pane.unfinishedLine(); }))
+            complain(failure.text);
         QCoreApplication::exit(0);
     });
 
     ConsoleInput console(STDIN_FILENO);
-    QObject::connect(&console, &ConsoleInput::lineEntered, &core, &ServerCore::sendOperatorLine);
+    QObject::connect(&console, &ConsoleInput::lineEntered, &app,
+                     [&core](const QString &line) { core.controls().sendOperatorLine(line); });
     QObject::connect(&console, &ConsoleInput::lineRefused, &app, [] {
         complain(QStringLiteral("that line is longer than one message can hold; nothing was sent"));
     });
 
-    for (const QString &line : settings.checkPaths())
-        core.pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
     // No options dialog here: the line says where the password is set.
-    if (const QString why = settings.operatorsOffLine(ServerSettings::EditedIn::SettingsFile); !why.isEmpty())
-        core.pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
+    program.tellStartChecks(ServerSettings::EditedIn::SettingsFile);
 
     // A server without a window is there to serve: it starts at once,
     // whatever the window would do at start-up.
     if (options.port)
-        core.chatServer().overrideListenPort(options.port);
+        program.overrideListenPort(*options.port);
     if (options.userLimit)
-        settings.UserLimit = QString::number(*options.userLimit);
-    if (!core.chatServer().start())
-        return 1; // the pane has said why
-    return app.exec();
+        program.overrideUserLimit(*options.userLimit);
+    const int status = core.chatServer().start() ? app.exec() : 1; // 1: the pane has said why
+    // The core writes to the pane and the bell: it goes before them.
+    program.closeCore();
+    return status;
 }

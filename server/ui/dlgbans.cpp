@@ -3,7 +3,7 @@
 #include "common/ui/dialogbuttons.h"
 #include "common/ui/dialogstyle.h"
 #include "common/ui/listentry.h"
-#include "server/core/banlist.h"
+#include "server/core/servercontrols.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -21,9 +21,9 @@ constexpr QSize kListSizePx{260, 150};
 
 } // namespace
 
-DlgBans::DlgBans(BanList &bans, QWidget *parent)
+DlgBans::DlgBans(ServerControls &controls, QWidget *parent)
     : QDialog(parent)
-    , m_bans(bans)
+    , m_controls(controls)
     , m_list(new QListWidget(this))
     , m_unban(
           DialogButtons::make(QStringLiteral("Unban"), QStringLiteral("Command1"), DialogButtons::Enter::Presses, this))
@@ -35,7 +35,7 @@ DlgBans::DlgBans(BanList &bans, QWidget *parent)
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setFixedSize(kListSizePx);
     m_list->setAccessibleName(QStringLiteral("Banned Users"));
-    m_list->addItems(bans.listing());
+    m_list->addItems(controls.banListing());
     // Entering the list lands on an entry, which a screen reader says.
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
@@ -60,7 +60,7 @@ void DlgBans::unbanSelected()
         return;
     }
     const QString entry = item->text();
-    m_bans.liftListed(entry);
+    m_controls.liftBan(entry);
     const int row = m_list->row(item);
     delete m_list->takeItem(row);
     // The next entry takes the place of the one lifted.

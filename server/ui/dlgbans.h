@@ -2,9 +2,9 @@
 
 #include <QDialog>
 
-class BanList;
 class QListWidget;
 class QPushButton;
+class ServerControls;
 
 namespace ServerUi {
 
@@ -16,7 +16,7 @@ class DlgBans : public QDialog
     Q_OBJECT
 
 public:
-    explicit DlgBans(BanList &bans, QWidget *parent = nullptr);
+    explicit DlgBans(ServerControls &controls, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
     QPushButton *unbanButton() const { return m_unban; }
@@ -29,7 +29,7 @@ Q_SIGNALS:
 private:
     void unbanSelected();
 
-    BanList &m_bans;
+    ServerControls &m_controls;
     QListWidget *m_list = nullptr;
     QPushButton *m_unban = nullptr;
     QPushButton *m_ok = nullptr;

@@ -67,15 +67,10 @@ void printToStderr(const QString &text)
 
 } // namespace
 
-FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent)
+FrmServer::FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent)
     : QMainWindow(parent)
-    , m_settings(settings)
-    , m_settingsKeeper(
-          settings, [](const ServerSettings &kept) { return kept.save(ServerSettings::fileName()); },
-          [](const PositionalFile::WriteResult &saved) {
-              printToStderr(QStringLiteral("The settings could not be saved to %1 (%2).")
-                                .arg(ServerSettings::fileName(), saved.error));
-          })
+    , m_program(program)
+    , m_settings(program.settings())
     , m_player(player)
 {
     // Every field of the program's windows reads whole to a screen reader.
@@ -109,18 +104,16 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_statusLine = new StatusLine(m_canvas);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     m_statusLine->setGeometry(0, 0, 0, 0);
-    m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, settings.preferences.readAloud, this);
-    m_core = new ServerCore(settings, m_voice->pane(), player, ServerLimits{}, this);
-    m_paneFeed->setDeliveryBusy([this] { return !m_core->outboxes().isIdle(); });
-    connect(&m_core->outboxes(), &Outboxes::roundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
+    m_voice = new WindowVoice(*m_paneFeed, *m_statusLine, m_settings.preferences.readAloud, this);
+    m_core = &program.openCore(m_voice->pane(), player);
+    m_paneFeed->setDeliveryBusy([this] { return m_core->isDelivering(); });
+    connect(m_core, &ServerCore::deliveryRoundWritten, m_paneFeed, &DeferredPane::deliveryRoundWritten);
     // Every line reaches server.log as it is drawn. A failure in the middle
     // of the chat goes to the error output, never to a window that would
     // stop it.
-    m_log = new LiveLog([&settings] { return ServerLog::placeOf(settings); }, this);
-    connect(m_pane, &ChatPane::linesCompleted, m_log,
-            [this](const QString &lines) { m_log->addLines(ServerLog::fileName(), lines); });
-    connect(m_log, &LiveLog::writeFailed, this,
-            [this](const ServerLog::Result &failed) { reportLog(failed, ExitMode::Quiet); });
+    connect(m_pane, &ChatPane::linesCompleted, this, [this](const QString &lines) { m_program.logLines(lines); });
+    connect(&program, &ServerProgram::failedMeanwhile, this,
+            [this](const ServerProgram::Failure &failure) { report(failure, ExitMode::Quiet); });
 
     m_pictures[std::size_t(Picture::StartPic)] =
         addPicture("startpic", QStringLiteral("Start Server"), QStringLiteral("Start Server"), L::kStartPic, m_canvas);
@@ -192,10 +185,10 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     // The panel inside takes the focus itself.
     m_panelView->setFocusPolicy(Qt::NoFocus);
     m_panelView->move(UserPanel::kOriginPx);
-    m_userPanel = new UserPanel(*m_core, settings);
+    m_userPanel = new UserPanel(m_core->users(), m_settings);
     m_userPanel->setAccessibleName(QStringLiteral("Users"));
     m_panelView->setWidget(m_userPanel);
-    connect(&m_core->panel(), &PanelState::selectionChanged, this, [this](int slot) {
+    connect(&m_core->users(), &ShownUsers::selectionChanged, this, [this](int slot) {
         if (slot > 0)
             m_panelView->ensureVisible(m_userPanel->labelRect(slot).center().x(),
                                        m_userPanel->labelRect(slot).center().y(), m_userPanel->labelRect(slot).width(),
@@ -214,17 +207,21 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     connect(helpPic, &QAction::triggered, this, &FrmServer::showHelp);
     connect(m_hideUsers, &QPushButton::clicked, this, &FrmServer::hideUsers);
     connect(m_showUsers, &QPushButton::clicked, this, &FrmServer::showUsers);
-    connect(m_pictures[std::size_t(Picture::KickPic)], &QAction::triggered, this, [this] { m_core->kickSelected(); });
-    connect(m_pictures[std::size_t(Picture::BanPic)], &QAction::triggered, this, [this] { m_core->banSelected(); });
-    connect(m_pictures[std::size_t(Picture::OpPic)], &QAction::triggered, this, [this] { m_core->opSelected(); });
-    connect(m_pictures[std::size_t(Picture::DeopPic)], &QAction::triggered, this, [this] { m_core->deopSelected(); });
+    connect(m_pictures[std::size_t(Picture::KickPic)], &QAction::triggered, this,
+            [this] { m_core->controls().kickSelected(); });
+    connect(m_pictures[std::size_t(Picture::BanPic)], &QAction::triggered, this,
+            [this] { m_core->controls().banSelected(); });
+    connect(m_pictures[std::size_t(Picture::OpPic)], &QAction::triggered, this,
+            [this] { m_core->controls().opSelected(); });
+    connect(m_pictures[std::size_t(Picture::DeopPic)], &QAction::triggered, this,
+            [this] { m_core->controls().deopSelected(); });
     connect(beepPic, &QAction::triggered, this, &FrmServer::beepUsers);
     connect(msgPic, &QAction::triggered, this, &FrmServer::messageUser);
 
     // Enter sends the line; the key itself goes nowhere. A line refused
     // stays, to be changed.
     connect(m_send, &QLineEdit::returnPressed, this, [this] {
-        if (m_core->sendOperatorLine(m_send->text()))
+        if (m_core->controls().sendOperatorLine(m_send->text()))
             m_send->clear();
     });
 
@@ -250,7 +247,11 @@ FrmServer::FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *pare
     m_send->setFocus();
 }
 
-FrmServer::~FrmServer() = default;
+// The core writes to this window's pane: it goes first.
+FrmServer::~FrmServer()
+{
+    m_program.closeCore();
+}
 
 QAction *FrmServer::addPicture(const char *name, const QString &actionName, const QString &toolTip,
                                const QRect &placeTwips, QWidget *host)
@@ -462,7 +463,7 @@ void FrmServer::startServer()
     if (m_settings.ShowPortDialog == u"1" && !confirmStartSettings())
         return;
     // The program may have been told to end while the prompt was open.
-    if (m_exitStepsDone)
+    if (m_program.exitStepsDone())
         return;
     m_core->chatServer().start();
 }
@@ -481,14 +482,12 @@ void FrmServer::coloursStored()
 {
     applyColours();
     m_userPanel->refreshColours();
-    m_core->recolourUsers();
+    m_core->controls().recolourUsers();
 }
 
 QString FrmServer::selectedName() const
 {
-    const SlotTable &slots = m_core->slotTable();
-    const int slot = m_core->panel().selectedSlot();
-    return slots.isClientSlot(slot) && slots.at(slot).shown ? slots.at(slot).name : QString();
+    return m_core->users().selectedName();
 }
 
 void FrmServer::clearChat()
@@ -501,7 +500,7 @@ void FrmServer::saveServerLog(ExitMode mode)
 {
     // What the core wrote and the pane has not yet drawn belongs to the entry.
     m_paneFeed->flush();
-    reportLog(m_log->endEntry(ServerLog::fileName(), m_pane->unfinishedLine()), mode);
+    report(m_program.endLogEntry(m_pane->unfinishedLine()), mode);
 }
 
 void FrmServer::showOptions()
@@ -515,7 +514,7 @@ void FrmServer::showOptions()
 
 void FrmServer::showBans()
 {
-    DlgBans bans(m_core->banList(), this);
+    DlgBans bans(m_core->controls(), this);
     connect(&bans, &DlgBans::told, m_voice, &WindowVoice::say);
     showModal(bans);
 }
@@ -533,63 +532,52 @@ void FrmServer::showAbout()
 
 void FrmServer::beepUsers()
 {
-    if (!m_core->checkUsersToBeep())
+    if (!m_core->controls().checkUsersToBeep())
         return;
     DlgBeep beep(selectedName(), this);
     // A cancelled dialog adds no target, and the call reaches nobody.
     const QString target = showModal(beep) == QDialog::Accepted ? beep.target() : QString();
-    m_core->sendWakey(target);
+    m_core->controls().sendWakey(target);
 }
 
 void FrmServer::messageUser()
 {
     DlgMsg message(selectedName(), this);
     if (showModal(message) == QDialog::Accepted)
-        m_core->sendPrivateMessage(message.recipient(), message.contents());
+        m_core->controls().sendPrivateMessage(message.recipient(), message.contents());
 }
 
-void FrmServer::reportFailure(const QString &caption, const QString &text, ExitMode mode)
+void FrmServer::report(const std::optional<ServerProgram::Failure> &failure, ExitMode mode)
 {
-    printToStderr(text);
-    if (mode == ExitMode::Interactive) {
-        Notice notice(caption, text, this);
-        showModal(notice);
+    if (!failure)
+        return;
+    if (mode == ExitMode::Interactive && failure->kind == ServerProgram::Failure::Kind::LogFolderMissing) {
+        NoLog message(this);
+        showModal(message);
+        return;
     }
-}
-
-void FrmServer::reportLog(const ServerLog::Result &logged, ExitMode mode)
-{
-    if (logged.outcome == ServerLog::Outcome::FolderMissing) {
-        if (mode == ExitMode::Interactive) {
-            NoLog message(this);
-            showModal(message);
-        } else {
-            printToStderr(QStringLiteral("Log Dir Does Not Exist! Log Will Not Be Saved This Time. (")
-                          + m_settings.LogDirectory + u')');
-        }
-    } else if (logged.outcome == ServerLog::Outcome::WriteFailed) {
-        reportFailure(QStringLiteral("Log Not Saved"), ServerLog::failureMessage(logged), mode);
+    printToStderr(failure->text);
+    if (mode == ExitMode::Interactive) {
+        Notice notice(failure->caption, failure->text, this);
+        showModal(notice);
     }
 }
 
 void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 {
-    m_settingsKeeper.start();
+    m_program.keepSettingsSaved();
     if (settingsLoaded == ServerSettings::LoadOutcome::CorruptUsedDefaults) {
         show();
         NoSetupFile message(this);
         showModal(message);
         applyColours();
         m_userPanel->refreshColours();
-        if (m_exitStepsDone)
+        if (m_program.exitStepsDone())
             return;
     }
     // A log folder that is gone, or a path servcfg.cfg cannot hold, is told
     // before anything uses it.
-    for (const QString &line : m_settings.checkPaths())
-        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + line);
-    if (const QString why = m_settings.operatorsOffLine(ServerSettings::EditedIn::OptionsDialog); !why.isEmpty())
-        m_core->pane().ShowLine(TextRole::Stat, Wire::StatTag + why);
+    m_program.tellStartChecks(ServerSettings::EditedIn::OptionsDialog);
     m_player.setFileName(m_settings.WakeUpSoundFile);
     // The size it was left at, before it is placed by its size.
     ApplyRememberedSize(*this, m_settings.preferences.windowSize);
@@ -605,21 +593,17 @@ void FrmServer::runLoadSteps(ServerSettings::LoadOutcome settingsLoaded)
 
 void FrmServer::runExitSteps(ExitMode mode)
 {
-    if (m_exitStepsDone)
+    if (m_program.exitStepsDone())
         return;
-    m_exitStepsDone = true;
-    m_settingsKeeper.stop();
-    m_core->chatServer().shutDownQuietly();
-
     m_settings.preferences.windowSize = sizeToRemember();
-    const QString settingsFile = ServerSettings::fileName();
-    const PositionalFile::WriteResult saved = m_settings.save(settingsFile);
-    if (!saved.ok)
-        reportFailure(QStringLiteral("Settings Not Saved"),
-                      QStringLiteral("The settings could not be saved to %1 (%2).").arg(settingsFile, saved.error),
-                      mode);
-
-    saveServerLog(mode);
+    // What the core wrote and the pane has not yet drawn belongs to the log's
+    // last entry.
+    const auto unfinishedLine = [this] {
+        m_paneFeed->flush();
+        return m_pane->unfinishedLine();
+    };
+    for (const ServerProgram::Failure &failure : m_program.runExitSteps(unfinishedLine))
+        report(failure, mode);
 }
 
 void FrmServer::bringToFront()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/io/settingskeeper.h"
+#include "server/app/serverprogram.h"
 #include "server/core/panelstate.h"
-#include "server/settings/serverlog.h"
 #include "server/settings/serversettings.h"
 
 #include <QMainWindow>
@@ -33,9 +32,10 @@ class UserPanel;
 
 // "frmserver", the server's main window: the toolbar, the chat pane TxtDlg,
 // the operator's input line TxtSend, the buttons acting on the selected
-// user, the user panel and the menus. It shows the state of the ServerCore
-// it owns and forwards the operator's actions to it; every dialog opens
-// through ShowModalOverMain.
+// user, the user panel and the menus. It is the face of a ServerProgram: it
+// opens the program's core over its pane, shows the core's state and
+// forwards the operator's actions to it; every dialog opens through
+// ShowModalOverMain.
 class FrmServer : public QMainWindow
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ public:
     // is being ended from outside (a signal, logout), on stderr only.
     enum class ExitMode { Interactive, Quiet };
 
-    FrmServer(ServerSettings &settings, WavePlayer &player, QWidget *parent = nullptr);
+    // The program and the player must outlive the window.
+    FrmServer(ServerProgram &program, WavePlayer &player, QWidget *parent = nullptr);
     ~FrmServer() override;
 
     ServerCore &core() { return *m_core; }
@@ -54,7 +55,7 @@ public:
     // What the core writes to; reading its text shows everything at once.
     DeferredPane &paneFeed() { return *m_paneFeed; }
     // server.log, written as the pane shows its lines.
-    LiveLog &chatLog() { return *m_log; }
+    LiveLog &chatLog() { return m_program.chatLog(); }
     UserPanel &userPanel() { return *m_userPanel; }
     TrayIcon &trayIcon() { return *m_tray; }
     // What a screen reader is told beyond the focus.
@@ -75,7 +76,7 @@ public:
     // Unload: close every connection, save the settings, log the pane. Runs
     // once, whichever way the program ends.
     void runExitSteps(ExitMode mode = ExitMode::Interactive);
-    bool exitStepsDone() const { return m_exitStepsDone; }
+    bool exitStepsDone() const { return m_program.exitStepsDone(); }
 
     // A second copy of the program was started: show this window.
     void bringToFront();
@@ -118,19 +119,17 @@ private:
     QToolButton *buttonOf(PanelState::Picture picture) const;
     QString selectedName() const;
     int showModal(QDialog &dialog);
-    void reportLog(const ServerLog::Result &logged, ExitMode mode);
+    void report(const std::optional<ServerProgram::Failure> &failure, ExitMode mode);
     // `SaveServerLog`: the end of the log's entry, with everything shown.
     void saveServerLog(ExitMode mode);
-    void reportFailure(const QString &caption, const QString &text, ExitMode mode);
 
+    ServerProgram &m_program;
     ServerSettings &m_settings;
-    SettingsKeeper<ServerSettings> m_settingsKeeper;
     WavePlayer &m_player;
     ServerCore *m_core = nullptr;
     QWidget *m_canvas = nullptr;
     ChatPane *m_pane = nullptr;
     DeferredPane *m_paneFeed = nullptr;
-    LiveLog *m_log = nullptr;
     QLineEdit *m_send = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QLabel *m_label1 = nullptr;
@@ -154,7 +153,6 @@ private:
     int m_shownWidthTwips = 0;
     bool m_usersHidden = false;
     bool m_checkokay = false;
-    bool m_exitStepsDone = false;
 };
 
 } // namespace ServerUi

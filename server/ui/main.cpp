@@ -2,12 +2,8 @@
 #include "common/io/programoptions.h"
 #include "common/ui/singleinstance.h"
 #include "common/ui/soundplayer.h"
-#include "server/core/servercore.h"
-#include "server/core/serverpingsock.h"
-#include "server/settings/banfile.h"
-#include "server/settings/serversettings.h"
+#include "server/app/serverprogram.h"
 #include "server/ui/frmserver.h"
-#include "server/web/webface.h"
 
 #include <QApplication>
 
@@ -27,18 +23,13 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return 0;
 
-    ServerSettings settings;
-    const ServerSettings::LoadOutcome loaded = settings.load(ServerSettings::fileName());
+    ServerProgram program;
+    const ServerSettings::LoadOutcome loaded = program.loadSettings();
 
     SoundPlayer player;
-    FrmServer window(settings, player);
+    FrmServer window(program, player);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &FrmServer::bringToFront);
-
-    ServerPingSock pingSock(window.core());
-    // Web/Port is read at each start of the chat service, so a port set in
-    // the settings file applies from the next start.
-    WebFace webFace(window.core().chatServer(), window.core().banList(), window.core().pane(), settings);
-    window.core().keepBansIn(BanFile::besideSettings(ServerSettings::fileName()));
+    program.serveTheNetwork();
 
     // Ended from outside: the same exit steps, reported on stderr, since no
     // one may be there to close a window. exit() rather than quit(): it also

@@ -2,7 +2,7 @@
 
 #include "common/ui/colours.h"
 #include "common/ui/contrast.h"
-#include "server/core/servercore.h"
+#include "server/core/shownusers.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/serverwindowlayout.h"
 #include "server/ui/userpanelaccessibility.h"
@@ -39,9 +39,9 @@ constexpr qsizetype kMaxDirtyPlaces = 32;
 
 } // namespace
 
-UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *parent)
+UserPanel::UserPanel(ShownUsers &users, const ServerSettings &settings, QWidget *parent)
     : QWidget(parent)
-    , m_core(core)
+    , m_users(users)
     , m_settings(settings)
 {
     setObjectName(QStringLiteral("UserPanel"));
@@ -58,14 +58,13 @@ UserPanel::UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *
     m_optionPx.push_back(optionRect(0));
     refreshColours();
 
-    SlotTable &slots = core.slotTable();
-    for (int slot = 1; slot <= slots.slotCount(); ++slot)
+    for (int slot = 1; slot <= users.placeCount(); ++slot)
         placeSlot(slot);
-    connect(&slots, &SlotTable::slotCreated, this, &UserPanel::placeSlot);
-    connect(&slots, &SlotTable::slotChanged, this, &UserPanel::updateSlot);
-    connect(&core.panel(), &PanelState::selectionChanged, this, &UserPanel::onSelectionChanged);
-    m_drawnSelection = core.panel().selectedSlot();
-    m_accessibility = std::make_unique<UserPanelAccessibility>(*this, core);
+    connect(&users, &ShownUsers::placeAdded, this, &UserPanel::placeSlot);
+    connect(&users, &ShownUsers::entryChanged, this, &UserPanel::updateSlot);
+    connect(&users, &ShownUsers::selectionChanged, this, &UserPanel::onSelectionChanged);
+    m_drawnSelection = users.selected();
+    m_accessibility = std::make_unique<UserPanelAccessibility>(*this, users);
 }
 
 UserPanel::~UserPanel() = default;
@@ -79,9 +78,9 @@ int UserPanel::listedSlot(int row) const
 {
     if (row < 0)
         return 0;
-    const SlotTable &slots = m_core.slotTable();
+    const ShownUsers &users = m_users;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
-        if (slots.at(slot).shown && row-- == 0)
+        if (users.entry(slot).shown && row-- == 0)
             return slot;
     }
     return 0;
@@ -89,34 +88,34 @@ int UserPanel::listedSlot(int row) const
 
 int UserPanel::rowOf(int slot) const
 {
-    if (slot < 1 || slot > m_layout.placedCount() || !m_core.slotTable().at(slot).shown)
+    if (slot < 1 || slot > m_layout.placedCount() || !m_users.entry(slot).shown)
         return -1;
     return rowBefore(slot);
 }
 
 int UserPanel::rowBefore(int slot) const
 {
-    const SlotTable &slots = m_core.slotTable();
+    const ShownUsers &users = m_users;
     const int last = std::min(slot - 1, m_layout.placedCount());
     int row = 0;
     for (int before = 1; before <= last; ++before)
-        row += slots.at(before).shown ? 1 : 0;
+        row += users.entry(before).shown ? 1 : 0;
     return row;
 }
 
-const ClientSlot &UserPanel::slotState(int slot) const
+const UserEntry &UserPanel::slotState(int slot) const
 {
-    return m_core.slotTable().at(slot);
+    return m_users.entry(slot);
 }
 
 int UserPanel::selectedSlot() const
 {
-    return m_core.panel().selectedSlot();
+    return m_users.selected();
 }
 
 void UserPanel::select(int slot)
 {
-    m_core.selectSlot(slot);
+    m_users.select(slot);
 }
 
 QRect UserPanel::labelRect(int slot) const
@@ -135,9 +134,9 @@ QRect UserPanel::optionRect(int slot) const
 
 int UserPanel::slotAt(const QPoint &pos) const
 {
-    const SlotTable &slots = m_core.slotTable();
+    const ShownUsers &users = m_users;
     for (int slot = 1; slot <= m_layout.placedCount(); ++slot) {
-        if (slots.at(slot).shown
+        if (users.entry(slot).shown
             && (m_labelPx[std::size_t(slot)].contains(pos) || m_optionPx[std::size_t(slot)].contains(pos)))
             return slot;
     }
@@ -249,7 +248,7 @@ void UserPanel::onSelectionChanged(int slot)
 
 int UserPanel::focusMarkSlot() const
 {
-    const int selected = m_core.panel().selectedSlot();
+    const int selected = m_users.selected();
     return rowOf(selected) >= 0 ? selected : listedSlot(0);
 }
 
@@ -287,7 +286,7 @@ const QPixmap &UserPanel::indicator(bool selected)
     return selected ? m_indicatorOn : m_indicatorOff;
 }
 
-const UserPanel::PreparedName &UserPanel::prepared(int slot, const ClientSlot &s)
+const UserPanel::PreparedName &UserPanel::prepared(int slot, const UserEntry &s)
 {
     PreparedName &p = m_names[std::size_t(slot)];
     if (!p.valid || p.name != s.name) {
@@ -351,8 +350,8 @@ void UserPanel::paintEvent(QPaintEvent *event)
     painter.fillRect(dirty, Colours::toQColor(m_backdrop));
     indicator(false); // makes both marks
 
-    const SlotTable &slots = m_core.slotTable();
-    const int selected = m_core.panel().selectedSlot();
+    const ShownUsers &users = m_users;
+    const int selected = m_users.selected();
     int painted = 0;
     // The names are laid out in the fonts exactly as the painter holds them
     // (bound to this screen); in any other font every draw would lay its
@@ -373,7 +372,7 @@ void UserPanel::paintEvent(QPaintEvent *event)
         const QRect option = m_optionPx[std::size_t(slot)];
         if (!label.intersects(dirty) && !option.intersects(dirty))
             continue;
-        const ClientSlot &s = slots.at(slot);
+        const UserEntry &s = users.entry(slot);
         if (!s.shown)
             continue;
         ++painted;
@@ -430,21 +429,21 @@ void UserPanel::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (const int slot = slotAt(event->position().toPoint()))
-        m_core.selectSlot(slot);
+        m_users.select(slot);
 }
 
 void UserPanel::selectNeighbour(int step)
 {
-    const int selected = m_core.panel().selectedSlot();
+    const int selected = m_users.selected();
     // With nothing selected either arrow starts at the first name.
     if (selected < 1) {
         selectEdge(+1);
         return;
     }
-    const SlotTable &slots = m_core.slotTable();
+    const ShownUsers &users = m_users;
     for (int slot = selected + step; slot >= 1 && slot <= m_layout.placedCount(); slot += step) {
-        if (slots.at(slot).shown) {
-            m_core.selectSlot(slot);
+        if (users.entry(slot).shown) {
+            m_users.select(slot);
             return;
         }
     }
@@ -454,7 +453,7 @@ void UserPanel::selectEdge(int direction)
 {
     const int count = listedCount();
     if (count > 0)
-        m_core.selectSlot(listedSlot(direction > 0 ? 0 : count - 1));
+        m_users.select(listedSlot(direction > 0 ? 0 : count - 1));
 }
 
 void UserPanel::keyPressEvent(QKeyEvent *event)

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-struct ClientSlot;
+struct UserEntry;
 class QPainter;
-class ServerCore;
+class ShownUsers;
 class ServerSettings;
 
 namespace ServerUi {
@@ -48,7 +48,7 @@ public:
     // The names' font size, bold.
     static constexpr qreal kNamePointSize = 8.25;
 
-    UserPanel(ServerCore &core, const ServerSettings &settings, QWidget *parent = nullptr);
+    UserPanel(ShownUsers &users, const ServerSettings &settings, QWidget *parent = nullptr);
     ~UserPanel() override;
 
     const UserPanelLayout &placeLayout() const { return m_layout; }
@@ -75,7 +75,7 @@ public:
     int listedSlot(int row) const;
     int rowOf(int slot) const;
     int rowBefore(int slot) const;
-    const ClientSlot &slotState(int slot) const;
+    const UserEntry &slotState(int slot) const;
 
     // The selected slot, and selecting one as a click on its name does.
     int selectedSlot() const;
@@ -137,10 +137,10 @@ private:
         bool onPlate = false;   // too faint on the backdrop alone...
         Bgr plate = 0;          // ...so drawn on this
     };
-    const PreparedName &prepared(int slot, const ClientSlot &s);
+    const PreparedName &prepared(int slot, const UserEntry &s);
     void forgetPreparedNames();
 
-    ServerCore &m_core;
+    ShownUsers &m_users;
     const ServerSettings &m_settings;
     UserPanelLayout m_layout;
     // Each slot's places in widget pixels, kept as the slots are placed.

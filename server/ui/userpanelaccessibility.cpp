@@ -1,22 +1,21 @@
 #include "server/ui/userpanelaccessibility.h"
 
-#include "server/core/servercore.h"
+#include "server/core/shownusers.h"
 #include "server/ui/userpanel.h"
 #include "server/ui/userpanelaccessible.h"
 
 namespace ServerUi {
 
-UserPanelAccessibility::UserPanelAccessibility(UserPanel &panel, ServerCore &core)
+UserPanelAccessibility::UserPanelAccessibility(UserPanel &panel, ShownUsers &users)
     : m_panel(panel)
-    , m_core(core)
+    , m_users(users)
 {
     UserPanelAccessible::installFactory();
-    SlotTable &slots = core.slotTable();
-    for (int slot = 1; slot <= slots.slotCount(); ++slot)
+    for (int slot = 1; slot <= users.placeCount(); ++slot)
         slotChanged(slot);
-    connect(&slots, &SlotTable::slotCreated, this, &UserPanelAccessibility::slotChanged);
-    connect(&slots, &SlotTable::slotChanged, this, &UserPanelAccessibility::slotChanged);
-    connect(&core.panel(), &PanelState::selectionChanged, this, &UserPanelAccessibility::selectionChanged);
+    connect(&users, &ShownUsers::placeAdded, this, &UserPanelAccessibility::slotChanged);
+    connect(&users, &ShownUsers::entryChanged, this, &UserPanelAccessibility::slotChanged);
+    connect(&users, &ShownUsers::selectionChanged, this, &UserPanelAccessibility::selectionChanged);
 }
 
 UserPanelAccessibility::~UserPanelAccessibility()
@@ -25,7 +24,7 @@ UserPanelAccessibility::~UserPanelAccessibility()
         QAccessible::deleteAccessibleInterface(id);
 }
 
-QString UserPanelAccessibility::spokenName(const ClientSlot &slot)
+QString UserPanelAccessibility::spokenName(const UserEntry &slot)
 {
     switch (slot.status) {
     case SlotStatus::Connecting: return slot.name; // "Connecting" says it all
@@ -67,7 +66,7 @@ void UserPanelAccessibility::slotChanged(int slot)
     if (std::size_t(slot) >= m_announced.size())
         m_announced.resize(std::size_t(slot) + 1);
     Announced &was = m_announced[std::size_t(slot)];
-    const ClientSlot &now = m_core.slotTable().at(slot);
+    const UserEntry &now = m_users.entry(slot);
     const int row = m_panel.rowOf(slot);
     const bool listed = row >= 0;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/core/clientslot.h"
+#include "server/core/userentry.h"
 
 #include <QAccessible>
 #include <QHash>
@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class ServerCore;
+class ShownUsers;
 
 namespace ServerUi {
 
@@ -26,12 +26,12 @@ class UserPanelAccessibility : public QObject
     Q_OBJECT
 
 public:
-    UserPanelAccessibility(UserPanel &panel, ServerCore &core);
+    UserPanelAccessibility(UserPanel &panel, ShownUsers &users);
     ~UserPanelAccessibility() override;
 
     // What a screen reader reads for a slot: "alice, operator", "bob",
     // "Connecting".
-    static QString spokenName(const ClientSlot &slot);
+    static QString spokenName(const UserEntry &slot);
 
     // The focus came into the panel, onto the listed `slot`.
     void focusEntered(int slot);
@@ -61,7 +61,7 @@ private:
     void announce(QAccessible::Event event, int row);
 
     UserPanel &m_panel;
-    ServerCore &m_core;
+    ShownUsers &m_users;
     std::vector<Announced> m_announced;  // by slot
     QHash<int, QAccessible::Id> m_items; // slot -> item
 };

@@ -15,15 +15,30 @@ const QByteArray kUserList = "\xB6Stat\xB6*** Current Users : ";
 } // namespace
 
 ServerFixture::ServerFixture(const ServerLimits &limits)
-    : m_core(std::make_unique<ServerCore>(settings, pane, player, limits))
+    : program(QString())
+    , settings(program.settings())
 {
-    m_core->chatServer().overrideListenPort(0);
+    program.openCore(pane, player, limits);
     // Room for every test's clients, all from 127.0.0.1 unless a test says
     // otherwise; the admission test sets its own.
     settings.UserLimit = QStringLiteral("20");
     settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
+    coreOpened();
+}
+
+ServerFixture::ServerFixture(const OpenedByFace &face)
+    : program(face.settingsFile)
+    , settings(program.settings())
+{
+    // Every test client comes from 127.0.0.1.
+    settings.preferences.connectionsPerAddress = ServerLimits::kMaxUserLimit;
+}
+
+void ServerFixture::coreOpened()
+{
+    core().chatServer().overrideListenPort(0);
     for (auto handedOn : {&ChatServer::clientData, &ChatServer::chatContinued}) {
-        connect(&m_core->chatServer(), handedOn, this, [this](int slot, const QString &text) {
+        connect(&core().chatServer(), handedOn, this, [this](int slot, const QString &text) {
             m_handled.append({slot, text});
         });
     }
@@ -32,18 +47,21 @@ ServerFixture::ServerFixture(const ServerLimits &limits)
 ServerFixture::~ServerFixture()
 {
     qDeleteAll(m_clients);
-    m_core.reset();
+    // The core writes to the pane and the player, which go before the
+    // program.
+    program.closeCore();
 }
 
 bool ServerFixture::start()
 {
-    return m_core->chatServer().start();
+    return core().chatServer().start();
 }
 
 TestClient *ServerFixture::connectClient(const TestClient::Link &link)
 {
     auto *client = new TestClient;
     m_clients.append(client);
+    client->setClosesWhenTold(m_clientsCloseWhenTold);
     if (!client->connectTo(port(), link) || !client->waitFor(kWelcome))
         return nullptr;
     return client;
@@ -61,9 +79,9 @@ TestClient *ServerFixture::connectNamed(const QByteArray &name, const TestClient
     return client;
 }
 
-int ServerFixture::slotOf(const TestClient *client) const
+int ServerFixture::slotOf(const TestClient *client)
 {
-    const SlotTable &slots = m_core->slotTable();
+    const SlotTable &slots = core().slotTable();
     for (int i = 1; i <= slots.slotCount(); ++i) {
         const QTcpSocket *socket = TcpTransport::socketOf(slots.at(i).socket);
         if (socket && socket->peerPort() == client->localPort() && socket->peerAddress() == client->localAddress())
@@ -92,14 +110,14 @@ bool ServerFixture::sendHandled(TestClient *client, const QByteArray &message)
 
 QByteArray ServerFixture::settle(TestClient *client, qsizetype mark)
 {
-    if (!QTest::qWaitFor([this] { return m_core->isIdle(); }, 10000))
+    if (!QTest::qWaitFor([this] { return core().isIdle(); }, 10000))
         return "<server never idle>";
     const int slot = slotOf(client);
     if (!slot)
         return "<client not connected>";
     // A marker of its own behind everything already queued for the client.
     const QByteArray marker = "\x01settle " + QByteArray::number(++m_settles) + '\x01';
-    m_core->outboxes().placeEncoded(slot, marker);
+    core().outboxes().placeEncoded(slot, marker);
     if (!client->waitFor(marker, mark))
         return "<marker not received>";
     QByteArray all = client->receivedSince(mark);

@@ -33,6 +33,11 @@ private Q_SLOTS:
                                                "Close\xB6"
                                                "bj\xF6rnsen"),
                                     QByteArray("\xB6Stat\xB6 fake"),
+                                    // What only the server says: a leave and a de-op.
+                                    QByteArray("\xB6"
+                                               "Close\xB6"
+                                               "alice"),
+                                    QByteArray("\xB6Stat\xB6*** bj\xF6rnsen Has Lost Operator Status."),
                                     QByteArray("\xC4\xC4WAK3\xC4\xC4"
                                                "all"),
                                     QByteArray("\xA5"
@@ -217,7 +222,7 @@ private Q_SLOTS:
             marks.append(c->mark());
         }
 
-        fx.core().sendOperatorLine(typed);
+        fx.core().controls().sendOperatorLine(typed);
         QCOMPARE(fx.pane.styledLines().last().text, "<Server> " + typed);
         QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Red);
         for (int i = 0; i < clients; ++i)

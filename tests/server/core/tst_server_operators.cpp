@@ -269,16 +269,16 @@ private Q_SLOTS:
         const qsizetype bobMark = room.bob->mark();
         const qsizetype carolMark = room.carol->mark();
 
-        core.selectSlot(bob);
+        core.panel().selectSlot(bob);
         QVERIFY(core.panel().isShown(Picture::OpPic));
-        core.opSelected();
+        core.controls().opSelected();
         QVERIFY(!core.panel().isShown(Picture::OpPic));
         QVERIFY(core.panel().isShown(Picture::DeopPic));
         QCOMPARE(fx.settle(room.bob, bobMark), QByteArray("\xB6Op4U\xB6"));
         QCOMPARE(fx.slotTable().at(bob).status, SlotStatus::Op);
 
         const qsizetype paneMark = fx.pane.lineCount();
-        core.deopSelected();
+        core.controls().deopSelected();
         QVERIFY(core.panel().isShown(Picture::OpPic));
         QVERIFY(!core.panel().isShown(Picture::DeopPic));
         QCOMPARE(fx.slotTable().at(bob).status, SlotStatus::NonOp);
@@ -290,29 +290,29 @@ private Q_SLOTS:
         QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** bob Has Lost Operator Status."});
 
         // Selecting an operator's name shows Deop; a connecting one changes nothing.
-        core.selectSlot(fx.slotOf(room.alice));
+        core.panel().selectSlot(fx.slotOf(room.alice));
         QVERIFY(core.panel().isShown(Picture::OpPic));
         fx.slotTable().setNameColour(fx.slotOf(room.alice), fx.settings.colour(ServerSettings::Colour::Operator));
-        core.selectSlot(fx.slotOf(room.alice));
+        core.panel().selectSlot(fx.slotOf(room.alice));
         QVERIFY(core.panel().isShown(Picture::DeopPic));
         TestClient *anon = fx.connectClient();
         QVERIFY(anon);
-        core.selectSlot(fx.slotOf(anon));
+        core.panel().selectSlot(fx.slotOf(anon));
         QVERIFY(core.panel().isShown(Picture::DeopPic));
 
-        core.selectSlot(bob);
-        core.kickSelected();
+        core.panel().selectSlot(bob);
+        core.controls().kickSelected();
         QVERIFY(room.bob->waitForClose());
         QVERIFY(room.carol->waitFor(kStat + "*** bob Has Been Kicked By Server", carolMark));
         // The selection stays on the freed slot, and the buttons do nothing there.
         QCOMPARE(core.panel().selectedSlot(), bob);
         const qsizetype beforeBan = fx.pane.lineCount();
-        core.banSelected();
-        core.kickSelected();
+        core.controls().banSelected();
+        core.controls().kickSelected();
         QCOMPARE(fx.pane.lineCount(), beforeBan);
 
-        core.selectSlot(fx.slotOf(room.carol));
-        core.banSelected();
+        core.panel().selectSlot(fx.slotOf(room.carol));
+        core.controls().banSelected();
         QVERIFY(room.carol->waitForClose());
         QTRY_COMPARE(core.banList().listing(), QStringList{"1) carol - 127.0.0.1"});
     }
@@ -325,8 +325,8 @@ private Q_SLOTS:
         fx.settings.OperatorsEnabled = "0";
         const qsizetype bobMark = room.bob->mark();
         const qsizetype paneMark = fx.pane.lineCount();
-        fx.core().selectSlot(fx.slotOf(room.bob));
-        fx.core().opSelected();
+        fx.core().panel().selectSlot(fx.slotOf(room.bob));
+        fx.core().controls().opSelected();
         QCOMPARE(fx.pane.linesSince(paneMark), QStringList{"*** Operator Status Not Available"});
         QVERIFY(fx.core().panel().isShown(Picture::OpPic));
         QCOMPARE(fx.settle(room.bob, bobMark), QByteArray());
@@ -341,17 +341,17 @@ private Q_SLOTS:
         Room room;
         QVERIFY(makeRoom(fx, room, true));
         ServerCore &core = fx.core();
-        core.selectSlot(fx.slotOf(room.alice));
+        core.panel().selectSlot(fx.slotOf(room.alice));
         TestClient *anon = fx.connectClient();
         QVERIFY(anon);
         const int slot = fx.slotOf(anon);
-        core.selectSlot(slot);
+        core.panel().selectSlot(slot);
         QVERIFY(core.panel().isShown(Picture::DeopPic));
         const qsizetype anonMark = anon->mark();
         const qsizetype bobMark = room.bob->mark();
         const qsizetype paneMark = fx.pane.lineCount();
 
-        core.deopSelected();
+        core.controls().deopSelected();
         QCOMPARE(fx.slotTable().at(slot).status, SlotStatus::Connecting);
         QCOMPARE(fx.slotTable().at(slot).name, QString("Connecting"));
         QCOMPARE(fx.pane.linesSince(paneMark), QStringList());
@@ -368,7 +368,7 @@ private Q_SLOTS:
         Room room;
         QVERIFY(makeRoom(fx, room, true));
         const int alice = fx.slotOf(room.alice);
-        fx.core().selectSlot(alice);
+        fx.core().panel().selectSlot(alice);
         QVERIFY(fx.core().panel().isShown(Picture::DeopPic));
         room.alice->close();
         QTRY_VERIFY(fx.core().panel().isShown(Picture::OpPic));
@@ -386,7 +386,7 @@ private Q_SLOTS:
         fx.settings.OperatorColor = "1";
         fx.settings.NormalUserColor = "2";
         fx.settings.ConnectingUserColor = "3";
-        fx.core().recolourUsers();
+        fx.core().controls().recolourUsers();
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.alice)).nameColour, Bgr(1));
         QCOMPARE(fx.slotTable().at(fx.slotOf(room.bob)).nameColour, Bgr(2));
         QCOMPARE(fx.slotTable().at(fx.slotOf(anon)).nameColour, Bgr(3));

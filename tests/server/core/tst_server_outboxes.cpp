@@ -88,7 +88,7 @@ private Q_SLOTS:
 
         constexpr int kLines = 5;
         for (int i = 0; i < kLines; ++i)
-            fx.core().sendOperatorLine(QString("line %1").arg(i));
+            fx.core().controls().sendOperatorLine(QString("line %1").arg(i));
         QTRY_COMPARE(ann->reads().size(), before + kLines);
         for (int i = 0; i < kLines; ++i)
             QCOMPARE(ann->reads().at(before + i).bytes, "\xB6Text\xB6<Server> line " + QByteArray::number(i));
@@ -110,8 +110,8 @@ private Q_SLOTS:
         const qsizetype mark = ben->mark();
         // Three lines queue up for ben; the private message overtakes them.
         for (int i = 0; i < 3; ++i)
-            fx.core().sendOperatorLine("queued");
-        QVERIFY(fx.core().sendPrivateMessage("ben", "direct"));
+            fx.core().controls().sendOperatorLine("queued");
+        QVERIFY(fx.core().controls().sendPrivateMessage("ben", "direct"));
         QVERIFY(ben->waitFor("queued"
                              "\xB6Text\xB6<Server> queued"
                              "\xB6Text\xB6<Server> queued",
@@ -131,7 +131,7 @@ private Q_SLOTS:
         const qsizetype annMark = ann->mark();
 
         QSignalSpy freed(&fx.core().chatServer(), &ChatServer::slotFreed);
-        fx.core().sendOperatorLine("stale");
+        fx.core().controls().sendOperatorLine("stale");
         fx.core().chatServer().disconnectClient(benSlot);
         QVERIFY(freed.wait());
         QTRY_VERIFY(fx.core().outboxes().isIdle());
@@ -299,7 +299,7 @@ private Q_SLOTS:
         const QString text(1000, u'x');
         const qint64 oneMessage = QByteArray("\xB6Text\xB6<Server> ").size() + text.size();
         for (int i = 0; i < 200; ++i)
-            fx.core().sendOperatorLine(text);
+            fx.core().controls().sendOperatorLine(text);
         QTRY_VERIFY(fx.core().outboxes().hasFallenBehind(slot));
         QVERIFY(fx.core().outboxes().unsentBytes(slot) > 100 * oneMessage);
         QVERIFY2(mostWithTheSystem <= oneMessage, qPrintable(QString::number(mostWithTheSystem)));

@@ -200,8 +200,8 @@ private Q_SLOTS:
 
         QCOMPARE(answerTo(fx, bob, password.toLatin1()), answer);
         const qsizetype paneMark = fx.pane.lineCount();
-        fx.core().selectSlot(fx.slotOf(carol));
-        fx.core().opSelected();
+        fx.core().panel().selectSlot(fx.slotOf(carol));
+        fx.core().controls().opSelected();
         if (buttonLine.isEmpty()) {
             QCOMPARE(fx.slotTable().at(fx.slotOf(carol)).status, SlotStatus::Op);
         } else {

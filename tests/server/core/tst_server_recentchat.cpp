@@ -68,10 +68,10 @@ private Q_SLOTS:
         QVERIFY(fx.sendHandled(bob, "four"));
         // A kick removes what the kicked user said; its status line is never
         // replayed either.
-        fx.core().selectSlot(fx.slotOf(eve));
-        fx.core().kickSelected();
+        fx.core().panel().selectSlot(fx.slotOf(eve));
+        fx.core().controls().kickSelected();
         QVERIFY(eve->waitForClose());
-        fx.core().sendOperatorLine(QStringLiteral("five"));
+        fx.core().controls().sendOperatorLine(QStringLiteral("five"));
         QTRY_VERIFY(bob->hasReceived("<Server> five"));
 
         WebTestClient *web = fx.joinWeb(QStringLiteral("late"));

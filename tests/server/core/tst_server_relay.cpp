@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         ServerFixture fx;
         QVERIFY(fx.start());
-        QVERIFY(!fx.core().checkUsersToBeep());
+        QVERIFY(!fx.core().controls().checkUsersToBeep());
         QCOMPARE(fx.pane.lines().last(), QString("*** No Users To Beep"));
         QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Grey);
         QVERIFY(fx.pane.styledLines().last().bold);
@@ -134,16 +134,16 @@ private Q_SLOTS:
         fx.settle(room.bob, 0);
         const qsizetype aliceMark = room.alice->mark();
         const qsizetype bobMark = room.bob->mark();
-        QVERIFY(fx.core().checkUsersToBeep());
+        QVERIFY(fx.core().controls().checkUsersToBeep());
 
-        fx.core().sendWakey("All");
+        fx.core().controls().sendWakey("All");
         QCOMPARE(fx.pane.lines().last(), QString("*** Sent Wake Up Call"));
         QCOMPARE(fx.settle(room.alice, aliceMark), kWakeUp);
         QCOMPARE(fx.settle(room.bob, bobMark), kWakeUp);
 
         // A cancelled dialog leaves the target empty: nobody is woken.
-        fx.core().sendWakey("");
-        fx.core().sendWakey("bob");
+        fx.core().controls().sendWakey("");
+        fx.core().controls().sendWakey("bob");
         QCOMPARE(fx.settle(room.alice, aliceMark), kWakeUp);
         QCOMPARE(fx.settle(room.bob, bobMark), kWakeUp + kWakeUp);
     }
@@ -153,12 +153,12 @@ private Q_SLOTS:
         ServerFixture fx;
         Room room;
         QVERIFY(makeRoom(fx, room));
-        QVERIFY(fx.core().sendPrivateMessage("BOB", "hi there"));
+        QVERIFY(fx.core().controls().sendPrivateMessage("BOB", "hi there"));
         QCOMPARE(fx.pane.styledLines().last().text, QString("Msg To BOB: hi there"));
         QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Red);
         QCOMPARE(fx.settle(room.bob, room.bobMark), QByteArray("\xB6NMsg\xB6Msg From Server : hi there"));
 
-        QVERIFY(!fx.core().sendPrivateMessage("nobody", "hi"));
+        QVERIFY(!fx.core().controls().sendPrivateMessage("nobody", "hi"));
         QCOMPARE(fx.pane.styledLines().last().text, QString("User nobody Does Not Exist."));
         QCOMPARE(fx.pane.styledLines().last().colour, BgrColour::Grey);
         QCOMPARE(fx.settle(room.alice, room.aliceMark), QByteArray());

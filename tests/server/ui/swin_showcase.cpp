@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     QTest::qWait(100);
     dave->send("hi there, nice server");
     QTest::qWait(100);
-    f.core().sendOperatorLine("welcome, all");
+    f.core().controls().sendOperatorLine("welcome, all");
     QTest::qWait(300);
     save(&f.window(), QStringLiteral("frmserver"));
     // Made larger: the chat takes the room.
@@ -117,10 +117,10 @@ int main(int argc, char *argv[])
     });
 
     // Two bans for the list.
-    f.core().selectSlot(f.slotOf(eve));
+    f.core().panel().selectSlot(f.slotOf(eve));
     f.action("Banpic")->trigger();
     eve->waitForClose();
-    f.core().selectSlot(f.slotOf(dave));
+    f.core().panel().selectSlot(f.slotOf(dave));
     f.action("Banpic")->trigger();
     dave->waitForClose();
     QTest::qWait(200);

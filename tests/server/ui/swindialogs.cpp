@@ -25,9 +25,8 @@ std::unique_ptr<QDialog> make(const QString &name, SwinFixture &f)
 {
     QWidget *owner = &f.window();
     if (name == u"dlgBans") {
-        BanList &bans = f.core().banList();
-        bans.add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
-        return std::make_unique<ServerUi::DlgBans>(bans, owner);
+        f.core().banList().add(QStringLiteral("mallory"), QStringLiteral("127.0.0.9"));
+        return std::make_unique<ServerUi::DlgBans>(f.core().controls(), owner);
     }
     if (name == u"dlgBeep")
         return std::make_unique<ServerUi::DlgBeep>(QStringLiteral("alice"), owner);

@@ -4,8 +4,7 @@
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
 #include "tests/support/modaldriver.h"
-#include "tests/support/recordingplayer.h"
-#include "tests/support/testclient.h"
+#include "tests/support/serverfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,33 +16,25 @@
 #include <functional>
 #include <memory>
 
-// The server window over a chat service on a loopback port the system
-// picks, with helpers to connect named test clients and to drive the modal
-// dialogs the window opens.
+// The server window over the program of a ServerFixture: the window opens
+// the core over its own pane, on a loopback port the system picks. Clients
+// close when the server tells them to (kick, ban, turned away), as the real
+// client does.
 //
 // The settings are made before the window, so a test may change them in
 // `prepare` (colours are read when the window is built). ShowPortDialog is
 // "0", so a start goes ahead without the prompt unless a test asks for it.
-class SwinFixture
+// The exit steps save the settings to ServerSettings::fileName().
+class SwinFixture : public ServerFixture
 {
 public:
     explicit SwinFixture(const std::function<void(ServerSettings &)> &prepare = {});
-    ~SwinFixture();
+    ~SwinFixture() override;
 
-    ServerSettings settings;
-    RecordingPlayer player;
     ServerUi::FrmServer &window() { return *m_window; }
-    ServerCore &core();
 
+    // The start as "Start Server" makes it.
     bool start();
-    quint16 port() const;
-
-    // A client that took `name` and received the user list; it closes when
-    // told to (kick, ban, turned away), as the real client does.
-    TestClient *connectNamed(const QByteArray &name);
-    TestClient *connectClient(); // welcomed, still "Connecting"
-
-    int slotOf(const TestClient *client);
 
     // Slots made as admission makes them, with no connection behind them:
     // free and not listed.
@@ -59,5 +50,4 @@ public:
 
 private:
     std::unique_ptr<ServerUi::FrmServer> m_window;
-    QList<TestClient *> m_clients;
 };

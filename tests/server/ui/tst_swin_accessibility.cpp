@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 2);
 
         // A selection made in the panel is read through the list.
-        f.core().selectSlot(1);
+        f.core().panel().selectSlot(1);
         QCOMPARE(table->selectedRows(), QList<int>{0});
         QVERIFY(panel->child(0)->state().selected);
         QVERIFY(!panel->child(1)->state().selected);
@@ -262,7 +262,7 @@ private Q_SLOTS:
         f.listSlot(1, QStringLiteral("alice"));
         f.listSlot(3, QStringLiteral("carol"), SlotStatus::Op);
         if (selectedBefore > 0)
-            f.core().selectSlot(selectedBefore);
+            f.core().panel().selectSlot(selectedBefore);
         f.window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
         QStringList told;

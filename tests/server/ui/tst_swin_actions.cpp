@@ -200,7 +200,7 @@ private Q_SLOTS:
 
         const QByteArray wake = "\xE4\xE4WAK3\xE4\xE4";
         // A marker line after the call shows when everything before it has come.
-        f.core().sendOperatorLine("done");
+        f.core().controls().sendOperatorLine("done");
         QVERIFY(alice->waitFor("<Server> done", aliceMark));
         QVERIFY(bob->waitFor("<Server> done", bobMark));
         QCOMPARE(alice->hasReceived(wake, aliceMark), aliceBeeped);

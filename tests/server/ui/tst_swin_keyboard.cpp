@@ -67,7 +67,7 @@ private Q_SLOTS:
         f.listSlot(3, QStringLiteral("bob"), SlotStatus::Op);
         f.listSlot(4, QStringLiteral("carol"));
         if (selectedBefore > 0)
-            f.core().selectSlot(selectedBefore);
+            f.core().panel().selectSlot(selectedBefore);
         UserPanel &panel = f.window().userPanel();
         QSignalSpy selections(&f.core().panel(), &PanelState::selectionChanged);
 

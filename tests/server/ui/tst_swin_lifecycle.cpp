@@ -54,10 +54,10 @@ private Q_SLOTS:
             });
             f.window().show();
             QVERIFY(f.start());
-            f.core().sendOperatorLine("before the clear");
+            f.core().controls().sendOperatorLine("before the clear");
             f.action("clspic")->trigger();
             QCOMPARE(f.window().paneFeed().plainText(), QString());
-            f.core().sendOperatorLine("after the clear");
+            f.core().controls().sendOperatorLine("after the clear");
             QVERIFY(f.window().close());
         }
         QCOMPARE(readFile(logs.filePath("server.log")),
@@ -94,7 +94,7 @@ private Q_SLOTS:
                 const auto say = [&](int i) {
                     const QString line = QStringLiteral("line %1 of the chat, h\u00e4 \u20ac ").arg(i)
                                          + QStringLiteral("w").repeated(i % 90);
-                    f.core().sendOperatorLine(line);
+                    f.core().controls().sendOperatorLine(line);
                     const QString shown = f.window().paneFeed().plainText();
                     if (!shown.endsWith(line + QStringLiteral("\r\n")) || pane.heldCharacters() > limit)
                         return false;

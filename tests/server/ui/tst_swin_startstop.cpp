@@ -1,5 +1,6 @@
 #include "common/core/deferredpane.h"
 #include "common/ui/chatpane.h"
+#include "server/app/serverprogram.h"
 #include "server/core/servercore.h"
 #include "server/settings/serversettings.h"
 #include "server/ui/frmserver.h"
@@ -32,10 +33,11 @@ private Q_SLOTS:
 
     void startStopAndTheOperatorsLine()
     {
-        ServerSettings settings;
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
         settings.ShowPortDialog = "0"; // the start-up prompt has tests of its own (tst_swin_*)
         RecordingPlayer player;
-        FrmServer window(settings, player);
+        FrmServer window(program, player);
         window.core().chatServer().overrideListenPort(0);
         window.show();
         QCOMPARE(window.windowTitle(), QString("Parlino Server"));
@@ -73,14 +75,15 @@ private Q_SLOTS:
     void exitSavesTheSettingsAndTheLog()
     {
         QTemporaryDir logs;
-        ServerSettings settings;
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
         settings.ShowPortDialog = "0";
         settings.LogOn = "1";
         settings.LogDirectory = logs.path();
         settings.OperatorPassword = "secret";
         RecordingPlayer player;
         {
-            FrmServer window(settings, player);
+            FrmServer window(program, player);
             window.core().chatServer().overrideListenPort(0);
             window.startServer();
             QVERIFY(window.core().chatServer().isListening());
@@ -101,14 +104,15 @@ private Q_SLOTS:
     // right edge, and the next start opens at the size it was left at.
     void resizesAndOpensAtTheSizeItWasLeftAt()
     {
-        ServerSettings settings;
+        ServerProgram program;
+        ServerSettings &settings = program.settings();
         settings.ShowPortDialog = "0";
         settings.StartupPosition = "3";
         RecordingPlayer player;
         const QSize grown(200, 120);
         QSize left;
         {
-            FrmServer window(settings, player);
+            FrmServer window(program, player);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const QSize first = window.size();
@@ -132,10 +136,11 @@ private Q_SLOTS:
             left = window.size();
             window.runExitSteps();
         }
-        ServerSettings next;
-        QCOMPARE(next.load(ServerSettings::fileName()), ServerSettings::LoadOutcome::Loaded);
+        ServerProgram nextRun;
+        QCOMPARE(nextRun.loadSettings(), ServerSettings::LoadOutcome::Loaded);
+        ServerSettings &next = nextRun.settings();
         QCOMPARE(next.preferences.windowSize, left);
-        FrmServer again(next, player);
+        FrmServer again(nextRun, player);
         again.runLoadSteps(ServerSettings::LoadOutcome::Loaded);
         QCOMPARE(again.size(), left);
         again.runExitSteps();

@@ -109,7 +109,7 @@ private Q_SLOTS:
         auto *view = f.window().findChild<QScrollArea *>("userPanelView");
         QVERIFY(view);
         QVERIFY(view->horizontalScrollBar()->maximum() > 0);
-        f.core().selectSlot(120);
+        f.core().panel().selectSlot(120);
         UserPanel &panel = f.window().userPanel();
         const QPoint shownAt = panel.mapTo(view->viewport(), panel.labelRect(120).center());
         QVERIFY(view->viewport()->rect().contains(shownAt));
@@ -264,7 +264,7 @@ private Q_SLOTS:
         checkEveryName(QStringLiteral("nothing selected"));
         panel.setFocus(Qt::TabFocusReason);
         for (int selected = 1; selected <= 3; ++selected) {
-            f.core().selectSlot(selected);
+            f.core().panel().selectSlot(selected);
             QCoreApplication::processEvents();
             checkEveryName(QStringLiteral("slot %1 selected").arg(selected));
         }

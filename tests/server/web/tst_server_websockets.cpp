@@ -279,8 +279,8 @@ private Q_SLOTS:
         const qsizetype webMark = web->mark();
         const qsizetype bobMark = bob->mark();
         // He ignores the kick, as a hostile client would.
-        fx.core().selectSlot(fx.slotTable().findByName(QStringLiteral("ann"), Qt::CaseSensitive).value(0));
-        fx.core().kickSelected();
+        fx.core().panel().selectSlot(fx.slotTable().findByName(QStringLiteral("ann"), Qt::CaseSensitive).value(0));
+        fx.core().controls().kickSelected();
         QVERIFY(web->waitFor(QStringLiteral("¶Kick¶"), webMark));
         QVERIFY(fx.sendHandled(bob, "after the kick"));
         QVERIFY(bob->waitFor("<bob> after the kick", bobMark));
