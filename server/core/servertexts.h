@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The server's own words: its lines in the pane and the texts it sends,
 // defined once. A text that names someone or something is a function of
@@ -210,6 +211,37 @@ inline QString banLinesLeftOut(qsizetype lines, const QString &path)
     return QStringLiteral("*** ") + (one ? QStringLiteral("1 Line") : QString::number(lines) + QStringLiteral(" Lines"))
            + QStringLiteral(" Of ") + path + QStringLiteral(" Held No Ban And ")
            + (one ? QStringLiteral("Was") : QStringLiteral("Were")) + QStringLiteral(" Left Out.");
+}
+
+// ---- the web page
+inline QString webPageServed(quint16 port)
+{
+    return QStringLiteral("*** Web Page Served On Port ") + QString::number(port) + u'.';
+}
+inline const QString WebPortInUse = QStringLiteral(" Is Already In Use By Another Program.");
+inline const QString WebPortReserved = QStringLiteral(" Needs Administrator Rights (Ports Below 1024 Are Reserved).");
+inline QString webPortNotListened(const QString &why)
+{
+    return QStringLiteral(" Cannot Be Listened On (") + why + QStringLiteral(").");
+}
+// `why` is one of the three above.
+inline QString cannotServeWebPage(quint16 port, const QString &why)
+{
+    return QStringLiteral("*** Cannot Serve The Web Page: Port ") + QString::number(port) + why
+           + QStringLiteral(" The Chat Goes On Without It. Choose Another Web Port.");
+}
+// To a web user whose message holds characters the wire cannot carry, named
+// by their code points (the note itself has to fit the code page).
+inline QString cannotCarry(const QStringList &codePoints)
+{
+    return QStringLiteral("*** Not Sent: The Chat Cannot Carry ") + codePoints.join(QStringLiteral(", "))
+           + QStringLiteral(". Replace ") + (codePoints.size() == 1 ? QStringLiteral("It") : QStringLiteral("Them"))
+           + QStringLiteral(" And Send Again.");
+}
+inline QString messageTooLong(qsizetype maxCharacters)
+{
+    return QStringLiteral("*** Not Sent: A Message Can Hold At Most ") + QString::number(maxCharacters)
+           + QStringLiteral(" Characters.");
 }
 
 } // namespace ServerText

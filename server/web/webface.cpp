@@ -6,6 +6,7 @@
 #include "server/core/chatserver.h"
 #include "server/core/serverlimits.h"
 #include "server/core/serverpane.h"
+#include "server/core/servertexts.h"
 #include "server/settings/serversettings.h"
 #include "server/web/httpconnection.h"
 #include "server/web/httprequest.h"
@@ -45,15 +46,14 @@ WebFace::~WebFace()
 
 QString WebFace::listenFailureLine(quint16 port, QAbstractSocket::SocketError error, const QString &errorText)
 {
-    const QString cannot = QStringLiteral("*** Cannot Serve The Web Page: Port ") + QString::number(port);
     QString why;
     if (error == QAbstractSocket::AddressInUseError)
-        why = QStringLiteral(" Is Already In Use By Another Program.");
+        why = ServerText::WebPortInUse;
     else if (error == QAbstractSocket::SocketAccessError)
-        why = QStringLiteral(" Needs Administrator Rights (Ports Below 1024 Are Reserved).");
+        why = ServerText::WebPortReserved;
     else
-        why = QStringLiteral(" Cannot Be Listened On (") + errorText + QStringLiteral(").");
-    return cannot + why + QStringLiteral(" The Chat Goes On Without It. Choose Another Web Port.");
+        why = ServerText::webPortNotListened(errorText);
+    return ServerText::cannotServeWebPage(port, why);
 }
 
 quint16 WebFace::port() const
@@ -71,8 +71,7 @@ bool WebFace::start()
                         Wire::StatTag + listenFailureLine(chosen, m_listener.serverError(), m_listener.errorString()));
         return false;
     }
-    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + QStringLiteral("*** Web Page Served On Port ")
-                                        + QString::number(m_listener.serverPort()) + u'.');
+    m_pane.ShowLine(TextRole::Stat, Wire::StatTag + ServerText::webPageServed(m_listener.serverPort()));
     return true;
 }
 

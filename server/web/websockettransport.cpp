@@ -3,6 +3,7 @@
 #include "common/net/cp1252.h"
 #include "common/net/protocol.h"
 #include "common/net/tcppath.h"
+#include "server/core/servertexts.h"
 #include "server/web/weblimits.h"
 
 #include <QTcpSocket>
@@ -81,15 +82,12 @@ QString WebSocketTransport::cannotCarryNote(const QString &text)
     QStringList named;
     for (const QString &c : Cp1252::unencodable(text))
         named.append(QStringLiteral("U+%1").arg(c.toUcs4().value(0), 4, 16, QChar(u'0')).toUpper());
-    return Wire::StatTag + QStringLiteral("*** Not Sent: The Chat Cannot Carry ") + named.join(QStringLiteral(", "))
-           + QStringLiteral(". Replace ") + (named.size() == 1 ? QStringLiteral("It") : QStringLiteral("Them"))
-           + QStringLiteral(" And Send Again.");
+    return Wire::StatTag + ServerText::cannotCarry(named);
 }
 
 QString WebSocketTransport::tooLongNote()
 {
-    return Wire::StatTag + QStringLiteral("*** Not Sent: A Message Can Hold At Most ")
-           + QString::number(Wire::MaxTextLength) + QStringLiteral(" Characters.");
+    return Wire::StatTag + ServerText::messageTooLong(Wire::MaxTextLength);
 }
 
 void WebSocketTransport::onText(const QString &text)
